@@ -1,0 +1,6 @@
+// Placeholder until the subsystem lands.
+#include "engine/engine.h"
+
+namespace eng::systems {
+void animatorsUpdate(float) {}
+}  // namespace eng::systems

@@ -1,0 +1,57 @@
+#pragma once
+// Input of this frame: touches, the pointer, the mouse axes and the back key. Backends and
+// scripts feed it through the inject calls; they take effect at the start of the next frame.
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0.f};  // canvas pixels, origin bottom left
+  glm::vec2 deltaPosition{0.f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  static int touchCount() { return static_cast<int>(touches_.size()); }
+  static const Touch& touch(int i) { return touches_.at(static_cast<std::size_t>(i)); }
+  static const std::vector<Touch>& touches() { return touches_; }
+  static glm::vec2 pointerPosition() { return pointer_; }
+  static bool pointerButton(int b = 0) { return b == 0 && pointerDown_; }
+  static bool pointerButtonDown(int b = 0) { return b == 0 && pointerPressed_; }
+  static bool pointerButtonUp(int b = 0) { return b == 0 && pointerReleased_; }
+  // "Mouse X" and "Mouse Y": pointer movement this frame, scaled like a desktop mouse axis.
+  static float getAxis(std::string_view name);
+  static bool backKeyDown() { return back_; }
+  static bool touchSupported() { return touchSupported_; }
+  static void setTouchSupported(bool on) { touchSupported_ = on; }
+
+  // Feeding (backends, scripts, tests). Positions are canvas pixels.
+  static void injectTouch(TouchPhase phase, int id, glm::vec2 position);
+  static void injectPointerMove(glm::vec2 position);
+  static void injectMouseAxes(float dx, float dy);
+  static void injectBackKey();
+  // Engine loop: apply what was injected since the last frame.
+  static void beginFrame();
+  static void reset();
+
+ private:
+  struct Event {
+    TouchPhase phase;
+    int id;
+    glm::vec2 pos;
+  };
+  static inline std::vector<Touch> touches_;
+  static inline std::vector<Event> events_;
+  static inline glm::vec2 pointer_{0.f}, axes_{0.f}, pendingAxes_{0.f};
+  static inline bool pointerDown_ = false, pointerPressed_ = false, pointerReleased_ = false;
+  static inline bool back_ = false, pendingBack_ = false, touchSupported_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,92 @@
+#pragma once
+// Engine objects and the generation-checked weak handle every reference between them uses.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+class Object;
+
+// Slot table of live objects. A handle stores (slot, generation); a removed object's slot
+// gets a new generation, so old handles read as empty.
+class ObjectTable {
+ public:
+  static uint32_t add(Object* o, uint32_t& generation);
+  static void remove(uint32_t slot);
+  static Object* lookup(uint32_t slot, uint32_t generation) {
+    auto& e = entries();
+    return slot < e.size() && e[slot].generation == generation ? e[slot].object : nullptr;
+  }
+  static std::size_t liveCount();
+
+ private:
+  struct Entry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static std::vector<Entry>& entries();
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint32_t slot() const { return slot_; }
+  uint32_t generation() const { return generation_; }
+  // True from the removal request until the object is gone at the end of the frame.
+  bool removalPending() const { return removalPending_; }
+
+  std::string name;
+
+ private:
+  friend class World;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+  bool removalPending_ = false;
+};
+
+// Thrown when code goes through an empty handle; the engine's error guard logs it and
+// ends that one callback.
+struct MissingReference : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) {
+    if (p) {
+      slot_ = p->slot();
+      gen_ = p->generation();
+    }
+  }
+  template <class U>
+    requires std::is_base_of_v<T, U>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  T* get() const { return static_cast<T*>(ObjectTable::lookup(slot_, gen_)); }
+  T* operator->() const {
+    T* p = get();
+    if (!p) throw MissingReference("reference to a missing object");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { slot_ = gen_ = 0; }
+
+ private:
+  uint32_t slot_ = 0;
+  uint32_t gen_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,6 @@
+// Placeholder until the subsystem lands.
+#include "engine/engine.h"
+
+namespace eng::systems {
+void physicsStep(float) {}
+}  // namespace eng::systems

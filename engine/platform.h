@@ -1,0 +1,56 @@
+#pragma once
+// The platform layer: which platform this is, the application's installed and writable data
+// directories, opening addresses, quitting, reachability and device facts. On the desktop
+// the phone code paths stay testable through a stand-in: setKind() makes the game take the
+// Android or iOS branch while files still come from this machine.
+#include <string>
+
+namespace eng {
+
+enum class PlatformKind { Desktop, Android, IOS };
+
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+class Platform {
+ public:
+  static PlatformKind kind();
+  static void setKind(PlatformKind k);  // stand-in for tests and demos
+  static bool isAndroid() { return kind() == PlatformKind::Android; }
+  static bool isIOS() { return kind() == PlatformKind::IOS; }
+
+  // Writable data directory: --data-dir, else $SHARKHUNT_DATA_DIR, else
+  // $XDG_DATA_HOME/sharkhunt, else ~/.local/share/sharkhunt. Created on first use.
+  static const std::string& persistentDataPath();
+  static void setPersistentDataPath(const std::string& dir);
+  // Installed (read-only) data directory: share/sharkhunt beside the executable's bin/.
+  static const std::string& dataPath();
+  static void setDataPath(const std::string& dir);
+  // Address of a packaged file as the Android build reads it (through a web request):
+  // "jar:file://" + dataPath() + "!/assets/" + name.
+  static std::string streamingAssetAddress(const std::string& name);
+
+  // Opens an address in the system's handler (desktop: xdg-open with an argument vector,
+  // never through a shell). Recorded for tests; see lastOpenedUrl().
+  static void openUrl(const std::string& url);
+  static const std::string& lastOpenedUrl();
+  static void setOpenUrlEnabled(bool on);  // off in tests: record only
+
+  static void quit();  // asks the engine loop to stop
+  static Reachability reachability();
+  static void setReachability(Reachability r);
+
+  static int screenWidth();
+  static int screenHeight();
+  static void setScreenSize(int w, int h);
+  static std::string deviceModel();
+  static std::string operatingSystem();
+  static std::string productName();
+  static std::string version();
+  // The application's package identifier: the setting "PackageId" when present, else the
+  // built-in "com.velmorra.sharkhunt".
+  static std::string packageIdentifier();
+
+  static void reset();
+};
+
+}  // namespace eng

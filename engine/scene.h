@@ -1,0 +1,339 @@
+#pragma once
+// Scene objects, their transforms and their components, and the world that owns them and
+// runs their lifecycle: creation (awake) -> enable -> start (once, before the first update)
+// -> update / physics step -> disable -> destroy.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/bindings.h"
+#include "engine/object.h"
+
+namespace eng {
+
+class GameObject;
+class Component;
+class Collider;
+class Sequence;
+struct SequenceHandle;
+
+enum class Space { Self, World };
+
+// Quaternion from Euler angles in degrees, applied z, then x, then y.
+glm::quat eulerToQuat(const glm::vec3& degrees);
+// Euler angles in degrees in [0, 360) of a rotation, the inverse of eulerToQuat.
+glm::vec3 quatToEuler(const glm::quat& q);
+// Rotation whose forward (+z) looks along dir with the given up.
+glm::quat lookRotation(const glm::vec3& dir, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+// Placement of an object: local position, rotation and scale under its parent.
+// Forward is +z, up +y, right +x.
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  glm::vec3 localPosition{0.f};
+  glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale{1.f};
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& p);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& q);
+  glm::vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  void setEulerAngles(const glm::vec3& e) { setRotation(eulerToQuat(e)); }
+  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation); }
+  void setLocalEulerAngles(const glm::vec3& e) { localRotation = eulerToQuat(e); }
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  void translate(const glm::vec3& d, Space space = Space::Self);
+  void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  void lookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const;
+  glm::vec3 transformPoint(const glm::vec3& p) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 transformDirection(const glm::vec3& d) const;
+  glm::vec3 inverseTransformDirection(const glm::vec3& d) const;
+
+ private:
+  GameObject* owner_;
+};
+
+// A contact between two colliders, as the components of both objects see it.
+struct ContactPoint {
+  glm::vec3 point{0.f};
+  glm::vec3 normal{0.f, 1.f, 0.f};
+};
+struct Contact {
+  Collider* other = nullptr;  // the collider of the other object
+  Collider* self = nullptr;   // this object's collider
+  bool trigger = false;       // at least one side is a trigger
+  std::vector<ContactPoint> points;
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  virtual const ClassInfo& classInfo() const = 0;
+  const std::string& className() const { return classInfo().name; }
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  template <class T>
+  T* getComponent() const;
+
+  // Timed sequences owned by this component (they end when its object is deactivated or
+  // removed). Starting one runs it at once up to its first wait.
+  SequenceHandle startSequence(Sequence seq);
+  void stopSequence(SequenceHandle h);
+  void stopAllSequences();
+
+  // Lifecycle and engine callbacks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onContactBegin(const Contact&) {}
+  virtual void onContactEnd(const Contact&) {}
+  virtual void onPointerDown() {}  // press on this object's 3D collider
+  virtual void onPointerUp() {}
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onApplicationFocus(bool /*focused*/) {}
+  virtual void onApplicationQuit() {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  uint64_t seq_ = 0;
+  int order_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // onEnable delivered, onDisable not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+class GameObject final : public Object {
+ public:
+  // Creates an object in the current scene (active unless stated otherwise).
+  static GameObject* create(std::string name, GameObject* parent = nullptr, bool active = true);
+  ~GameObject() override;
+
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool on);
+
+  GameObject* parent() const { return parent_; }
+  GameObject* root();
+  const std::vector<GameObject*>& children() const { return children_; }
+  void setParent(GameObject* parent, bool keepWorldPlacement = true);
+  GameObject* child(std::string_view name) const;  // direct child by name
+  GameObject* find(std::string_view path) const;    // descendant by "a/b/c"
+  bool survivesLoad() const;
+  bool compareTag(std::string_view t) const { return tag == t; }
+
+  template <class T, class... A>
+  T* addComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !p->removalPending()) return p;
+    return nullptr;
+  }
+  template <class T>
+  void getComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !p->removalPending()) out.push_back(p);
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* p = getComponent<T>()) return p;
+    for (GameObject* ch : children_)
+      if (T* p = ch->getComponentInChildren<T>(includeInactive)) return p;
+    return nullptr;
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    getComponents(out);
+    for (GameObject* ch : children_) ch->getComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* p = o->getComponent<T>()) return p;
+    return nullptr;
+  }
+  Component* getComponentByName(std::string_view className) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  explicit GameObject(std::string name);
+  void attach(std::unique_ptr<Component> c);
+
+  Transform transform_{this};
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool survivor_ = false;
+  uint64_t seq_ = 0;
+};
+
+template <class T>
+T* Component::getComponent() const {
+  return owner_ ? owner_->getComponent<T>() : nullptr;
+}
+
+// A template builds an object tree under the given parent (or at the root) and returns its
+// root; instantiating one creates the tree and runs its creation calls.
+using Template = std::function<GameObject*(GameObject* parent)>;
+
+// Runs f, logging an exception with the component's class and object name and the callback.
+void logCallbackError(const Component* c, const char* callback, const char* what);
+template <class F>
+void guarded(const Component* c, const char* callback, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logCallbackError(c, callback, e.what());
+  } catch (...) {
+    logCallbackError(c, callback, "unknown exception");
+  }
+}
+
+// The world of live objects: creation, activation, lifecycle, removal, finding, and the
+// application events. One per process.
+class World {
+ public:
+  static World& get();
+
+  // Removes every object, survivors included, with their removal callbacks; used between
+  // tests and at shutdown.
+  void reset();
+
+  // While a batch is open (a scene or a template being built), creation calls wait; closing
+  // it runs them for all active new components in execution order, then creation order.
+  void beginBatch();
+  void endBatch();
+  bool batching() const { return batchDepth_ > 0; }
+
+  GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+  GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                          GameObject* parent = nullptr);
+
+  // Removal takes effect at the end of the frame; a delay counts scaled seconds.
+  void destroy(Object* o, float delaySeconds = 0.f);
+  void dontDestroyOnLoad(GameObject* o);
+
+  // Finding (active objects only, in creation order).
+  GameObject* findWithTag(std::string_view tag) const;
+  void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  GameObject* find(std::string_view nameOrPath) const;  // a root path "a/b" or any object's name
+  template <class T>
+  T* findObjectOfType() const {
+    for (auto& o : objects_)
+      if (o->activeInHierarchy_ && !o->removalPending())
+        if (T* p = o->getComponent<T>(); p && p->enabled()) return p;
+    return nullptr;
+  }
+  template <class T>
+  void findObjectsOfType(std::vector<T*>& out) const {
+    for (auto& o : objects_)
+      if (o->activeInHierarchy_ && !o->removalPending()) o->getComponents(out);
+  }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::size_t liveObjectCount() const { return objects_.size(); }
+
+  // Frame phases, called by the engine loop.
+  void flushNewComponents();
+  void runPendingStarts();
+  void runFixedUpdates();
+  void runUpdates();
+  void runLateUpdates();
+  void processRemovals();
+  // Removes every object that does not survive scene loads.
+  void clearScene();
+
+  // Application events reach every live component, survivors included.
+  void sendApplicationPause(bool paused);
+  void sendApplicationFocus(bool focused);
+  void sendApplicationQuit();
+
+  // Engine internals.
+  GameObject* newObject(std::string name, GameObject* parent, bool active);
+  void attachComponent(GameObject* o, std::unique_ptr<Component> c);
+  void setObjectActive(GameObject* o, bool on);
+  void setComponentEnabled(Component* c, bool on);
+
+ private:
+  void refreshHierarchy(GameObject* o, bool parentActive, std::vector<GameObject*>& changed);
+  void activateComponents(GameObject* o);
+  void wake(Component* c);
+  void deactivateComponents(GameObject* o);
+  void queueStart(Component* c);
+  void removeTree(GameObject* o);
+  void removeComponentNow(Component* c);
+  template <class F>
+  void forEachLive(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> updateList_;  // sorted by execution order, then creation order
+  std::vector<Component*> newComponents_;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Component>> startScratch_;
+  std::vector<Ref<Component>> batchComponents_;
+  struct Delayed {
+    Ref<Object> target;
+    double at;
+  };
+  std::vector<Delayed> delayed_;
+  std::vector<Ref<Object>> removals_;
+  int batchDepth_ = 0;
+  uint64_t nextSeq_ = 1;
+  bool updateListDirty_ = false;
+};
+
+}  // namespace eng

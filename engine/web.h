@@ -1,0 +1,55 @@
+#pragma once
+// Web requests: GET through libcurl on a worker thread. The result is handed to the main
+// thread; a sequence awaits it with `co_await waitUntil([r] { return r->done(); })`. Every
+// request has a size cap and a timeout. "file://" addresses and the Android packaged-file
+// addresses ("jar:file://...!/assets/NAME", served from the installed data directory on this
+// machine) are read without the network.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct WebResult {
+  bool ok() const { return error.empty() && status >= 200 && status < 300; }
+  long status = 0;          // HTTP status (200 for a local file that was read)
+  std::vector<uint8_t> bytes;
+  std::string error;        // empty on success; otherwise why it failed
+  std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+};
+
+class WebRequest {
+ public:
+  static constexpr std::size_t defaultMaxBytes = 16u << 20;
+  static constexpr double defaultTimeoutSeconds = 20.0;
+
+  // Starts a GET at once on the worker.
+  static std::shared_ptr<WebRequest> get(const std::string& url, std::size_t maxBytes = defaultMaxBytes,
+                                         double timeoutSeconds = defaultTimeoutSeconds);
+  // Blocking form for start-up and tools (the same limits).
+  static WebResult fetch(const std::string& url, std::size_t maxBytes = defaultMaxBytes,
+                         double timeoutSeconds = defaultTimeoutSeconds);
+
+  const std::string& url() const { return url_; }
+  bool done() const { return done_.load(std::memory_order_acquire); }
+  // Valid once done().
+  const WebResult& result() const { return result_; }
+
+  // Waits for the worker (tests, shutdown).
+  static void waitIdle();
+
+  WebRequest(std::string url, std::size_t maxBytes, double timeout)
+      : url_(std::move(url)), maxBytes_(maxBytes), timeout_(timeout) {}
+
+ private:
+  friend struct WebWorker;
+  std::string url_;
+  std::size_t maxBytes_;
+  double timeout_;
+  WebResult result_;
+  std::atomic<bool> done_{false};
+};
+
+}  // namespace eng
