@@ -3,6 +3,7 @@
 // contacts) -> pending starts -> updates -> resumed timed sequences -> animators (events fire)
 // -> UI pass -> render -> deferred removals and scene load.
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -18,6 +19,8 @@ class Backend {
   virtual void render() {}
   virtual void present() {}
   virtual bool headless() const { return true; }
+  // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
+  virtual bool writeScreenshot(const std::string& /*file*/) { return false; }
 };
 
 class HeadlessBackend final : public Backend {
