@@ -30,8 +30,13 @@ class Log {
   // Whether lines are also printed to stderr (tests may silence it).
   static void setConsole(bool on);
 
+  // --trace-sql: the game's query layer logs each statement text before it runs.
+  static void setSqlTrace(bool on) { sqlTrace_ = on; }
+  static bool sqlTrace() { return sqlTrace_; }
+
  private:
   static inline LogLevel level_ = LogLevel::Info;
+  static inline bool sqlTrace_ = false;
 };
 
 // Collects log lines while it lives; tests read them back.

@@ -1,0 +1,39 @@
+#pragma once
+// The headless script: one command a line, '#' starts a comment.
+//   frames N | wait SECONDS | tap PATH | touch down|move|up ID X Y | key back
+//   app pause|resume|focus-lost|focus-gained|quit
+//   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
+//   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX
+//   expect query "SELECT ..." OP VALUE | state FILE
+#include <string>
+#include <vector>
+
+struct ScriptLine {
+  int number = 0;
+  std::vector<std::string> words;
+};
+
+struct ScriptResult {
+  int exitCode = 0;  // 0 done, 1 run-time failure, 2 bad script, 3 an expectation failed
+  std::string message;
+};
+
+// Splits a script into lines of words (double quotes group words). False with a message on
+// a malformed line.
+bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
+
+// Runs parsed lines against the live engine. Stops at the first failure.
+ScriptResult runScript(const std::vector<ScriptLine>& lines);
+
+// Compares two texts with OP as numbers when both read as numbers, as booleans for
+// true/false, otherwise as text. False with an error when OP is not one of == != < <= > >=.
+bool compareValues(const std::string& left, const std::string& op, const std::string& right, bool& result,
+                   std::string& error);
+
+// Reads a field or runs an operation of the live instance of a component class.
+bool readField(const std::string& classDotField, std::string& out, std::string& error);
+bool writeField(const std::string& classDotField, const std::string& value, std::string& error);
+bool callOperation(const std::string& classDotOp, const std::vector<std::string>& args, std::string& error);
+
+// First column of the first row of a read-only query on the game database.
+bool queryGameDatabase(const std::string& sql, std::string& out, std::string& error);

@@ -1,0 +1,629 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/log.h"
+#include "engine/sequence.h"
+#include "engine/time.h"
+
+namespace eng {
+
+// --- Euler angles ----------------------------------------------------------------------
+
+glm::quat eulerToQuat(const glm::vec3& d) {
+  glm::vec3 r = glm::radians(d);
+  glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+static float wrapDegrees(float a) {
+  a = std::fmod(a, 360.f);
+  if (a < 0) a += 360.f;
+  if (a >= 360.f) a -= 360.f;
+  return a;
+}
+
+glm::vec3 quatToEuler(const glm::quat& q) {
+  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // m[col][row]; R = Ry * Rx * Rz.
+  float r12 = m[2][1];
+  float x = std::asin(std::clamp(-r12, -1.f, 1.f));
+  float y, z;
+  if (std::fabs(r12) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.f;
+  }
+  return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
+
+glm::quat lookRotation(const glm::vec3& dir, const glm::vec3& up) {
+  float len = glm::length(dir);
+  if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+  glm::vec3 f = dir / len;
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
+  if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
+  r = glm::normalize(r);
+  glm::vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+// --- Transform -------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition);
+  m *= glm::mat4_cast(localRotation);
+  return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 m = localMatrix();
+  for (GameObject* p = owner_->parent(); p; p = p->parent()) m = p->transform().localMatrix() * m;
+  return m;
+}
+
+glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+glm::vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? p->transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& pos) {
+  Transform* p = parent();
+  localPosition = p ? p->inverseTransformPoint(pos) : pos;
+}
+
+glm::quat Transform::rotation() const {
+  glm::quat q = localRotation;
+  for (GameObject* p = owner_->parent(); p; p = p->parent()) q = p->transform().localRotation * q;
+  return q;
+}
+
+void Transform::setRotation(const glm::quat& q) {
+  Transform* p = parent();
+  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale;
+  for (GameObject* p = owner_->parent(); p; p = p->parent()) s *= p->transform().localScale;
+  return s;
+}
+
+void Transform::translate(const glm::vec3& d, Space space) {
+  if (space == Space::Self)
+    setPosition(position() + rotation() * d);
+  else
+    setPosition(position() + d);
+}
+
+void Transform::rotate(const glm::vec3& e, Space space) {
+  glm::quat q = eulerToQuat(e);
+  if (space == Space::Self)
+    localRotation = glm::normalize(localRotation * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& up) {
+  glm::vec3 d = target - position();
+  if (glm::length(d) > 1e-6f) setRotation(lookRotation(d, up));
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
+}
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+// --- Component -------------------------------------------------------------------------
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+  if (!owner_) throw MissingReference("component without an object");
+  return owner_->transform();
+}
+
+void Component::setEnabled(bool on) { World::get().setComponentEnabled(this, on); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+SequenceHandle Component::startSequence(Sequence seq) { return Sequences::start(this, std::move(seq)); }
+void Component::stopSequence(SequenceHandle h) { Sequences::stop(h); }
+void Component::stopAllSequences() { Sequences::stopOwnedBy(this); }
+
+void logCallbackError(const Component* c, const char* callback, const char* what) {
+  std::string who = c ? c->className() : std::string("?");
+  std::string obj = c && c->gameObject() ? c->gameObject()->name : std::string("?");
+  Log::error(who + " on '" + obj + "' failed in " + callback + ": " + what);
+}
+
+// --- GameObject ------------------------------------------------------------------------
+
+GameObject::GameObject(std::string n) { name = std::move(n); }
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::create(std::string name, GameObject* parent, bool active) {
+  return World::get().newObject(std::move(name), parent, active);
+}
+
+void GameObject::setActive(bool on) { World::get().setObjectActive(this, on); }
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void GameObject::setParent(GameObject* p, bool keep) {
+  if (p == parent_ || p == this) return;
+  for (GameObject* a = p; a; a = a->parent_)
+    if (a == this) {
+      Log::error("setParent: '" + name + "' cannot become a child of its own descendant");
+      return;
+    }
+  glm::vec3 pos = transform_.position();
+  glm::quat rot = transform_.rotation();
+  glm::vec3 scale = transform_.lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (keep) {
+    transform_.setPosition(pos);
+    transform_.setRotation(rot);
+    glm::vec3 ps = p ? p->transform_.lossyScale() : glm::vec3(1.f);
+    transform_.localScale = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                      ps.z != 0 ? scale.z / ps.z : scale.z);
+  }
+  World::get().setObjectActive(this, activeSelf_);  // re-evaluate activity under the new parent
+}
+
+GameObject* GameObject::child(std::string_view n) const {
+  for (GameObject* c : children_)
+    if (c->name == n && !c->removalPending()) return c;
+  return nullptr;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+  const GameObject* o = this;
+  while (o && !path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    o = o->child(part);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(o);
+}
+
+bool GameObject::survivesLoad() const { return const_cast<GameObject*>(this)->root()->survivor_; }
+
+Component* GameObject::getComponentByName(std::string_view cls) const {
+  for (auto& c : components_)
+    if (!c->removalPending() && c->className() == cls) return c.get();
+  return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) { World::get().attachComponent(this, std::move(c)); }
+
+// --- World -----------------------------------------------------------------------------
+
+World& World::get() {
+  static World w;
+  return w;
+}
+
+GameObject* World::newObject(std::string n, GameObject* parent, bool active) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(std::move(n)));
+  GameObject* raw = o.get();
+  raw->seq_ = nextSeq_++;
+  raw->activeSelf_ = active;
+  raw->parent_ = parent;
+  if (parent) parent->children_.push_back(raw);
+  raw->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+  objects_.push_back(std::move(o));
+  return raw;
+}
+
+void World::attachComponent(GameObject* o, std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = o;
+  raw->seq_ = nextSeq_++;
+  raw->order_ = raw->classInfo().executionOrder;
+  if (raw->name.empty()) raw->name = o->name;
+  o->components_.push_back(std::move(c));
+  newComponents_.push_back(raw);
+  if (batchDepth_ > 0) {
+    batchComponents_.push_back(raw);
+    return;
+  }
+  if (o->activeInHierarchy_) {
+    wake(raw);
+    if (raw->enabled_ && !raw->live_ && o->activeInHierarchy_) {
+      raw->live_ = true;
+      guarded(raw, "onEnable", [&] { raw->onEnable(); });
+      queueStart(raw);
+    }
+  }
+}
+
+void World::wake(Component* c) {
+  if (c->awoken_) return;
+  c->awoken_ = true;
+  guarded(c, "awake", [&] { c->awake(); });
+}
+
+void World::queueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  pendingStarts_.push_back(c);
+}
+
+void World::activateComponents(GameObject* o) {
+  // Creation calls first (in execution order), then enables.
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->removalPending()) continue;
+    wake(c);
+    if (!o->activeInHierarchy_) return;  // a creation call deactivated the object
+  }
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->removalPending() || !c->enabled_ || c->live_) continue;
+    c->live_ = true;
+    guarded(c, "onEnable", [&] { c->onEnable(); });
+    queueStart(c);
+    if (!o->activeInHierarchy_) return;
+  }
+}
+
+void World::deactivateComponents(GameObject* o) {
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    Sequences::stopOwnedBy(c);
+    if (c->live_) {
+      c->live_ = false;
+      guarded(c, "onDisable", [&] { c->onDisable(); });
+    }
+  }
+}
+
+void World::refreshHierarchy(GameObject* o, bool parentActive, std::vector<GameObject*>& changed) {
+  bool now = parentActive && o->activeSelf_;
+  if (now != o->activeInHierarchy_) {
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+  }
+  for (GameObject* c : o->children_) refreshHierarchy(c, now, changed);
+}
+
+void World::setObjectActive(GameObject* o, bool on) {
+  o->activeSelf_ = on;
+  bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
+  std::vector<GameObject*> changed;
+  refreshHierarchy(o, parentActive, changed);
+  if (batchDepth_ > 0) return;  // the batch's end runs the calls
+  for (GameObject* g : changed) {
+    if (g->removalPending()) continue;
+    if (g->activeInHierarchy_)
+      activateComponents(g);
+    else
+      deactivateComponents(g);
+  }
+}
+
+void World::setComponentEnabled(Component* c, bool on) {
+  if (c->enabled_ == on) return;
+  c->enabled_ = on;
+  GameObject* o = c->owner_;
+  if (!o || !o->activeInHierarchy_ || batchDepth_ > 0 || !c->awoken_) return;
+  if (on && !c->live_) {
+    c->live_ = true;
+    guarded(c, "onEnable", [&] { c->onEnable(); });
+    queueStart(c);
+  } else if (!on && c->live_) {
+    c->live_ = false;
+    guarded(c, "onDisable", [&] { c->onDisable(); });
+  }
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  std::vector<Ref<Component>> batch;
+  batch.swap(batchComponents_);
+  std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    Component* x = a.get();
+    Component* y = b.get();
+    if (!x || !y) return x != nullptr && y == nullptr;
+    return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
+  });
+  for (auto& r : batch)
+    if (Component* c = r.get(); c && c->owner_->activeInHierarchy_ && !c->removalPending()) wake(c);
+  for (auto& r : batch) {
+    Component* c = r.get();
+    if (!c || c->removalPending() || !c->awoken_ || !c->enabled_ || c->live_ || !c->owner_->activeInHierarchy_)
+      continue;
+    c->live_ = true;
+    guarded(c, "onEnable", [&] { c->onEnable(); });
+    queueStart(c);
+  }
+}
+
+GameObject* World::instantiate(const Template& t, GameObject* parent) {
+  beginBatch();
+  GameObject* root = nullptr;
+  try {
+    root = t(parent);
+  } catch (const std::exception& e) {
+    Log::error(std::string("instantiate: the template failed: ") + e.what());
+  }
+  endBatch();
+  return root;
+}
+
+GameObject* World::instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                               GameObject* parent) {
+  beginBatch();
+  GameObject* root = nullptr;
+  try {
+    root = t(parent);
+    if (root) {
+      root->transform().setPosition(position);
+      root->transform().setRotation(rotation);
+    }
+  } catch (const std::exception& e) {
+    Log::error(std::string("instantiate: the template failed: ") + e.what());
+  }
+  endBatch();
+  return root;
+}
+
+void World::destroy(Object* o, float delay) {
+  if (!o || o->removalPending_) return;
+  if (delay > 0.f) {
+    delayed_.push_back({Ref<Object>(o), Time::time() + delay});
+    return;
+  }
+  o->removalPending_ = true;
+  removals_.push_back(Ref<Object>(o));
+}
+
+void World::dontDestroyOnLoad(GameObject* o) {
+  if (o) o->root()->survivor_ = true;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) out.push_back(o.get());
+}
+
+GameObject* World::find(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& o : objects_) {
+    if (o->removalPending() || !o->activeInHierarchy_ || o->name != first) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (o->parent_) continue;  // a path starts at a root
+    if (GameObject* g = o->find(path.substr(slash + 1)); g && g->activeInHierarchy_) return g;
+  }
+  return nullptr;
+}
+
+void World::flushNewComponents() {
+  if (newComponents_.empty()) return;
+  for (Component* c : newComponents_) {
+    auto key = [](const Component* x) { return std::pair(x->order_, x->seq_); };
+    auto it = std::upper_bound(updateList_.begin(), updateList_.end(), c, [&](const Component* a, const Component* b) {
+      if (!b) return true;
+      return key(a) < key(b);
+    });
+    updateList_.insert(it, c);
+  }
+  newComponents_.clear();
+}
+
+void World::runPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  startScratch_.clear();
+  startScratch_.swap(pendingStarts_);
+  std::stable_sort(startScratch_.begin(), startScratch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    Component* x = a.get();
+    Component* y = b.get();
+    if (!x || !y) return x != nullptr && y == nullptr;
+    return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
+  });
+  for (auto& r : startScratch_) {
+    Component* c = r.get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || c->removalPending() || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    guarded(c, "start", [&] { c->start(); });
+  }
+  startScratch_.clear();
+}
+
+// Null entries (removed components) may appear in the lists; they are compacted at the end
+// of the frame.
+void World::runFixedUpdates() {
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
+      guarded(c, "fixedUpdate", [&] { c->fixedUpdate(); });
+  }
+}
+
+void World::runUpdates() {
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
+      guarded(c, "update", [&] { c->update(); });
+  }
+}
+
+void World::runLateUpdates() {
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
+      guarded(c, "lateUpdate", [&] { c->lateUpdate(); });
+  }
+}
+
+void World::removeComponentNow(Component* c) {
+  Sequences::stopOwnedBy(c);
+  if (c->live_) {
+    c->live_ = false;
+    guarded(c, "onDisable", [&] { c->onDisable(); });
+  }
+  if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+  std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+  std::erase(newComponents_, c);
+  updateListDirty_ = true;
+  GameObject* o = c->owner_;
+  auto& list = o->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == c) {
+      std::unique_ptr<Component> keep = std::move(*it);
+      list.erase(it);
+      return;  // `keep` deletes the component here
+    }
+}
+
+void World::removeTree(GameObject* o) {
+  // Children first, then this object's components, then the object itself.
+  while (!o->children_.empty()) removeTree(o->children_.back());
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    Sequences::stopOwnedBy(c);
+    if (c->live_) {
+      c->live_ = false;
+      guarded(c, "onDisable", [&] { c->onDisable(); });
+    }
+  }
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+  }
+  for (auto& c : o->components_) {
+    std::replace(updateList_.begin(), updateList_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::erase(newComponents_, c.get());
+  }
+  updateListDirty_ = true;
+  o->components_.clear();
+  if (o->parent_) std::erase(o->parent_->children_, o);
+  o->parent_ = nullptr;
+  for (auto it = objects_.begin(); it != objects_.end(); ++it)
+    if (it->get() == o) {
+      objects_.erase(it);
+      break;
+    }
+}
+
+void World::processRemovals() {
+  if (!delayed_.empty()) {
+    double now = Time::time();
+    for (std::size_t i = 0; i < delayed_.size();) {
+      if (!delayed_[i].target) {
+        delayed_[i] = delayed_.back();
+        delayed_.pop_back();
+      } else if (delayed_[i].at <= now) {
+        destroy(delayed_[i].target.get());
+        delayed_[i] = delayed_.back();
+        delayed_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+  }
+  // Removal callbacks may ask for more removals; keep going until none are left.
+  while (!removals_.empty()) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(removals_);
+    for (auto& r : batch) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        removeTree(g);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        removeComponentNow(c);
+    }
+  }
+  if (updateListDirty_) {
+    std::erase(updateList_, nullptr);
+    updateListDirty_ = false;
+  }
+}
+
+void World::clearScene() {
+  for (auto& o : objects_)
+    if (!o->parent_ && !o->survivor_) destroy(o.get());
+  processRemovals();
+}
+
+template <class F>
+void World::forEachLive(F&& f) {
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->live_ && !c->removalPending()) f(c);
+  }
+}
+
+void World::sendApplicationPause(bool paused) {
+  flushNewComponents();
+  forEachLive([&](Component* c) { guarded(c, "onApplicationPause", [&] { c->onApplicationPause(paused); }); });
+}
+void World::sendApplicationFocus(bool focused) {
+  flushNewComponents();
+  forEachLive([&](Component* c) { guarded(c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); }); });
+}
+void World::sendApplicationQuit() {
+  flushNewComponents();
+  forEachLive([&](Component* c) { guarded(c, "onApplicationQuit", [&] { c->onApplicationQuit(); }); });
+}
+
+void World::reset() {
+  batchDepth_ = 0;
+  batchComponents_.clear();
+  for (auto& o : objects_)
+    if (!o->parent_) destroy(o.get());
+  processRemovals();
+  objects_.clear();
+  updateList_.clear();
+  newComponents_.clear();
+  pendingStarts_.clear();
+  delayed_.clear();
+  removals_.clear();
+}
+
+}  // namespace eng
