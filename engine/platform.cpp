@@ -1,36 +1,305 @@
-// Placeholder until the platform layer lands.
 #include "engine/platform.h"
 
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/web.h"
+
+extern char** environ;
 
 namespace eng {
+
 namespace {
-PlatformKind k = PlatformKind::Desktop;
-std::string persistent, installed, last;
-}  // namespace
-PlatformKind Platform::kind() { return k; }
-void Platform::setKind(PlatformKind nk) { k = nk; }
-const std::string& Platform::persistentDataPath() {
-  if (persistent.empty()) persistent = "/tmp/sharkhunt";
-  return persistent;
+
+namespace fs = std::filesystem;
+
+const char* const kDefaultPackageId = "com.velmorra.sharkhunt";
+
+struct PlatformState {
+  PlatformKind kind = PlatformKind::Desktop;
+  std::string persistentOverride;  // --data-dir
+  std::string persistent;          // resolved; empty until first use
+  bool persistentChecked = false;  // created (or the failure logged) once per resolved path
+  std::string installedOverride;
+  std::string installed;
+  std::string lastUrl;
+  bool openUrlEnabled = true;
+  Reachability reachability = Reachability::ViaLocalArea;
+  int screenW = 1280;
+  int screenH = 720;
+  std::string packageId;  // read from platform.cfg on first use
+};
+
+PlatformState& state() {
+  static PlatformState s;
+  return s;
 }
-void Platform::setPersistentDataPath(const std::string& d) { persistent = d; }
-const std::string& Platform::dataPath() { return installed; }
-void Platform::setDataPath(const std::string& d) { installed = d; }
-std::string Platform::streamingAssetAddress(const std::string& n) { return "jar:file://" + installed + "!/assets/" + n; }
-void Platform::openUrl(const std::string& u) { last = u; }
-const std::string& Platform::lastOpenedUrl() { return last; }
-void Platform::setOpenUrlEnabled(bool) {}
-void Platform::quit() {}
-Reachability Platform::reachability() { return Reachability::ViaLocalArea; }
-void Platform::setReachability(Reachability) {}
-int Platform::screenWidth() { return 1280; }
-int Platform::screenHeight() { return 720; }
-void Platform::setScreenSize(int, int) {}
-std::string Platform::deviceModel() { return "desktop"; }
-std::string Platform::operatingSystem() { return "Linux"; }
+
+std::string envOr(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string homeDirectory() {
+  std::string home = envOr("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+std::string resolvePersistent(const PlatformState& s) {
+  if (!s.persistentOverride.empty()) return s.persistentOverride;
+  if (std::string d = envOr("SHARKHUNT_DATA_DIR"); !d.empty()) return d;
+  // A relative XDG_DATA_HOME is invalid by the base directory rules and is ignored.
+  if (std::string x = envOr("XDG_DATA_HOME"); !x.empty() && x.front() == '/') return x + "/sharkhunt";
+  if (std::string h = homeDirectory(); !h.empty()) return h + "/.local/share/sharkhunt";
+  Log::warn("platform: no home directory; keeping data in ./sharkhunt-data");
+  return "sharkhunt-data";
+}
+
+std::string resolveInstalled(const PlatformState& s) {
+  if (!s.installedOverride.empty()) return s.installedOverride;
+  if (std::string d = envOr("SHARKHUNT_INSTALL_DIR"); !d.empty()) return d;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    Log::error("platform: cannot find the executable (" + ec.message() +
+               "); data is read from ./share/sharkhunt");
+    return "share/sharkhunt";
+  }
+  return (exe.parent_path().parent_path() / "share" / "sharkhunt").lexically_normal().string();
+}
+
+// Letters, digits and '_' in at least two dot-separated parts: safe inside a store address.
+bool validPackageId(const std::string& id) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= id.size()) {
+    std::size_t dot = id.find('.', start);
+    std::size_t end = dot == std::string::npos ? id.size() : dot;
+    if (end == start) return false;
+    for (std::size_t i = start; i < end; ++i) {
+      unsigned char c = static_cast<unsigned char>(id[i]);
+      if (!std::isalnum(c) && c != '_') return false;
+    }
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts >= 2;
+}
+
+std::string trim(std::string s) {
+  auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!s.empty() && space(static_cast<unsigned char>(s.back()))) s.pop_back();
+  std::size_t i = 0;
+  while (i < s.size() && space(static_cast<unsigned char>(s[i]))) ++i;
+  return s.substr(i);
+}
+
+std::string readPackageId() {
+  const std::string cfg = Platform::persistentDataPath() + "/platform.cfg";
+  std::ifstream in(cfg);
+  if (!in) return kDefaultPackageId;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::string t = trim(line);
+    if (t.empty() || t.front() == '#') continue;
+    std::size_t eq = t.find('=');
+    std::string key = trim(t.substr(0, eq == std::string::npos ? t.find_first_of(" \t") : eq));
+    if (key != "package_id") continue;
+    std::string value = eq == std::string::npos ? trim(t.substr(key.size())) : trim(t.substr(eq + 1));
+    if (validPackageId(value)) return value;
+    Log::warn("platform: " + cfg + " line " + std::to_string(lineNo) +
+              ": package_id is not a package identifier; using " + kDefaultPackageId);
+    return kDefaultPackageId;
+  }
+  return kDefaultPackageId;
+}
+
+// The scheme of an address in lower case, or empty when it has none.
+std::string schemeOf(const std::string& url) {
+  std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string scheme;
+  for (std::size_t i = 0; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(url[i]);
+    bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+    if (!ok) return {};
+    scheme += static_cast<char>(std::tolower(c));
+  }
+  return scheme;
+}
+
+bool hasControlCharacters(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+std::string firstLineOf(const char* file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return trim(line);
+}
+
+}  // namespace
+
+// --- kind ---------------------------------------------------------------------------
+
+PlatformKind Platform::kind() { return state().kind; }
+void Platform::setKind(PlatformKind k) { state().kind = k; }
+
+// --- directories --------------------------------------------------------------------
+
+const std::string& Platform::persistentDataPath() {
+  PlatformState& s = state();
+  if (s.persistent.empty()) {
+    s.persistent = resolvePersistent(s);
+    s.persistentChecked = false;
+  }
+  if (!s.persistentChecked) {
+    s.persistentChecked = true;
+    std::error_code ec;
+    fs::create_directories(s.persistent, ec);
+    if (ec || !fs::is_directory(s.persistent, ec))
+      Log::error("platform: cannot create the data directory " + s.persistent +
+                 (ec ? ": " + ec.message() : std::string()));
+  }
+  return s.persistent;
+}
+
+void Platform::setPersistentDataPath(const std::string& dir) {
+  PlatformState& s = state();
+  s.persistentOverride = dir;
+  s.persistent.clear();
+  s.packageId.clear();
+}
+
+const std::string& Platform::dataPath() {
+  PlatformState& s = state();
+  if (s.installed.empty()) s.installed = resolveInstalled(s);
+  return s.installed;
+}
+
+void Platform::setDataPath(const std::string& dir) {
+  PlatformState& s = state();
+  s.installedOverride = dir;
+  s.installed.clear();
+}
+
+std::string Platform::streamingAssetAddress(const std::string& name) {
+  return "jar:file://" + dataPath() + "!/assets/" + name;
+}
+
+// --- addresses ----------------------------------------------------------------------
+
+void Platform::openUrl(const std::string& url) {
+  PlatformState& s = state();
+  s.lastUrl = url;
+  const std::string shown = addressForLog(url);
+  const std::string scheme = schemeOf(url);
+  if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "market") {
+    Log::warn("platform: not opening " + shown +
+              ": only http, https, mailto and market addresses are opened");
+    return;
+  }
+  if (hasControlCharacters(url)) {
+    Log::warn("platform: not opening an address with control characters");
+    return;
+  }
+  if (!s.openUrlEnabled) {
+    Log::info("platform: opening addresses is off; recorded " + shown);
+    return;
+  }
+  // An argument vector, never a shell line; the scheme check above means it cannot start
+  // with '-' and be read as an option.
+  std::string arg0 = "xdg-open";
+  std::string arg1 = url;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  pid_t pid = 0;
+  int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::error("platform: cannot run xdg-open for " + shown + ": " + std::strerror(rc));
+    return;
+  }
+  Log::info("platform: opening " + shown);
+  // Reap the child without holding up the frame.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+const std::string& Platform::lastOpenedUrl() { return state().lastUrl; }
+void Platform::setOpenUrlEnabled(bool on) { state().openUrlEnabled = on; }
+
+// --- application and device ---------------------------------------------------------
+
+void Platform::quit() { Engine::requestQuit(); }
+
+Reachability Platform::reachability() { return state().reachability; }
+void Platform::setReachability(Reachability r) { state().reachability = r; }
+
+int Platform::screenWidth() { return state().screenW; }
+int Platform::screenHeight() { return state().screenH; }
+
+void Platform::setScreenSize(int w, int h) {
+  if (w <= 0 || h <= 0) {
+    Log::warn("platform: ignoring screen size " + std::to_string(w) + "x" + std::to_string(h));
+    return;
+  }
+  state().screenW = w;
+  state().screenH = h;
+}
+
+std::string Platform::deviceModel() {
+  std::string vendor = firstLineOf("/sys/class/dmi/id/sys_vendor");
+  std::string product = firstLineOf("/sys/class/dmi/id/product_name");
+  std::string model = trim(vendor + " " + product);
+  if (!model.empty() && !hasControlCharacters(model)) return model;
+  utsname u{};
+  if (::uname(&u) == 0) return std::string(u.machine) + " PC";
+  return "PC";
+}
+
+std::string Platform::operatingSystem() {
+  utsname u{};
+  if (::uname(&u) != 0) return "Linux";
+  return std::string(u.sysname) + " " + u.release + " " + u.machine;
+}
+
 std::string Platform::productName() { return "Shark Hunt"; }
 std::string Platform::version() { return "1.0"; }
-std::string Platform::packageIdentifier() { return "com.velmorra.sharkhunt"; }
-void Platform::reset() {}
+
+std::string Platform::packageIdentifier() {
+  PlatformState& s = state();
+  if (s.packageId.empty()) s.packageId = readPackageId();
+  return s.packageId;
+}
+
+void Platform::reset() {
+  PlatformState& s = state();
+  bool openUrl = s.openUrlEnabled;  // a test run that turned it off keeps it off
+  s = PlatformState{};
+  s.openUrlEnabled = openUrl;
+}
+
 }  // namespace eng

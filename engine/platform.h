@@ -22,7 +22,8 @@ class Platform {
   // $XDG_DATA_HOME/sharkhunt, else ~/.local/share/sharkhunt. Created on first use.
   static const std::string& persistentDataPath();
   static void setPersistentDataPath(const std::string& dir);
-  // Installed (read-only) data directory: share/sharkhunt beside the executable's bin/.
+  // Installed (read-only) data directory: setDataPath(), else $SHARKHUNT_INSTALL_DIR, else
+  // <dir of the executable>/../share/sharkhunt (the build tree and an install alike).
   static const std::string& dataPath();
   static void setDataPath(const std::string& dir);
   // Address of a packaged file as the Android build reads it (through a web request):
@@ -30,7 +31,8 @@ class Platform {
   static std::string streamingAssetAddress(const std::string& name);
 
   // Opens an address in the system's handler (desktop: xdg-open with an argument vector,
-  // never through a shell). Recorded for tests; see lastOpenedUrl().
+  // never through a shell). Only http, https, mailto and market addresses are opened; others
+  // are refused with a log line. Every address is recorded for tests; see lastOpenedUrl().
   static void openUrl(const std::string& url);
   static const std::string& lastOpenedUrl();
   static void setOpenUrlEnabled(bool on);  // off in tests: record only
@@ -46,10 +48,15 @@ class Platform {
   static std::string operatingSystem();
   static std::string productName();
   static std::string version();
-  // The application's package identifier: the setting "PackageId" when present, else the
-  // built-in "com.velmorra.sharkhunt".
+  // The application's package identifier. The settings store holds integers only, so the
+  // identifier is configured by a line `package_id = com.example.game` in the optional text
+  // file <persistentDataPath>/platform.cfg ('#' starts a comment line). Without that line, or
+  // when its value is not letters, digits and '_' in at least two dot-separated parts (it goes
+  // into store addresses), the built-in "com.velmorra.sharkhunt". Read once, on first use.
   static std::string packageIdentifier();
 
+  // Back to the defaults (tests). The open-address switch keeps its state, so a test run that
+  // turned opening off never starts a browser.
   static void reset();
 };
 

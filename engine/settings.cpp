@@ -1,25 +1,246 @@
-// Placeholder (memory only) until the settings store lands.
 #include "engine/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log.h"
+
 namespace eng {
+
 namespace {
+
+namespace fs = std::filesystem;
+
 std::map<std::string, int> values;
 std::string path;
-}  // namespace
-void Settings::open(const std::string& f) { path = f; }
-const std::string& Settings::file() { return path; }
-int Settings::getInt(const std::string& k, int d) {
-  auto it = values.find(k);
-  return it == values.end() ? d : it->second;
+// Set when the file is there but could not be read: saving would replace values we never saw.
+bool unreadable = false;
+
+// Only this many unreadable lines are reported one by one; the rest go into a summary.
+constexpr int kReportedBadLines = 10;
+
+std::string tempFileOf(const std::string& file) { return file + ".tmp"; }
+
+bool validKey(std::string_view key) {
+  if (key.empty()) return false;
+  for (char c : key)
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\0') return false;
+  return true;
 }
-void Settings::setInt(const std::string& k, int v) { values[k] = v; }
-bool Settings::hasKey(const std::string& k) { return values.count(k) > 0; }
-void Settings::deleteKey(const std::string& k) { values.erase(k); }
+
+// A decimal integer in int range: an optional minus sign and digits, nothing else.
+bool parseValue(std::string_view text, int& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out, 10);
+  return ec == std::errc() && ptr == end;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable: flushes the directory entry.
+void syncDirectory(const std::string& file) {
+  fs::path dir = fs::path(file).parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Reads `text` into `into`; returns the number of lines that could not be read.
+int parseFile(const std::string& file, const std::string& text, std::map<std::string, int>& into) {
+  int bad = 0;
+  auto reject = [&](int lineNo, const char* why) {
+    ++bad;
+    if (bad <= kReportedBadLines)
+      Log::warn("settings: " + file + " line " + std::to_string(lineNo) + " skipped (" + why + ")");
+  };
+  std::size_t pos = 0;
+  int lineNo = 0;
+  while (pos < text.size()) {
+    ++lineNo;
+    std::size_t nl = text.find('\n', pos);
+    bool terminated = nl != std::string::npos;
+    std::string_view line(text.data() + pos, (terminated ? nl : text.size()) - pos);
+    pos = terminated ? nl + 1 : text.size();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    // Every line the store writes ends in a newline: a last line without one was cut off in
+    // the middle and its value may be only the first digits of the real one.
+    if (!terminated) {
+      reject(lineNo, "cut off");
+      continue;
+    }
+    std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+      reject(lineNo, "no tab between key and value");
+      continue;
+    }
+    std::string_view key = line.substr(0, tab);
+    int value = 0;
+    if (!validKey(key)) {
+      reject(lineNo, "bad key");
+      continue;
+    }
+    if (!parseValue(line.substr(tab + 1), value)) {
+      reject(lineNo, "value is not an integer in range");
+      continue;
+    }
+    into[std::string(key)] = value;
+  }
+  if (bad > kReportedBadLines)
+    Log::warn("settings: " + file + ": " + std::to_string(bad - kReportedBadLines) +
+              " more unreadable lines skipped");
+  return bad;
+}
+
+}  // namespace
+
+void Settings::open(const std::string& f) {
+  values.clear();
+  path = f;
+  unreadable = false;
+  if (path.empty()) return;
+
+  // A temporary file is only ever left behind by a save that did not finish: the file it was
+  // meant to replace is still the last complete one.
+  std::error_code ec;
+  const std::string tmp = tempFileOf(path);
+  if (fs::exists(tmp, ec)) {
+    Log::warn("settings: removing " + tmp + " left over from an unfinished save; keeping " + path);
+    fs::remove(tmp, ec);
+    if (ec) Log::error("settings: cannot remove " + tmp + ": " + ec.message());
+  }
+
+  if (!fs::exists(path, ec)) {
+    Log::info("settings: no file at " + path + " yet; starting with no values");
+    return;
+  }
+  std::string text;
+  bool read = false;
+  if (fs::is_regular_file(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      read = !in.bad();
+    }
+  }
+  if (!read) {
+    unreadable = true;
+    Log::error("settings: cannot read " + path + "; values live in memory only and it is left untouched");
+    return;
+  }
+  int bad = parseFile(path, text, values);
+  if (bad > 0) {
+    // The next save drops the unreadable lines: keep the file as it was for a look by hand.
+    const std::string copy = path + ".bad";
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (out)
+      Log::warn("settings: kept a copy of the damaged file at " + copy);
+    else
+      Log::error("settings: cannot keep a copy of the damaged file at " + copy);
+  }
+  Log::debug("settings: read " + std::to_string(values.size()) + " values from " + path);
+}
+
+const std::string& Settings::file() { return path; }
+
+int Settings::getInt(const std::string& key, int defaultValue) {
+  auto it = values.find(key);
+  return it == values.end() ? defaultValue : it->second;
+}
+
+void Settings::setInt(const std::string& key, int value) {
+  if (!validKey(key)) {
+    Log::error("settings: refusing a key that is empty or holds a tab, newline or NUL");
+    return;
+  }
+  values[key] = value;
+}
+
+bool Settings::hasKey(const std::string& key) { return values.count(key) > 0; }
+
+void Settings::deleteKey(const std::string& key) { values.erase(key); }
+
 void Settings::deleteAll() { values.clear(); }
-bool Settings::save() { return true; }
+
+bool Settings::save() {
+  if (path.empty()) return true;  // a store in memory only has nothing to write
+  if (unreadable) {
+    Log::error("settings: not saving over " + path + ", which could not be read");
+    return false;
+  }
+
+  std::string text;
+  for (auto& [k, v] : values) {
+    text += k;
+    text += '\t';
+    text += std::to_string(v);
+    text += '\n';
+  }
+
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+
+  const std::string tmp = tempFileOf(path);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::error("settings: cannot write " + tmp + ": " + errnoText());
+    return false;
+  }
+  bool ok = writeAll(fd, text);
+  if (!ok) Log::error("settings: writing " + tmp + " failed: " + errnoText());
+  if (ok && ::fsync(fd) != 0) {
+    Log::error("settings: flushing " + tmp + " failed: " + errnoText());
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    Log::error("settings: closing " + tmp + " failed: " + errnoText());
+    ok = false;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::error("settings: cannot replace " + path + ": " + errnoText());
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  syncDirectory(path);
+  return true;
+}
+
 const std::map<std::string, int>& Settings::all() { return values; }
+
 void Settings::reset() {
   values.clear();
   path.clear();
+  unreadable = false;
 }
+
 }  // namespace eng

@@ -12,11 +12,15 @@
 
 namespace eng {
 
+// An address as it may appear in a log: without user name and password, query and fragment
+// (query strings may carry keys).
+std::string addressForLog(const std::string& url);
+
 struct WebResult {
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
-  long status = 0;          // HTTP status (200 for a local file that was read)
+  long status = 0;  // HTTP status (200 for a local file that was read)
   std::vector<uint8_t> bytes;
-  std::string error;        // empty on success; otherwise why it failed
+  std::string error;  // empty on success; otherwise why it failed
   std::string text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
