@@ -1,0 +1,283 @@
+// The platform layer: data directory rules, installed data, the phone stand-ins, opening
+// addresses without a shell, the package identifier and device facts.
+#include "engine/platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class EnvVar {
+ public:
+  explicit EnvVar(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+  }
+  ~EnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  void set(const std::string& v) { ::setenv(name_, v.c_str(), 1); }
+  void unset() { ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class PlatformLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sharkhunt_platform_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Platform::setOpenUrlEnabled(false);
+    Platform::reset();
+  }
+  void TearDown() override {
+    Platform::setOpenUrlEnabled(false);
+    Platform::reset();
+    fs::remove_all(dir_);
+  }
+  std::string sub(const std::string& s) const { return (dir_ / s).string(); }
+
+  EnvVar dataDir_{"SHARKHUNT_DATA_DIR"};
+  EnvVar xdg_{"XDG_DATA_HOME"};
+  EnvVar home_{"HOME"};
+  EnvVar install_{"SHARKHUNT_INSTALL_DIR"};
+  fs::path dir_;
+};
+
+TEST_F(PlatformLayer, PersistentDataPathFollowsItsOrderOfSourcesAndIsCreatedOnFirstUse) {
+  struct Case {
+    const char* what;
+    const char* override_;  // --data-dir; nullptr when not given
+    const char* dataDir;    // $SHARKHUNT_DATA_DIR; nullptr when unset
+    const char* xdg;        // $XDG_DATA_HOME, relative to the test folder unless it starts with '!'
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"--data-dir wins", "cli/a", "env", "xdg", "cli/a"},
+      {"then SHARKHUNT_DATA_DIR", nullptr, "env/deep/er", "xdg", "env/deep/er"},
+      {"an empty SHARKHUNT_DATA_DIR counts as unset", nullptr, "", "xdg", "xdg/sharkhunt"},
+      {"then XDG_DATA_HOME", nullptr, nullptr, "xdg", "xdg/sharkhunt"},
+      {"a relative XDG_DATA_HOME is ignored", nullptr, nullptr, "!relative/xdg",
+       "home/.local/share/sharkhunt"},
+      {"then the home folder", nullptr, nullptr, nullptr, "home/.local/share/sharkhunt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Platform::reset();
+    home_.set(sub("home"));
+    if (c.dataDir)
+      dataDir_.set(*c.dataDir ? sub(c.dataDir) : std::string());
+    else
+      dataDir_.unset();
+    if (!c.xdg)
+      xdg_.unset();
+    else if (c.xdg[0] == '!')
+      xdg_.set(c.xdg + 1);
+    else
+      xdg_.set(sub(c.xdg));
+    if (c.override_) Platform::setPersistentDataPath(sub(c.override_));
+
+    EXPECT_FALSE(fs::exists(sub(c.expected)));
+    EXPECT_EQ(Platform::persistentDataPath(), sub(c.expected));
+    EXPECT_TRUE(fs::is_directory(sub(c.expected)));
+  }
+}
+
+TEST_F(PlatformLayer, DataDirectoryThatCannotBeCreatedIsLogged) {
+  std::ofstream(dir_ / "blocker") << "x";
+  Platform::setPersistentDataPath(sub("blocker/data"));
+  LogCapture log;
+  EXPECT_EQ(Platform::persistentDataPath(), sub("blocker/data"));
+  EXPECT_TRUE(log.contains("cannot create the data directory"));
+}
+
+TEST_F(PlatformLayer, InstalledDataSitsBesideTheExecutableUnlessOverridden) {
+  install_.unset();
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(Platform::dataPath(), (exe.parent_path() / "../share/sharkhunt").lexically_normal().string());
+
+  install_.set(sub("installed"));
+  Platform::reset();
+  EXPECT_EQ(Platform::dataPath(), sub("installed"));
+
+  Platform::setDataPath(sub("chosen"));
+  EXPECT_EQ(Platform::dataPath(), sub("chosen"));
+  EXPECT_EQ(Platform::streamingAssetAddress("Velmorra"), "jar:file://" + sub("chosen") + "!/assets/Velmorra");
+}
+
+TEST_F(PlatformLayer, KindStandInSwitchesThePhoneBranchesAndResetGoesBackToDesktop) {
+  struct Case {
+    PlatformKind kind;
+    bool android, ios;
+  };
+  for (const Case& c : {Case{PlatformKind::Android, true, false}, Case{PlatformKind::IOS, false, true},
+                        Case{PlatformKind::Desktop, false, false}}) {
+    Platform::setKind(c.kind);
+    EXPECT_EQ(Platform::kind(), c.kind);
+    EXPECT_EQ(Platform::isAndroid(), c.android);
+    EXPECT_EQ(Platform::isIOS(), c.ios);
+  }
+  Platform::setKind(PlatformKind::Android);
+  Platform::reset();
+  EXPECT_EQ(Platform::kind(), PlatformKind::Desktop);
+}
+
+TEST_F(PlatformLayer, ReachabilityDefaultsToLocalAreaAndCanBeSet) {
+  EXPECT_EQ(Platform::reachability(), Reachability::ViaLocalArea);
+  Platform::setReachability(Reachability::NotReachable);
+  EXPECT_EQ(Platform::reachability(), Reachability::NotReachable);
+  Platform::reset();
+  EXPECT_EQ(Platform::reachability(), Reachability::ViaLocalArea);
+}
+
+TEST_F(PlatformLayer, OpenUrlRecordsEveryAddressAndRefusesOtherSchemes) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://play.example.com/store/apps/details?id=com.velmorra.sharkhunt", true},
+      {"http://example.com/", true},
+      {"mailto:help@example.com", true},
+      {"market://details?id=com.velmorra.sharkhunt", true},
+      {"HTTPS://EXAMPLE.COM/", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.com/", false},
+      {"--help", false},
+      {"example.com", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    LogCapture log;
+    Platform::openUrl(c.url);
+    EXPECT_EQ(Platform::lastOpenedUrl(), c.url);
+    EXPECT_EQ(log.contains("not opening"), !c.allowed);
+    EXPECT_EQ(log.contains("recorded"), c.allowed);
+  }
+}
+
+TEST_F(PlatformLayer, OpenUrlLogsTheAddressWithoutItsQuery) {
+  LogCapture log;
+  Platform::openUrl("https://example.com/promo?key=SECRET123");
+  Platform::openUrl("ftp://user:hunter2@example.com/x?key=SECRET123");
+  EXPECT_TRUE(log.contains("https://example.com/promo"));
+  EXPECT_FALSE(log.contains("SECRET123"));
+  EXPECT_FALSE(log.contains("hunter2"));
+}
+
+TEST_F(PlatformLayer, OpenUrlHandsTheAddressToXdgOpenAsOneArgument) {
+  // A stand-in xdg-open first on PATH writes out the arguments it was given.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  const fs::path out = dir_ / "args.txt";
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << ".part\"\nmv \""
+           << out.string() << ".part\" \"" << out.string() << "\"\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  EnvVar path("PATH");
+  path.set(bin.string() + ":/usr/bin:/bin");
+
+  const std::string url = "https://example.com/a b;touch " + (dir_ / "pwned").string() + "&x=$(id)";
+  Platform::setOpenUrlEnabled(true);
+  Platform::openUrl(url);
+  Platform::setOpenUrlEnabled(false);
+  for (int i = 0; i < 1000 && !fs::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(slurp(out), "1\n" + url + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+}
+
+TEST_F(PlatformLayer, PackageIdentifierComesFromPlatformConfigWhenItIsValid) {
+  struct Case {
+    const char* what;
+    const char* cfg;  // nullptr: no file
+    const char* expected;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "com.velmorra.sharkhunt", false},
+      {"set", "package_id = com.example.game\n", "com.example.game", false},
+      {"after comments", "# our store build\nother = 1\npackage_id=org.shark_hunt.free2\n",
+       "org.shark_hunt.free2", false},
+      {"no such line", "other = 1\n", "com.velmorra.sharkhunt", false},
+      {"one part only", "package_id = sharkhunt\n", "com.velmorra.sharkhunt", true},
+      {"unsafe characters", "package_id = com.example;rm -rf\n", "com.velmorra.sharkhunt", true},
+      {"empty part", "package_id = com..game\n", "com.velmorra.sharkhunt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = sub(std::string("data_") + std::to_string(&c - cases));
+    fs::create_directories(data);
+    if (c.cfg) std::ofstream(data + "/platform.cfg") << c.cfg;
+    Platform::setPersistentDataPath(data);
+    LogCapture log;
+    EXPECT_EQ(Platform::packageIdentifier(), c.expected);
+    EXPECT_EQ(log.contains("package_id"), c.logged);
+  }
+}
+
+TEST_F(PlatformLayer, DeviceFactsDescribeThisMachineAndTheGame) {
+  utsname u{};
+  ASSERT_EQ(::uname(&u), 0);
+  EXPECT_EQ(Platform::operatingSystem().rfind(std::string(u.sysname) + " " + u.release, 0), 0u);
+  EXPECT_FALSE(Platform::deviceModel().empty());
+  EXPECT_EQ(Platform::productName(), "Shark Hunt");
+  EXPECT_EQ(Platform::version(), "1.0");
+}
+
+TEST_F(PlatformLayer, ScreenSizeIsSettableAndRefusesEmptySizes) {
+  EXPECT_EQ(Platform::screenWidth(), 1280);
+  EXPECT_EQ(Platform::screenHeight(), 720);
+  Platform::setScreenSize(2400, 1080);
+  LogCapture log;
+  Platform::setScreenSize(0, 1080);
+  EXPECT_TRUE(log.contains("ignoring screen size"));
+  EXPECT_EQ(Platform::screenWidth(), 2400);
+  EXPECT_EQ(Platform::screenHeight(), 1080);
+}
+
+TEST_F(PlatformLayer, QuitAsksTheEngineLoopToStop) {
+  Engine::reset();
+  ASSERT_FALSE(Engine::quitRequested());
+  Platform::quit();
+  EXPECT_TRUE(Engine::quitRequested());
+  EXPECT_FALSE(Engine::frame());
+  Engine::reset();
+}
+
+}  // namespace
