@@ -306,6 +306,10 @@ WebResult WebRequest::fetch(const std::string& url, std::size_t maxBytes, double
   return r;
 }
 
+WaitAwaiter WebRequest::wait(const std::shared_ptr<WebRequest>& r) {
+  return waitUntil([r] { return !r || r->done(); });
+}
+
 void WebRequest::waitIdle() {
   if (workerStarted.load()) WebWorker::get().waitIdle();
 }

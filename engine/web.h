@@ -1,14 +1,23 @@
 #pragma once
 // Web requests: GET through libcurl on a worker thread. The result is handed to the main
-// thread; a sequence awaits it with `co_await waitUntil([r] { return r->done(); })`. Every
-// request has a size cap and a timeout. "file://" addresses and the Android packaged-file
-// addresses ("jar:file://...!/assets/NAME", served from the installed data directory on this
-// machine) are read without the network.
+// thread; a sequence awaits it with
+//     auto r = WebRequest::get(url);
+//     co_await WebRequest::wait(r);
+// (Do not write a lambda that captures `r` inside the co_await itself: GCC 12 destroys that
+// temporary twice and the request's last reference goes early. A lambda named before the
+// co_await is fine.) Every request has a size cap and a timeout; a redirect chain is followed
+// for at most 3 steps, over http and https only. An answer outside 2xx sets error "HTTP <code>"
+// and keeps its body; a broken transfer keeps no partial body. "file://" addresses and the
+// Android packaged-file addresses ("jar:file://...!/assets/NAME", served from the installed data
+// directory on this machine; NAME is a plain file name) are read without the network. Logs show
+// addresses without credentials or query.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/sequence.h"
 
 namespace eng {
 
@@ -32,7 +41,7 @@ class WebRequest {
   // Starts a GET at once on the worker.
   static std::shared_ptr<WebRequest> get(const std::string& url, std::size_t maxBytes = defaultMaxBytes,
                                          double timeoutSeconds = defaultTimeoutSeconds);
-  // Blocking form for start-up and tools (the same limits).
+  // Blocking form for start-up and tools (the same limits); runs on the calling thread.
   static WebResult fetch(const std::string& url, std::size_t maxBytes = defaultMaxBytes,
                          double timeoutSeconds = defaultTimeoutSeconds);
 
@@ -40,6 +49,9 @@ class WebRequest {
   bool done() const { return done_.load(std::memory_order_acquire); }
   // Valid once done().
   const WebResult& result() const { return result_; }
+
+  // Suspends a sequence until `r` is done (see the top of this file).
+  static WaitAwaiter wait(const std::shared_ptr<WebRequest>& r);
 
   // Waits for the worker (tests, shutdown).
   static void waitIdle();
