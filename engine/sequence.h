@@ -3,6 +3,10 @@
 // `co_await nextFrame()`, `co_await waitSeconds(s)` (scaled time), `co_await waitRealSeconds(s)`
 // and `co_await waitUntil(pred)` suspend it. It ends when it returns, when stopped by handle,
 // or when its owner object is deactivated or removed.
+//
+// GCC 12 destroys a temporary with a non-trivial destructor inside a co_await expression
+// twice. A predicate that captures anything owning (a shared_ptr, a std::string) must be
+// named before the co_await:  auto ready = [r] { return r->done(); };  co_await waitUntil(ready);
 #include <coroutine>
 #include <cstdint>
 #include <exception>
