@@ -1,0 +1,201 @@
+#pragma once
+// Physics of the shark hunt: sphere, box and capsule colliders (solid or trigger), ray casts
+// and sphere overlaps, contact begin and end once per physics step, rigid bodies moved by
+// velocity and gravity, and the capsule character controller that walkers and the hero use.
+//
+// Shapes follow their object's transform (position, rotation, lossy scale). The physics world
+// keeps each enabled collider's world shape and reads the placements again at every physics
+// step, ray cast, overlap and controller move, so queries always see where objects are now.
+//
+// Rigid bodies are integrated (gravity, drag, velocity) and report contacts; they are not
+// pushed apart from other colliders. Solid response is the character controller's job.
+#include <cstdint>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/scene.h"
+
+namespace eng {
+
+class RigidBody;
+
+// Axis-aligned box in world space.
+struct Bounds {
+  glm::vec3 min{0.f};
+  glm::vec3 max{0.f};
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+  glm::vec3 extents() const { return (max - min) * 0.5f; }
+  bool intersects(const Bounds& o) const {
+    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
+           max.z >= o.min.z;
+  }
+  bool contains(const glm::vec3& p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+  }
+};
+
+// A collider's shape in world space. Spheres and capsules are a segment (a == b for a sphere)
+// swept by a radius; boxes are oriented boxes.
+struct WorldShape {
+  enum Kind : uint8_t { Segment, Box } kind = Segment;
+  glm::vec3 a{0.f}, b{0.f};  // segment ends (Segment)
+  float radius = 0.f;        // (Segment)
+  glm::vec3 center{0.f};     // (Box)
+  glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 halfExtents{0.f};
+  Bounds bounds;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.f};
+  glm::vec3 normal{0.f};
+  float distance = 0.f;
+  GameObject* gameObject() const;
+};
+
+// Base of every collider. Registers with the physics world while enabled and active.
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0.f};  // offset of the shape in local space
+
+  // World shape and bounds from the current transform (computed now).
+  WorldShape worldShape() const;
+  Bounds bounds() const { return worldShape().bounds; }
+  // The rigid body on this object or the nearest ancestor that has one.
+  RigidBody* attachedRigidBody() const;
+  // Ray against this collider alone; a ray that starts inside the shape does not hit it.
+  bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& out) const;
+  // Closest point of the shape to p (p itself when inside).
+  glm::vec3 closestPoint(const glm::vec3& p) const;
+  bool registered() const { return proxy_ >= 0; }
+
+  void onEnable() override;
+  void onDisable() override;
+  ~Collider() override;
+
+ protected:
+  virtual void buildShape(WorldShape& s) const = 0;
+
+ private:
+  friend class PhysicsWorld;
+  int proxy_ = -1;  // index in the physics world's table while registered
+};
+
+class SphereCollider : public Collider {
+  ENG_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;
+
+ protected:
+  void buildShape(WorldShape& s) const override;
+};
+
+class BoxCollider : public Collider {
+  ENG_COMPONENT(BoxCollider)
+ public:
+  glm::vec3 size{1.f};
+
+ protected:
+  void buildShape(WorldShape& s) const override;
+};
+
+class CapsuleCollider : public Collider {
+  ENG_COMPONENT(CapsuleCollider)
+ public:
+  float radius = 0.5f;
+  float height = 2.f;  // end to end, caps included
+  int direction = 1;   // local axis: 0 x, 1 y, 2 z
+
+ protected:
+  void buildShape(WorldShape& s) const override;
+};
+
+enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
+
+// Moves its object by velocity and gravity each physics step. Removing it stops the motion.
+class RigidBody : public Component {
+  ENG_COMPONENT(RigidBody)
+ public:
+  glm::vec3 velocity{0.f};
+  glm::vec3 angularVelocity{0.f};  // degrees per second about the world axes
+  bool useGravity = true;
+  bool isKinematic = false;  // moved by game code only
+  bool freezeRotation = false;
+  float mass = 1.f;
+  float drag = 0.f;
+  float angularDrag = 0.05f;
+
+  // Applied at the next physics step.
+  void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+
+  void onEnable() override;
+  void onDisable() override;
+  ~RigidBody() override;
+
+ private:
+  friend class PhysicsWorld;
+  void integrate(float dt);
+  glm::vec3 pendingForce_{0.f};      // divided by mass over the step
+  glm::vec3 pendingVelocity_{0.f};   // added as is
+  int index_ = -1;
+};
+
+// Flags of the last CharacterController::move.
+enum CollisionFlags : unsigned {
+  CollisionNone = 0,
+  CollisionSides = 1,
+  CollisionAbove = 2,
+  CollisionBelow = 4,
+};
+
+// An upright capsule moved by game code that slides along solid colliders. It is itself a
+// solid collider for ray casts and contacts; it ignores the colliders of its own object and
+// its children.
+class CharacterController : public Collider {
+  ENG_COMPONENT(CharacterController)
+ public:
+  float radius = 0.5f;
+  float height = 2.f;
+  float slopeLimit = 45.f;  // steeper contacts count as sides
+  float skinWidth = 0.01f;  // gap kept to solid colliders
+
+  // Moves by delta (world units), sliding along what it hits; returns CollisionFlags.
+  unsigned move(const glm::vec3& delta);
+  // Moves horizontally at speed (units per second) this frame and falls under gravity.
+  bool simpleMove(const glm::vec3& speed);
+  bool isGrounded() const { return (flags_ & CollisionBelow) != 0; }
+  unsigned collisionFlags() const { return flags_; }
+  glm::vec3 velocity() const { return velocity_; }
+
+ protected:
+  void buildShape(WorldShape& s) const override;
+
+ private:
+  unsigned flags_ = CollisionNone;
+  glm::vec3 velocity_{0.f};
+  float fallSpeed_ = 0.f;  // simpleMove's gravity
+};
+
+class Physics {
+ public:
+  static constexpr float gravity = -9.81f;
+
+  // Nearest hit along the ray within maxDistance; triggers only when asked.
+  static bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& out,
+                      bool includeTriggers = false);
+  // Every hit along the ray, nearest first; returns the count.
+  static std::size_t raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                std::vector<RaycastHit>& out, bool includeTriggers = false);
+  // Colliders that overlap the sphere (replaces out's contents); returns the count.
+  static std::size_t overlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                                   bool includeTriggers = false);
+  // Number of overlapping pairs after the last step (for tests and the state dump).
+  static std::size_t contactPairCount();
+};
+
+}  // namespace eng
