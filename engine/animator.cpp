@@ -58,7 +58,9 @@ namespace {
 
 const std::string kNoState;
 
-std::string objectName(const Component* c) { return c->gameObject() ? c->gameObject()->name : std::string("?"); }
+std::string objectName(const Component* c) {
+  return c->gameObject() ? c->gameObject()->name : std::string("?");
+}
 
 }  // namespace
 
@@ -128,8 +130,9 @@ void Animator::resolve() {
     }
     events_.push_back({si, std::clamp(e.time, 0.f, 1.f), &e, {}});
   }
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const Event& a, const Event& b) { return a.state != b.state ? a.state < b.state : a.time < b.time; });
+  std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+    return a.state != b.state ? a.state < b.state : a.time < b.time;
+  });
 
   if (c.states.empty()) {
     Log::warn(who + "the controller has no states");
@@ -175,16 +178,21 @@ int Animator::parameterId(const std::string& name) const {
 namespace {
 const char* typeName(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
 }  // namespace
 
-const Animator::Param* Animator::param(const std::string& name, AnimatorParameterType type, const char* op) const {
+const Animator::Param* Animator::param(const std::string& name, AnimatorParameterType type,
+                                       const char* op) const {
   int id = parameterId(name);
   if (id < 0) {
     warnOnce(std::string(op) + ": no parameter '" + name + "'");
@@ -192,7 +200,8 @@ const Animator::Param* Animator::param(const std::string& name, AnimatorParamete
   }
   const Param& p = params_[id];
   if (p.type != type) {
-    warnOnce(std::string(op) + ": parameter '" + name + "' is a " + typeName(p.type) + ", not a " + typeName(type));
+    warnOnce(std::string(op) + ": parameter '" + name + "' is a " + typeName(p.type) + ", not a " +
+             typeName(type));
     return nullptr;
   }
   return &p;
@@ -209,7 +218,8 @@ Animator::Param* Animator::paramById(int id, AnimatorParameterType type, const c
   }
   Param& p = params_[id];
   if (p.type != type) {
-    warnOnce(std::string(op) + ": parameter " + controller_->parameters[id].name + " is a " + typeName(p.type));
+    warnOnce(std::string(op) + ": parameter " + controller_->parameters[id].name + " is a " +
+             typeName(p.type));
     return nullptr;
   }
   return &p;
@@ -273,7 +283,9 @@ const std::string& Animator::currentStateName() const {
   return controller_ && state_ >= 0 ? controller_->states[state_].name : kNoState;
 }
 
-bool Animator::isInState(const std::string& stateName) const { return state_ >= 0 && currentStateName() == stateName; }
+bool Animator::isInState(const std::string& stateName) const {
+  return state_ >= 0 && currentStateName() == stateName;
+}
 
 float Animator::stateFraction() const {
   if (state_ < 0) return 0.f;
@@ -288,8 +300,12 @@ bool Animator::conditionsHold(const Transition& t) const {
     const Param& p = params_[c.param];
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = p.value != 0.f; break;
-      case AnimatorConditionMode::IfNot: ok = p.value == 0.f; break;
+      case AnimatorConditionMode::If:
+        ok = p.value != 0.f;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = p.value == 0.f;
+        break;
       case AnimatorConditionMode::Equals:
         ok = p.type == AnimatorParameterType::Int ? std::lround(p.value) == std::lround(c.threshold)
                                                   : p.value == c.threshold;
@@ -298,8 +314,12 @@ bool Animator::conditionsHold(const Transition& t) const {
         ok = p.type == AnimatorParameterType::Int ? std::lround(p.value) != std::lround(c.threshold)
                                                   : p.value != c.threshold;
         break;
-      case AnimatorConditionMode::Greater: ok = p.value > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = p.value < c.threshold; break;
+      case AnimatorConditionMode::Greater:
+        ok = p.value > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = p.value < c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -489,7 +509,8 @@ void Animation::advance(float dt) {
     s.time += d;
     if (s.fadeRate > 0.f) {
       float step = s.fadeRate * dt;
-      s.weight = s.weight < s.target ? std::min(s.target, s.weight + step) : std::max(s.target, s.weight - step);
+      s.weight =
+          s.weight < s.target ? std::min(s.target, s.weight + step) : std::max(s.target, s.weight - step);
       if (s.weight == s.target) s.fadeRate = 0.f;
     } else {
       s.weight = s.target;
@@ -502,8 +523,12 @@ void Animation::advance(float dt) {
       case WrapMode::Once:
         if (s.time >= c.length) s = ClipState{};
         break;
-      case WrapMode::Loop: s.time = std::fmod(s.time, c.length); break;
-      case WrapMode::Clamp: s.time = std::min(s.time, c.length); break;
+      case WrapMode::Loop:
+        s.time = std::fmod(s.time, c.length);
+        break;
+      case WrapMode::Clamp:
+        s.time = std::min(s.time, c.length);
+        break;
     }
   }
   if (!queue_.empty() && !isPlaying()) {
@@ -538,7 +563,6 @@ ENG_DEFINE_COMPONENT(Animation) {
   b.op("playQueued", &Animation::opPlayQueued);
   b.op("stop", &Animation::opStop);
 }
-
 
 // --- The frame hook ----------------------------------------------------------------------
 

@@ -47,7 +47,7 @@ struct AnimatorTransition {
   std::string to;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1.f;  // normalized time of the source state (each pass of a looping state)
+  float exitTime = 1.f;              // normalized time of the source state (each pass of a looping state)
   bool canTransitionToSelf = false;  // for any-state transitions
 
   AnimatorTransition& when(std::string parameter, AnimatorConditionMode mode, float threshold = 0.f) {
@@ -241,7 +241,7 @@ struct AnimationClip {
 class Animation : public Component {
   ENG_COMPONENT(Animation)
  public:
-  std::string defaultClip;        // played at start when playAutomatically is set
+  std::string defaultClip;  // played at start when playAutomatically is set
   bool playAutomatically = true;
   float speed = 1.f;
 

@@ -164,8 +164,10 @@ void boxBox(const WorldShape& a, const WorldShape& b, Separation& out) {
   }
   out.distance = bestOverlap >= 0.f ? -bestOverlap : worstGap;
   out.normal = bestAxis;
-  glm::vec3 inA = a.center + a.rotation * clampToBox(glm::conjugate(a.rotation) * (b.center - a.center), a.halfExtents);
-  glm::vec3 inB = b.center + b.rotation * clampToBox(glm::conjugate(b.rotation) * (a.center - b.center), b.halfExtents);
+  glm::vec3 inA =
+      a.center + a.rotation * clampToBox(glm::conjugate(a.rotation) * (b.center - a.center), a.halfExtents);
+  glm::vec3 inB =
+      b.center + b.rotation * clampToBox(glm::conjugate(b.rotation) * (a.center - b.center), b.halfExtents);
   out.point = (inA + inB) * 0.5f;
 }
 
@@ -234,7 +236,8 @@ bool rayShape(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float
   glm::quat inv = glm::conjugate(s.rotation);
   glm::vec3 lo = inv * (o - s.center), ld = inv * d;
   const glm::vec3& h = s.halfExtents;
-  if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;  // starts inside
+  if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z)
+    return false;  // starts inside
   float tmin = -kInf, tmax = kInf;
   int axis = -1;
   for (int i = 0; i < 3; ++i) {
@@ -460,7 +463,8 @@ class PhysicsWorld {
   }
 
   Pair* findActive(uint64_t key) {
-    auto it = std::lower_bound(active_.begin(), active_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+    auto it = std::lower_bound(active_.begin(), active_.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
     return it != active_.end() && it->key == key ? &*it : nullptr;
   }
 
@@ -551,7 +555,8 @@ RigidBody* Collider::attachedRigidBody() const {
   return b && b->enabled() ? b : nullptr;
 }
 
-bool Collider::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& out) const {
+bool Collider::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                       RaycastHit& out) const {
   float len = glm::length(direction);
   if (len < kEps || !(maxDistance > 0.f)) return false;
   glm::vec3 d = direction / len;
@@ -640,7 +645,9 @@ ENG_DEFINE_COMPONENT(SphereCollider) {
   b.field("radius", &SphereCollider::radius);
 }
 
-ENG_DEFINE_COMPONENT(BoxCollider) { b.field("isTrigger", static_cast<bool BoxCollider::*>(&Collider::isTrigger)); }
+ENG_DEFINE_COMPONENT(BoxCollider) {
+  b.field("isTrigger", static_cast<bool BoxCollider::*>(&Collider::isTrigger));
+}
 
 ENG_DEFINE_COMPONENT(CapsuleCollider) {
   b.field("isTrigger", static_cast<bool CapsuleCollider::*>(&Collider::isTrigger));
@@ -659,10 +666,18 @@ void RigidBody::addForce(const glm::vec3& force, ForceMode mode) {
     mass = m = 1.f;
   }
   switch (mode) {
-    case ForceMode::Force: pendingForce_ += force / m; break;
-    case ForceMode::Acceleration: pendingForce_ += force; break;
-    case ForceMode::Impulse: pendingVelocity_ += force / m; break;
-    case ForceMode::VelocityChange: pendingVelocity_ += force; break;
+    case ForceMode::Force:
+      pendingForce_ += force / m;
+      break;
+    case ForceMode::Acceleration:
+      pendingForce_ += force;
+      break;
+    case ForceMode::Impulse:
+      pendingVelocity_ += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      pendingVelocity_ += force;
+      break;
   }
 }
 
@@ -716,7 +731,8 @@ void CharacterController::buildShape(WorldShape& s) const {
 unsigned CharacterController::move(const glm::vec3& delta) {
   static bool warnedInactive = false;
   if (!isActiveAndEnabled() || !registered()) {
-    warnOnce(warnedInactive, "CharacterController.move called on an inactive or disabled controller; not moved");
+    warnOnce(warnedInactive,
+             "CharacterController.move called on an inactive or disabled controller; not moved");
     return CollisionNone;
   }
   PhysicsWorld& world = PhysicsWorld::get();
@@ -843,7 +859,8 @@ std::size_t Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direct
     if (rayShape(p.shape, origin, d, t, n) && t <= maxDistance)
       out.push_back(RaycastHit{p.collider, origin + d * t, n, t});
   }
-  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(out.begin(), out.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return out.size();
 }
 
@@ -871,7 +888,6 @@ std::size_t Physics::overlapSphere(const glm::vec3& center, float radius, std::v
   }
   return out.size();
 }
-
 
 std::size_t Physics::contactPairCount() { return PhysicsWorld::get().pairCount(); }
 

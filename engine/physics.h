@@ -10,10 +10,9 @@
 // Rigid bodies are integrated (gravity, drag, velocity) and report contacts; they are not
 // pushed apart from other colliders. Solid response is the character controller's job.
 #include <cstdint>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/scene.h"
 
@@ -140,8 +139,8 @@ class RigidBody : public Component {
  private:
   friend class PhysicsWorld;
   void integrate(float dt);
-  glm::vec3 pendingForce_{0.f};      // divided by mass over the step
-  glm::vec3 pendingVelocity_{0.f};   // added as is
+  glm::vec3 pendingForce_{0.f};     // divided by mass over the step
+  glm::vec3 pendingVelocity_{0.f};  // added as is
   int index_ = -1;
 };
 

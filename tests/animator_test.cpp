@@ -1,5 +1,7 @@
 // Animation as the game relies on it: events at normalized times fire once per pass,
 // transitions follow bool, int, float and trigger parameters, and the clip player cross-fades.
+#include "engine/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -166,23 +167,50 @@ TEST_F(AnimatorTest, TransitionsFollowBoolIntFloatAndTriggerConditions) {
     std::function<void(Animator&)> miss, match;
   };
   const std::vector<Case> cases = {
-      {"bool true", [](AnimatorController& c) { c.addBool("P"); }, {"P", M::If, 0},
-       [](Animator& a) { a.setBool("P", false); }, [](Animator& a) { a.setBool("P", true); }},
-      {"bool false", [](AnimatorController& c) { c.addBool("P", true); }, {"P", M::IfNot, 0},
-       [](Animator& a) { a.setBool("P", true); }, [](Animator& a) { a.setBool("P", false); }},
-      {"int equals", [](AnimatorController& c) { c.addInt("P"); }, {"P", M::Equals, 6},
-       [](Animator& a) { a.setInteger("P", 7); }, [](Animator& a) { a.setInteger("P", 6); }},
-      {"int not equal", [](AnimatorController& c) { c.addInt("P"); }, {"P", M::NotEqual, 0},
-       [](Animator& a) { a.setInteger("P", 0); }, [](Animator& a) { a.setInteger("P", 2); }},
-      {"int greater", [](AnimatorController& c) { c.addInt("P"); }, {"P", M::Greater, 1},
-       [](Animator& a) { a.setInteger("P", 1); }, [](Animator& a) { a.setInteger("P", 2); }},
-      {"int less", [](AnimatorController& c) { c.addInt("P", 5); }, {"P", M::Less, 1},
-       [](Animator& a) { a.setInteger("P", 1); }, [](Animator& a) { a.setInteger("P", 0); }},
-      {"float greater", [](AnimatorController& c) { c.addFloat("P"); }, {"P", M::Greater, 0.5f},
-       [](Animator& a) { a.setFloat("P", 0.5f); }, [](Animator& a) { a.setFloat("P", 0.75f); }},
-      {"float less", [](AnimatorController& c) { c.addFloat("P", 1.f); }, {"P", M::Less, 0.5f},
-       [](Animator& a) { a.setFloat("P", 0.5f); }, [](Animator& a) { a.setFloat("P", 0.25f); }},
-      {"trigger", [](AnimatorController& c) { c.addTrigger("P"); }, {"P", M::If, 0}, [](Animator&) {},
+      {"bool true",
+       [](AnimatorController& c) { c.addBool("P"); },
+       {"P", M::If, 0},
+       [](Animator& a) { a.setBool("P", false); },
+       [](Animator& a) { a.setBool("P", true); }},
+      {"bool false",
+       [](AnimatorController& c) { c.addBool("P", true); },
+       {"P", M::IfNot, 0},
+       [](Animator& a) { a.setBool("P", true); },
+       [](Animator& a) { a.setBool("P", false); }},
+      {"int equals",
+       [](AnimatorController& c) { c.addInt("P"); },
+       {"P", M::Equals, 6},
+       [](Animator& a) { a.setInteger("P", 7); },
+       [](Animator& a) { a.setInteger("P", 6); }},
+      {"int not equal",
+       [](AnimatorController& c) { c.addInt("P"); },
+       {"P", M::NotEqual, 0},
+       [](Animator& a) { a.setInteger("P", 0); },
+       [](Animator& a) { a.setInteger("P", 2); }},
+      {"int greater",
+       [](AnimatorController& c) { c.addInt("P"); },
+       {"P", M::Greater, 1},
+       [](Animator& a) { a.setInteger("P", 1); },
+       [](Animator& a) { a.setInteger("P", 2); }},
+      {"int less",
+       [](AnimatorController& c) { c.addInt("P", 5); },
+       {"P", M::Less, 1},
+       [](Animator& a) { a.setInteger("P", 1); },
+       [](Animator& a) { a.setInteger("P", 0); }},
+      {"float greater",
+       [](AnimatorController& c) { c.addFloat("P"); },
+       {"P", M::Greater, 0.5f},
+       [](Animator& a) { a.setFloat("P", 0.5f); },
+       [](Animator& a) { a.setFloat("P", 0.75f); }},
+      {"float less",
+       [](AnimatorController& c) { c.addFloat("P", 1.f); },
+       {"P", M::Less, 0.5f},
+       [](Animator& a) { a.setFloat("P", 0.5f); },
+       [](Animator& a) { a.setFloat("P", 0.25f); }},
+      {"trigger",
+       [](AnimatorController& c) { c.addTrigger("P"); },
+       {"P", M::If, 0},
+       [](Animator&) {},
        [](Animator& a) { a.setTrigger("P"); }},
   };
   for (const Case& k : cases) {
@@ -282,7 +310,9 @@ class AnimationTest : public AnimatorTest {
   Animation* player() {
     GameObject* o = GameObject::create("walker");
     auto* p = o->addComponent<Animation>();
-    p->addClip("Idle", 1.f, WrapMode::Loop).addClip("Run", 0.8f, WrapMode::Loop).addClip("Shot", 0.5f, WrapMode::Once);
+    p->addClip("Idle", 1.f, WrapMode::Loop)
+        .addClip("Run", 0.8f, WrapMode::Loop)
+        .addClip("Shot", 0.5f, WrapMode::Once);
     p->defaultClip = "Idle";
     Engine::frame();
     return p;
@@ -297,7 +327,8 @@ TEST_F(AnimationTest, CrossFadeMovesTheWeightFromTheOldClipToTheNewOverTheFadeTi
   struct Mark {
     float step, idle, run;
   };
-  const std::vector<Mark> marks = {{0.f, 1.f, 0.f}, {0.075f, 0.75f, 0.25f}, {0.075f, 0.5f, 0.5f}, {0.15f, 0.f, 1.f}};
+  const std::vector<Mark> marks = {
+      {0.f, 1.f, 0.f}, {0.075f, 0.75f, 0.25f}, {0.075f, 0.5f, 0.5f}, {0.15f, 0.f, 1.f}};
   for (const Mark& m : marks) {
     p->advance(m.step);
     EXPECT_NEAR(p->weight("Idle"), m.idle, 1e-4f);
@@ -335,7 +366,9 @@ TEST_F(AnimationTest, QueuedClipPlaysWhenTheCurrentOneEnds) {
 TEST_F(AnimationTest, WrapModesDecideWhatHappensAtTheEndOfAClip) {
   GameObject* o = GameObject::create("clips");
   auto* p = o->addComponent<Animation>();
-  p->addClip("once", 1.f, WrapMode::Once).addClip("loop", 1.f, WrapMode::Loop).addClip("clamp", 1.f, WrapMode::Clamp);
+  p->addClip("once", 1.f, WrapMode::Once)
+      .addClip("loop", 1.f, WrapMode::Loop)
+      .addClip("clamp", 1.f, WrapMode::Clamp);
   struct Case {
     const char* clip;
     bool playing;

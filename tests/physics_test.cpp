@@ -1,5 +1,7 @@
 // Physics as the game relies on it: contacts begin and end once, ray casts find the nearest
 // collider, the character controller stands and slides, rigid bodies move and can go.
+#include "engine/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 
@@ -68,7 +69,8 @@ class PhysicsTest : public ::testing::Test {
     c->isTrigger = trigger;
     return o;
   }
-  static GameObject* box(const std::string& name, glm::vec3 at, glm::vec3 size, GameObject* parent = nullptr) {
+  static GameObject* box(const std::string& name, glm::vec3 at, glm::vec3 size,
+                         GameObject* parent = nullptr) {
     GameObject* o = GameObject::create(name, parent);
     o->transform().localPosition = at;
     o->addComponent<BoxCollider>()->size = size;
@@ -215,14 +217,25 @@ TEST_F(PhysicsTest, RaycastAgainstEachShapeFollowsItsTransform) {
   };
   const glm::vec3 down(0, -1, 0);
   const std::vector<Case> cases = {
-      {"box from above", [](GameObject* o) { o->addComponent<BoxCollider>()->size = {2, 2, 2}; },
-       {0, 5, 0}, down, true, 4.f, {0, 1, 0}},
+      {"box from above",
+       [](GameObject* o) {
+         o->addComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       {0, 5, 0},
+       down,
+       true,
+       4.f,
+       {0, 1, 0}},
       {"box turned 45 degrees about y, hit on an edge",
        [](GameObject* o) {
          o->transform().setEulerAngles({0, 45, 0});
          o->addComponent<BoxCollider>()->size = {2, 2, 2};
        },
-       {-5, 0, 0}, {1, 0, 0}, true, 5.f - std::sqrt(2.f), {0, 0, 0}},
+       {-5, 0, 0},
+       {1, 0, 0},
+       true,
+       5.f - std::sqrt(2.f),
+       {0, 0, 0}},
       {"box scaled by its parent",
        [](GameObject* o) {
          GameObject* parent = GameObject::create("parent");
@@ -230,14 +243,22 @@ TEST_F(PhysicsTest, RaycastAgainstEachShapeFollowsItsTransform) {
          o->setParent(parent, false);
          o->addComponent<BoxCollider>()->size = {2, 2, 2};
        },
-       {0, 5, 0}, down, true, 2.f, {0, 1, 0}},
+       {0, 5, 0},
+       down,
+       true,
+       2.f,
+       {0, 1, 0}},
       {"sphere with an offset centre",
        [](GameObject* o) {
          auto* s = o->addComponent<SphereCollider>();
          s->center = {0, 2, 0};
          s->radius = 1.f;
        },
-       {0, 5, 0}, down, true, 2.f, {0, 1, 0}},
+       {0, 5, 0},
+       down,
+       true,
+       2.f,
+       {0, 1, 0}},
       {"lying capsule hit on its side",
        [](GameObject* o) {
          auto* c = o->addComponent<CapsuleCollider>();
@@ -245,18 +266,39 @@ TEST_F(PhysicsTest, RaycastAgainstEachShapeFollowsItsTransform) {
          c->height = 4.f;
          c->radius = 0.5f;
        },
-       {1.2f, 5, 0}, down, true, 4.5f, {0, 1, 0}},
-      {"lying capsule hit on its cap", [](GameObject* o) {
+       {1.2f, 5, 0},
+       down,
+       true,
+       4.5f,
+       {0, 1, 0}},
+      {"lying capsule hit on its cap",
+       [](GameObject* o) {
          auto* c = o->addComponent<CapsuleCollider>();
          c->direction = 0;
          c->height = 4.f;
          c->radius = 0.5f;
        },
-       {10, 0, 0}, {-1, 0, 0}, true, 8.f, {1, 0, 0}},
-      {"ray starting inside a box", [](GameObject* o) { o->addComponent<BoxCollider>()->size = {2, 2, 2}; },
-       {0, 0, 0}, down, false, 0.f, {0, 0, 0}},
-      {"ray passing beside a sphere", [](GameObject* o) { o->addComponent<SphereCollider>(); }, {0.6f, 5, 0},
-       down, false, 0.f, {0, 0, 0}},
+       {10, 0, 0},
+       {-1, 0, 0},
+       true,
+       8.f,
+       {1, 0, 0}},
+      {"ray starting inside a box",
+       [](GameObject* o) {
+         o->addComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       {0, 0, 0},
+       down,
+       false,
+       0.f,
+       {0, 0, 0}},
+      {"ray passing beside a sphere",
+       [](GameObject* o) { o->addComponent<SphereCollider>(); },
+       {0.6f, 5, 0},
+       down,
+       false,
+       0.f,
+       {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
