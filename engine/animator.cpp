@@ -128,7 +128,7 @@ void Animator::resolve() {
       Log::error(who + "event " + e.function + " names unknown state '" + e.state + "'; it is ignored");
       continue;
     }
-    events_.push_back({si, std::clamp(e.time, 0.f, 1.f), &e, {}});
+    events_.push_back({si, std::clamp(e.time, 0.f, 1.f), e.function, e.args, {}});
   }
   std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
     return a.state != b.state ? a.state < b.state : a.time < b.time;
@@ -147,7 +147,7 @@ void Animator::resolve() {
 }
 
 void Animator::bindEvents() {
-  for (Event& e : events_) e.binding = bind(gameObject(), e.source->function, e.source->args);
+  for (Event& e : events_) e.binding = eng::bind(gameObject(), e.function, e.args);
   eventsBound_ = true;
 }
 
@@ -335,8 +335,9 @@ bool Animator::exitTimeReached(const Transition& t, float before, float after) c
 void Animator::advance(float dt) {
   if (!controller_ || state_ < 0) return;
   const AnimatorState& st = controller_->states[state_];
+  if (!(dt > 0.f)) return;  // time held (a time scale of 0): no events, no transitions
   float rate = speed * st.speed / std::max(st.length, 1e-4f);
-  if (!(rate > 0.f) || !(dt > 0.f)) rate = 0.f;
+  if (!(rate > 0.f)) rate = 0.f;  // a still state still follows its parameters
   const float before = std::min(lastTime_, time_);
   time_ += dt * rate;
   const float after = time_;
@@ -344,7 +345,7 @@ void Animator::advance(float dt) {
   const uint64_t entry = entries_;
 
   // Events of this state whose time falls in (before, after], pass by pass.
-  if (after > before) {
+  if (rate > 0.f) {
     auto first = std::lower_bound(events_.begin(), events_.end(), state_,
                                   [](const Event& e, int s) { return e.state < s; });
     if (first != events_.end() && first->state == state_) {
@@ -357,7 +358,7 @@ void Animator::advance(float dt) {
           if (at <= before || at > after) continue;
           if (!it->binding.op) continue;  // logged when it was bound
           if (!it->binding.target) {
-            it->binding = bind(gameObject(), it->source->function, it->source->args);
+            it->binding = eng::bind(gameObject(), it->function, it->args);
             if (!it->binding.target) continue;
           }
           it->binding.invoke();

@@ -192,7 +192,8 @@ class Animator : public Component {
   struct Event {
     int state;
     float time;
-    const AnimatorEvent* source;
+    std::string function;
+    std::vector<std::string> args;
     Binding binding;
   };
 
