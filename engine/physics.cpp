@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -313,6 +314,14 @@ class PhysicsWorld {
     uint32_t id = 0;
     uint32_t bodyEpoch = 0;
     WorldShape shape;
+    // What the shape was built from: the local placements up the parent chain (for chains up
+    // to kChain deep) and the collider's own numbers. Unchanged inputs skip the rebuild.
+    static constexpr int kChain = 4;
+    int depth = -1;  // -1: nothing cached
+    const GameObject* chain[kChain] = {};
+    glm::vec3 position[kChain], scale[kChain];
+    glm::quat rotation[kChain];
+    float params[Collider::kShapeParams] = {};
   };
   struct Pair {
     uint64_t key = 0;
@@ -377,8 +386,45 @@ class PhysicsWorld {
     ++bodyEpoch_;
   }
 
+  static bool placementUnchanged(Proxy& p) {
+    if (p.depth < 0) return false;
+    int level = 0;
+    for (const GameObject* g = p.object; g; g = g->parent(), ++level) {
+      if (level >= p.depth || g != p.chain[level]) return false;
+      const Transform& t = g->transform();
+      if (t.localPosition != p.position[level] || t.localRotation != p.rotation[level] ||
+          t.localScale != p.scale[level])
+        return false;
+    }
+    if (level != p.depth) return false;
+    float params[Collider::kShapeParams] = {};
+    p.collider->shapeParams(params);
+    return std::equal(std::begin(params), std::end(params), std::begin(p.params));
+  }
+
+  static void remember(Proxy& p) {
+    int level = 0;
+    for (const GameObject* g = p.object; g; g = g->parent(), ++level) {
+      if (level >= Proxy::kChain) {
+        p.depth = -1;  // too deep to cache: rebuilt every time
+        return;
+      }
+      const Transform& t = g->transform();
+      p.chain[level] = g;
+      p.position[level] = t.localPosition;
+      p.rotation[level] = t.localRotation;
+      p.scale[level] = t.localScale;
+    }
+    p.depth = level;
+    std::fill(std::begin(p.params), std::end(p.params), 0.f);
+    p.collider->shapeParams(p.params);
+  }
+
   void refreshProxy(Proxy& p) {
-    p.shape = p.collider->worldShape();
+    if (!placementUnchanged(p)) {
+      p.shape = p.collider->worldShape();
+      remember(p);
+    }
     GameObject* parent = p.object->parent();
     if (p.bodyEpoch != bodyEpoch_ || p.parentSeen != parent) {
       RigidBody* body = p.collider->attachedRigidBody();
@@ -618,12 +664,21 @@ void SphereCollider::buildShape(WorldShape& s) const {
   s.radius = std::fabs(radius) * maxAbs(p.scale);
 }
 
+void SphereCollider::shapeParams(float (&out)[kShapeParams]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius;
+}
+
 void BoxCollider::buildShape(WorldShape& s) const {
   Placement p = placementOf(gameObject(), center);
   s.kind = WorldShape::Box;
   s.center = p.center;
   s.rotation = p.rotation;
   s.halfExtents = glm::abs(size * p.scale) * 0.5f;
+}
+
+void BoxCollider::shapeParams(float (&out)[kShapeParams]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z;
+  out[3] = size.x, out[4] = size.y, out[5] = size.z;
 }
 
 void CapsuleCollider::buildShape(WorldShape& s) const {
@@ -638,6 +693,11 @@ void CapsuleCollider::buildShape(WorldShape& s) const {
   glm::vec3 w = p.rotation * localAxis * (half - s.radius);
   s.a = p.center - w;
   s.b = p.center + w;
+}
+
+void CapsuleCollider::shapeParams(float (&out)[kShapeParams]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z;
+  out[3] = radius, out[4] = height, out[5] = static_cast<float>(direction);
 }
 
 ENG_DEFINE_COMPONENT(SphereCollider) {
@@ -726,6 +786,10 @@ void CharacterController::buildShape(WorldShape& s) const {
   glm::vec3 w(0.f, half - s.radius, 0.f);  // always upright
   s.a = c - w;
   s.b = c + w;
+}
+
+void CharacterController::shapeParams(float (&out)[kShapeParams]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius, out[4] = height;
 }
 
 unsigned CharacterController::move(const glm::vec3& delta) {

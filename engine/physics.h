@@ -79,6 +79,9 @@ class Collider : public Component {
 
  protected:
   virtual void buildShape(WorldShape& s) const = 0;
+  // The shape's own numbers (centre, radius, size ...), so the world can tell when they change.
+  static constexpr int kShapeParams = 8;
+  virtual void shapeParams(float (&out)[kShapeParams]) const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -92,6 +95,7 @@ class SphereCollider : public Collider {
 
  protected:
   void buildShape(WorldShape& s) const override;
+  void shapeParams(float (&out)[kShapeParams]) const override;
 };
 
 class BoxCollider : public Collider {
@@ -101,6 +105,7 @@ class BoxCollider : public Collider {
 
  protected:
   void buildShape(WorldShape& s) const override;
+  void shapeParams(float (&out)[kShapeParams]) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -112,6 +117,7 @@ class CapsuleCollider : public Collider {
 
  protected:
   void buildShape(WorldShape& s) const override;
+  void shapeParams(float (&out)[kShapeParams]) const override;
 };
 
 enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
@@ -173,6 +179,7 @@ class CharacterController : public Collider {
 
  protected:
   void buildShape(WorldShape& s) const override;
+  void shapeParams(float (&out)[kShapeParams]) const override;
 
  private:
   unsigned flags_ = CollisionNone;
