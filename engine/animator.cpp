@@ -67,6 +67,11 @@ std::string objectName(const Component* c) {
 // --- Animator ----------------------------------------------------------------------------
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+  if (advancing_) {  // from an event handler: swap once this update is over
+    pending_ = std::move(controller);
+    hasPending_ = true;
+    return;
+  }
   controller_ = std::move(controller);
   resolve();
   if (started()) bindEvents();
@@ -333,6 +338,18 @@ bool Animator::exitTimeReached(const Transition& t, float before, float after) c
 }
 
 void Animator::advance(float dt) {
+  if (advancing_) return;  // an event handler cannot advance its own animator
+  advancing_ = true;
+  step(dt);
+  advancing_ = false;
+  if (hasPending_) {
+    hasPending_ = false;
+    setController(std::move(pending_));
+    pending_.reset();
+  }
+}
+
+void Animator::step(float dt) {
   if (!controller_ || state_ < 0) return;
   const AnimatorState& st = controller_->states[state_];
   if (!(dt > 0.f)) return;  // time held (a time scale of 0): no events, no transitions
@@ -362,7 +379,7 @@ void Animator::advance(float dt) {
             if (!it->binding.target) continue;
           }
           it->binding.invoke();
-          if (entries_ != entry || !isActiveAndEnabled() || !controller_) return;  // a handler took over
+          if (entries_ != entry || hasPending_ || !isActiveAndEnabled()) return;  // a handler took over
         }
     }
   }

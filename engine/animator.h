@@ -197,6 +197,7 @@ class Animator : public Component {
     Binding binding;
   };
 
+  void step(float dt);
   void resolve();
   void bindEvents();
   void enter(int state);
@@ -217,7 +218,10 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<Param> params_;
   std::vector<Transition> transitions_;
-  std::vector<Event> events_;  // sorted by state, then time
+  std::vector<Event> events_;                          // sorted by state, then time
+  std::shared_ptr<const AnimatorController> pending_;  // assigned during an update
+  bool hasPending_ = false;
+  bool advancing_ = false;
   bool eventsBound_ = false;
   int state_ = -1;
   float time_ = 0.f;

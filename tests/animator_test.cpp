@@ -156,7 +156,35 @@ TEST_F(AnimatorTest, AHandlerThatChangesTheStateEndsTheRestOfThatStatesEvents) {
   EXPECT_TRUE(a->isInState("Reload"));
 }
 
+TEST_F(AnimatorTest, AControllerAssignedByAnEventHandlerTakesOverAfterThatUpdate) {
+  auto first = oneState(true);
+  auto second = std::make_shared<AnimatorController>();
+  second->addState("Dive", 1.f);
+  Animator* a = make(first);
+  a->play("Swim");
+  counter->onHit = [a, second] { a->setController(second); };
+  a->advance(3.f);  // crosses 0.5 of the first pass only: the swap ends the event run
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_TRUE(a->isInState("Dive"));
+  EXPECT_EQ(a->controller(), second);
+}
+
 // --- Transitions ---------------------------------------------------------------------------
+
+TEST_F(AnimatorTest, AStateWithSpeedZeroHoldsItsTimeButStillFollowsItsParameters) {
+  auto c = std::make_shared<AnimatorController>();
+  c->addBool("Go");
+  c->addState("Pose", 1.f, false, 0.f).addState("Move", 1.f);
+  c->addTransition("Pose", "Move").whenBool("Go", true);
+  c->addEvent("Pose", 0.f, "AnimEventCounter.hit");
+  Animator* a = make(c);
+  a->advance(0.5f);
+  EXPECT_FLOAT_EQ(a->normalizedTime(), 0.f);
+  EXPECT_EQ(counter->hits, 0);
+  a->setBool("Go", true);
+  a->advance(0.1f);
+  EXPECT_TRUE(a->isInState("Move"));
+}
 
 TEST_F(AnimatorTest, TransitionsFollowBoolIntFloatAndTriggerConditions) {
   using M = AnimatorConditionMode;
