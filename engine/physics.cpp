@@ -386,17 +386,25 @@ class PhysicsWorld {
     ++bodyEpoch_;
   }
 
-  static bool placementUnchanged(Proxy& p) {
+  // False when the shape must be rebuilt; `rechained` tells that the ancestors changed.
+  static bool placementUnchanged(Proxy& p, bool& rechained) {
+    rechained = false;
     if (p.depth < 0) return false;
     int level = 0;
     for (const GameObject* g = p.object; g; g = g->parent(), ++level) {
-      if (level >= p.depth || g != p.chain[level]) return false;
+      if (level >= p.depth || g != p.chain[level]) {
+        rechained = true;
+        return false;
+      }
       const Transform& t = g->transform();
       if (t.localPosition != p.position[level] || t.localRotation != p.rotation[level] ||
           t.localScale != p.scale[level])
         return false;
     }
-    if (level != p.depth) return false;
+    if (level != p.depth) {
+      rechained = true;
+      return false;
+    }
     float params[Collider::kShapeParams] = {};
     p.collider->shapeParams(params);
     return std::equal(std::begin(params), std::end(params), std::begin(p.params));
@@ -421,12 +429,13 @@ class PhysicsWorld {
   }
 
   void refreshProxy(Proxy& p) {
-    if (!placementUnchanged(p)) {
+    bool rechained;
+    if (!placementUnchanged(p, rechained)) {
       p.shape = p.collider->worldShape();
       remember(p);
     }
     GameObject* parent = p.object->parent();
-    if (p.bodyEpoch != bodyEpoch_ || p.parentSeen != parent) {
+    if (rechained || p.bodyEpoch != bodyEpoch_ || p.parentSeen != parent) {
       RigidBody* body = p.collider->attachedRigidBody();
       p.bodyObject = body ? body->gameObject() : nullptr;
       p.bodyEpoch = bodyEpoch_;

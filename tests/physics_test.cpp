@@ -340,6 +340,23 @@ TEST_F(PhysicsTest, QueriesSeeACollidersNewPlacementAtOnceAndInactiveOnesNotAtAl
   std::vector<Collider*> found;
   EXPECT_EQ(Physics::overlapSphere({0, 11.5f, 0}, 0.6f, found), 1u);
   EXPECT_EQ(Physics::overlapSphere({0, 11.7f, 0}, 0.6f, found), 0u);
+  // A parent's move, a new parent and a new radius are seen too.
+  GameObject* boat = GameObject::create("boat");
+  o->setParent(boat, false);
+  o->transform().localPosition = {0, 0, 0};
+  ASSERT_TRUE(Physics::raycast({-5, 0, 0}, {1, 0, 0}, 20.f, hit));
+  boat->transform().localPosition = {0, 0, 20};
+  EXPECT_FALSE(Physics::raycast({-5, 0, 0}, {1, 0, 0}, 20.f, hit));
+  ASSERT_TRUE(Physics::raycast({-5, 0, 20}, {1, 0, 0}, 20.f, hit));
+  o->getComponent<SphereCollider>()->radius = 2.f;
+  ASSERT_TRUE(Physics::raycast({-5, 0, 20}, {1, 0, 0}, 20.f, hit));
+  EXPECT_NEAR(hit.distance, 3.f, 1e-4f);
+  boat->transform().localScale = glm::vec3(2.f);
+  ASSERT_TRUE(Physics::raycast({-5, 0, 20}, {1, 0, 0}, 20.f, hit));
+  EXPECT_NEAR(hit.distance, 1.f, 1e-4f);
+  o->setParent(nullptr, true);
+  o->transform().setPosition({0, 10, 0});
+
   o->setActive(false);
   EXPECT_FALSE(Physics::raycast({-5, 10, 0}, {1, 0, 0}, 20.f, hit));
   EXPECT_EQ(Physics::overlapSphere({0, 10, 0}, 2.f, found), 0u);
