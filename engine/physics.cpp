@@ -313,6 +313,8 @@ class PhysicsWorld {
     GameObject* parentSeen = nullptr;
     uint32_t id = 0;
     uint32_t bodyEpoch = 0;
+    bool controller = false;
+    float reach = 0.f;  // a character controller touches solids within its contact offset
     WorldShape shape;
     // What the shape was built from: the local placements up the parent chain (for chains up
     // to kChain deep) and the collider's own numbers. Unchanged inputs skip the rebuild.
@@ -338,6 +340,7 @@ class PhysicsWorld {
     p.collider = c;
     p.object = c->gameObject();
     p.id = nextId_++;
+    p.controller = dynamic_cast<const CharacterController*>(c) != nullptr;
     proxies_.push_back(p);
     refreshProxy(proxies_.back());
   }
@@ -433,6 +436,12 @@ class PhysicsWorld {
     if (!placementUnchanged(p, rechained)) {
       p.shape = p.collider->worldShape();
       remember(p);
+      if (p.controller) {
+        p.reach = CharacterController::contactOffsetFor(
+            static_cast<const CharacterController*>(p.collider)->skinWidth);
+        p.shape.bounds.min -= glm::vec3(p.reach);
+        p.shape.bounds.max += glm::vec3(p.reach);
+      }
     }
     GameObject* parent = p.object->parent();
     if (rechained || p.bodyEpoch != bodyEpoch_ || p.parentSeen != parent) {
@@ -485,13 +494,14 @@ class PhysicsWorld {
         const Proxy& a = p.id < q.id ? p : q;
         const Proxy& b = p.id < q.id ? q : p;
         separation(a.shape, b.shape, sep);
-        if (sep.distance >= 0.f) continue;
+        bool trigger = a.collider->isTrigger || b.collider->isTrigger;
+        if (sep.distance >= (trigger ? 0.f : std::max(a.reach, b.reach))) continue;
         Pair pair;
         pair.key = (static_cast<uint64_t>(a.id) << 32) | b.id;
         pair.a = a.collider;
         pair.b = b.collider;
         pair.point = {sep.point, sep.normal};
-        pair.trigger = a.collider->isTrigger || b.collider->isTrigger;
+        pair.trigger = trigger;
         current_.push_back(pair);
       }
     }
@@ -798,7 +808,8 @@ void CharacterController::buildShape(WorldShape& s) const {
 }
 
 void CharacterController::shapeParams(float (&out)[kShapeParams]) const {
-  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius, out[4] = height;
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius, out[4] = height,
+  out[5] = skinWidth;
 }
 
 unsigned CharacterController::move(const glm::vec3& delta) {
@@ -815,7 +826,7 @@ unsigned CharacterController::move(const glm::vec3& delta) {
   WorldShape shape = worldShape();
   const glm::vec3 offA = shape.a - start, offB = shape.b - start;
   const float skin = std::max(skinWidth, 1e-4f);
-  const float contactOffset = skin * 2.f;
+  const float contactOffset = contactOffsetFor(skinWidth);
   const float cosSlope = std::cos(glm::radians(std::clamp(slopeLimit, 0.f, 90.f)));
   GameObject* self = gameObject();
 

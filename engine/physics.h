@@ -7,8 +7,10 @@
 // keeps each enabled collider's world shape and reads the placements again at every physics
 // step, ray cast, overlap and controller move, so queries always see where objects are now.
 //
-// Rigid bodies are integrated (gravity, drag, velocity) and report contacts; they are not
-// pushed apart from other colliders. Solid response is the character controller's job.
+// Every overlapping pair of enabled colliders makes a contact, with or without rigid bodies
+// (the game moves most objects by their transforms). Rigid bodies are integrated (gravity,
+// drag, velocity) and report contacts; they are not pushed apart from other colliders. Solid
+// response is the character controller's job.
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -158,9 +160,10 @@ enum CollisionFlags : unsigned {
   CollisionBelow = 4,
 };
 
-// An upright capsule moved by game code that slides along solid colliders. It is itself a
-// solid collider for ray casts and contacts; it ignores the colliders of its own object and
-// its children.
+// An upright capsule moved by game code that slides along solid colliders, keeping a skin
+// gap to them. It is itself a solid collider for ray casts and contacts: a solid it touches
+// (within its contact offset) is in contact with it, so running into the scenery begins a
+// contact and moving away ends it. It ignores the colliders of its own object and children.
 class CharacterController : public Collider {
   ENG_COMPONENT(CharacterController)
  public:
@@ -176,6 +179,8 @@ class CharacterController : public Collider {
   bool isGrounded() const { return (flags_ & CollisionBelow) != 0; }
   unsigned collisionFlags() const { return flags_; }
   glm::vec3 velocity() const { return velocity_; }
+  // Solids closer than this touch the controller: they set its flags and make contacts.
+  static float contactOffsetFor(float skinWidth) { return 2.f * std::max(skinWidth, 1e-4f); }
 
  protected:
   void buildShape(WorldShape& s) const override;

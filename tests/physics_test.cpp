@@ -419,6 +419,32 @@ TEST_F(PhysicsTest, CharacterControllerSlidesAlongAWall) {
   EXPECT_NEAR(walker->transform().position().x, p.x - 2.f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, CharacterControllerRunningIntoAWallBeginsOneContactAndLeavingEndsIt) {
+  box("ground", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* wall = box("wall", {3, 1, 0}, {1, 4, 20});  // face at x = 2.5
+  auto* wallLog = wall->addComponent<ContactJournal>();
+  GameObject* walker = GameObject::create("walker");
+  walker->addComponent<CharacterController>()->center = {0, 1, 0};
+  auto* driver = walker->addComponent<WalkerDriver>();
+  auto* walkerLog = walker->addComponent<ContactJournal>();
+  auto withWall = [](const ContactJournal* log, bool begin) {
+    int n = 0;
+    for (auto& e : log->entries) n += e.begin == begin && (e.other == "wall" || e.other == "walker");
+    return n;
+  };
+  driver->speed = {2, 0, 0};
+  Engine::frames(120);  // reaches the wall after about a second, then keeps pushing
+  EXPECT_NEAR(walker->transform().position().x, 1.99f, 0.01f);
+  EXPECT_EQ(withWall(wallLog, true), 1);
+  EXPECT_EQ(withWall(walkerLog, true), 1);
+  EXPECT_EQ(withWall(wallLog, false), 0);
+  driver->speed = {-2, 0, 0};
+  Engine::frames(30);
+  EXPECT_EQ(withWall(wallLog, true), 1);
+  EXPECT_EQ(withWall(wallLog, false), 1);
+  EXPECT_EQ(withWall(walkerLog, false), 1);
+}
+
 TEST_F(PhysicsTest, CharacterControllerIgnoresItsOwnChildrenAndTriggers) {
   GameObject* walker = GameObject::create("walker");
   auto* cc = walker->addComponent<CharacterController>();
