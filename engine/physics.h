@@ -11,6 +11,7 @@
 // (the game moves most objects by their transforms). Rigid bodies are integrated (gravity,
 // drag, velocity) and report contacts; they are not pushed apart from other colliders. Solid
 // response is the character controller's job.
+#include <algorithm>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
