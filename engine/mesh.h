@@ -1,0 +1,105 @@
+#pragma once
+// Mesh data (what a renderer draws) and the builder the content code makes its low-poly models
+// with: ellipsoids, lathes, cones, boxes, cylinders and extruded outlines, each placed by a
+// transform and coloured per vertex, merged into one mesh.
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/color.h"
+
+namespace eng {
+
+struct Bounds {
+  glm::vec3 min{0.f};
+  glm::vec3 max{0.f};
+  glm::vec3 centre() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+};
+
+// Triangle lists: every three indices make one counter-clockwise (front-facing) triangle.
+// All vertex arrays have the same length. Shared between renderers via std::shared_ptr<Mesh>.
+class Mesh {
+ public:
+  std::string name;
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec4> colours;
+  std::vector<glm::vec2> uvs;
+  std::vector<uint32_t> indices;
+
+  std::size_t vertexCount() const { return positions.size(); }
+  std::size_t triangleCount() const { return indices.size() / 3; }
+  const Bounds& bounds() const { return bounds_; }
+  // Recomputes the bounds from the positions; call after editing positions by hand.
+  void recalculateBounds();
+  // Smooth normals: the area-weighted average of the faces around each vertex.
+  void recalculateNormals();
+  // Bumped on every change made through these calls, so a backend knows to re-upload.
+  uint32_t version() const { return version_; }
+  void markChanged() { ++version_; }
+  // False (with the reason) when arrays differ in length or an index is out of range.
+  bool valid(std::string* why = nullptr) const;
+
+ private:
+  Bounds bounds_;
+  uint32_t version_ = 1;
+};
+
+// Builds one mesh from primitives. Each primitive is placed by `xf` (model space of the
+// result) and gets one colour. With flat shading on (the default, the game's low-poly look)
+// each triangle has its own vertices and face normal; with it off, vertices are shared and
+// normals smooth.
+class MeshBuilder {
+ public:
+  MeshBuilder& flat(bool on) {
+    flat_ = on;
+    return *this;
+  }
+
+  // An ellipsoid with the given radii, `segments` around y and `rings` from pole to pole.
+  MeshBuilder& ellipsoid(const glm::vec3& radii, int segments, int rings, const glm::mat4& xf, Color colour);
+  // A surface of revolution: profile points (radius, y) from bottom to top, turned about y.
+  // A point with radius 0 closes the surface there.
+  MeshBuilder& lathe(const std::vector<glm::vec2>& profile, int segments, const glm::mat4& xf, Color colour);
+  // A cone standing on y = 0 with its tip at y = height; the base is capped.
+  MeshBuilder& cone(float radius, float height, int segments, const glm::mat4& xf, Color colour);
+  // A box of the given size centred on the origin.
+  MeshBuilder& box(const glm::vec3& size, const glm::mat4& xf, Color colour);
+  // A capped cylinder from y = 0 to y = height; radiusTop may differ (a frustum).
+  MeshBuilder& cylinder(float radius, float height, int segments, const glm::mat4& xf, Color colour,
+                        float radiusTop = -1.f);
+  // A simple 2D outline in the xy plane (either winding), extruded from z = -depth/2 to
+  // +depth/2 with both faces capped. Self-crossing outlines are refused with a log line.
+  MeshBuilder& extrusion(const std::vector<glm::vec2>& outline, float depth, const glm::mat4& xf,
+                         Color colour);
+  // Adds another mesh's triangles placed by xf, keeping its colours and normals (turned).
+  MeshBuilder& append(const Mesh& mesh, const glm::mat4& xf);
+
+  std::size_t vertexCount() const { return positions_.size(); }
+  // The merged mesh. The builder is left empty.
+  std::shared_ptr<Mesh> build(std::string name = {});
+
+ private:
+  struct Vertex {
+    glm::vec3 p;
+    glm::vec2 uv;
+  };
+  // Adds a triangle list given in local space; flat or smooth as set.
+  void addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris, const glm::mat4& xf,
+                  Color colour);
+
+  bool flat_ = true;
+  std::vector<glm::vec3> positions_;
+  std::vector<glm::vec3> normals_;
+  std::vector<glm::vec4> colours_;
+  std::vector<glm::vec2> uvs_;
+  std::vector<uint32_t> indices_;
+};
+
+}  // namespace eng

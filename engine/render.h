@@ -1,0 +1,314 @@
+#pragma once
+// The render model: materials, mesh renderers, cameras, sky, lights, particle effects and the
+// scene's render settings. It is plain data that a backend walks each frame (the static live
+// lists below); nothing here knows about GL. The headless backend keeps it all as data.
+#include <array>
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/mesh.h"
+#include "engine/rect.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------------------
+// Materials
+
+// Shader names the renderers know. "Standard", "Specular" (also "Mobile/Bumped Diffuse" and
+// "Mobile/Bumped Specular", the lit mobile variants), "Unlit", "Water", "Skybox",
+// "Particles". A backend draws an unknown name as "Standard".
+class Shader {
+ public:
+  static bool exists(std::string_view name);
+  // Adds a name (a backend may support more); idempotent.
+  static void add(std::string_view name);
+};
+
+// Property names are interned once into small integer ids, so hot code (a backend's draw
+// loop) never compares strings. The by-name calls intern on use.
+using PropertyId = int;
+
+// A shader name plus named float and colour properties. The main colour is the colour
+// property "_Color". Shared via std::shared_ptr<Material>; a renderer can make its own copy
+// (MeshRenderer::material()) when one object's colour changes.
+class Material {
+ public:
+  explicit Material(std::string shaderName = "Standard", std::string materialName = {});
+  Material(const Material&) = default;
+  Material& operator=(const Material&) = default;
+
+  std::string name;
+
+  static PropertyId propertyId(std::string_view property);
+  static const std::string& propertyName(PropertyId id);
+
+  const std::string& shader() const { return shader_; }
+  // Swaps the shader by name; an unknown name is logged and the shader stays as it was.
+  bool setShader(std::string_view shaderName);
+
+  void setFloat(std::string_view property, float v) { setFloat(propertyId(property), v); }
+  void setFloat(PropertyId id, float v);
+  // Missing properties read as `fallback`.
+  float getFloat(std::string_view property, float fallback = 0.f) const;
+  float getFloat(PropertyId id, float fallback = 0.f) const;
+  void setColor(std::string_view property, Color c) { setColor(propertyId(property), c); }
+  void setColor(PropertyId id, Color c);
+  Color getColor(std::string_view property, Color fallback = Color::white) const;
+  Color getColor(PropertyId id, Color fallback = Color::white) const;
+  bool hasProperty(std::string_view property) const;
+  bool hasProperty(PropertyId id) const;
+
+  Color color() const;  // "_Color"
+  void setColor(Color c);
+
+  // Opaque geometry draws at 2000, transparent things from 3000 (back to front).
+  int renderQueue = 2000;
+  bool transparent() const { return renderQueue >= 3000; }
+  void setTransparent(bool on) { renderQueue = on ? 3000 : 2000; }
+
+  // Bumped on every change, so a backend can cache uniforms.
+  uint32_t version() const { return version_; }
+
+  struct FloatProp {
+    PropertyId id;
+    float value;
+  };
+  struct ColorProp {
+    PropertyId id;
+    Color value;
+  };
+  const std::vector<FloatProp>& floats() const { return floats_; }
+  const std::vector<ColorProp>& colors() const { return colors_; }
+
+ private:
+  std::string shader_;
+  std::vector<FloatProp> floats_;
+  std::vector<ColorProp> colors_;
+  uint32_t version_ = 1;
+};
+
+// ---------------------------------------------------------------------------------------
+// Renderers
+
+// Draws a mesh with one material per submesh (this engine's meshes have one submesh, so the
+// first material is the one used; extra entries are kept for content that sets several).
+class MeshRenderer : public Component {
+  ENG_COMPONENT(MeshRenderer)
+ public:
+  MeshRenderer();
+  ~MeshRenderer() override;
+
+  std::shared_ptr<Mesh> mesh;
+  bool castShadows = true;  // kept for content; the renderers draw no shadows
+
+  // The material as shared with other renderers. Setting it drops this renderer's own copy.
+  const std::shared_ptr<Material>& sharedMaterial() const;
+  void setSharedMaterial(std::shared_ptr<Material> m);
+  // This renderer's own copy: the first call clones the shared material (creating a
+  // "Standard" one when there is none), later calls return the same copy.
+  Material* material();
+  void setMaterial(std::shared_ptr<Material> m) { setSharedMaterial(std::move(m)); }
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  void setSharedMaterials(std::vector<std::shared_ptr<Material>> ms);
+
+  // World-space box around the mesh (empty box at the object's position without a mesh).
+  Bounds worldBounds() const;
+
+  static const std::vector<MeshRenderer*>& all() { return all_; }
+
+ private:
+  std::vector<std::shared_ptr<Material>> materials_;
+  bool ownsFirst_ = false;
+  static inline std::vector<MeshRenderer*> all_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Cameras, sky and lights
+
+struct Ray {
+  glm::vec3 origin{0.f};
+  glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
+  glm::vec3 at(float d) const { return origin + direction * d; }
+};
+
+enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
+
+// A perspective camera looking along its object's forward (+z). Screen points are canvas
+// pixels (origin bottom left, UI::canvasSize()), like touches.
+class Camera : public Component {
+  ENG_COMPONENT(Camera)
+ public:
+  Camera();
+  ~Camera() override;
+
+  float fieldOfView = 60.f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.f;
+  float depth = 0.f;  // cameras draw in increasing depth; higher is on top
+  ClearFlags clearFlags = ClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
+  Rect viewport{0.f, 0.f, 1.f, 1.f};   // normalised part of the screen
+  uint32_t cullingMask = 0xffffffffu;  // bit n draws objects on layer n
+
+  // The enabled camera tagged "MainCamera", else the first enabled one by depth; null if none.
+  static Camera* main();
+  // Every camera (enabled or not) in creation order; a backend sorts the live ones by depth.
+  static const std::vector<Camera*>& all() { return all_; }
+  // Enabled cameras on active objects, by depth (stable); fills `out` without allocating
+  // once it has grown.
+  static void enabledByDepth(std::vector<Camera*>& out);
+
+  // Width / height of the viewport on the canvas.
+  float aspect() const;
+  glm::mat4 viewMatrix() const;
+  glm::mat4 projectionMatrix() const;
+  // A ray from the camera through a canvas point.
+  Ray screenPointToRay(glm::vec2 canvasPoint) const;
+  // Canvas x, y of a world point, and z its distance along the camera's forward (negative
+  // behind the camera).
+  glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
+  // Viewport rect in canvas pixels.
+  Rect pixelRect() const;
+
+ private:
+  static inline std::vector<Camera*> all_;
+};
+
+// On a camera: its material replaces the render settings' sky material for that camera.
+class Skybox : public Component {
+  ENG_COMPONENT(Skybox)
+ public:
+  std::shared_ptr<Material> material;
+};
+
+enum class LightType { Directional, Point };
+
+class Light : public Component {
+  ENG_COMPONENT(Light)
+ public:
+  Light();
+  ~Light() override;
+
+  LightType type = LightType::Directional;  // a directional light shines along its forward
+  Color color = Color::white;
+  float intensity = 1.f;
+  float range = 10.f;  // point lights
+
+  static const std::vector<Light*>& all() { return all_; }
+
+ private:
+  static inline std::vector<Light*> all_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Particle effects
+
+enum class ParticleKind { Splash, Blood, Wake, Rain, Snow, LightningFlash, Smoke, Sparkle };
+
+struct Particle {
+  glm::vec3 position{0.f};  // world space
+  glm::vec3 velocity{0.f};
+  Color color = Color::white;
+  float size = 1.f;
+  float age = 0.f;
+  float lifetime = 1.f;
+};
+
+// A small fixed-capacity particle simulation. Each kind sets sensible defaults (shape,
+// gravity, colour, size, speed, lifetime, burst or stream) which a scene may then tune. The
+// live particles are particles()[0 .. particleCount()), drawn as camera-facing billboards.
+// Simulated in scaled game time by systems::particlesUpdate, only while the object is
+// active; nothing is allocated after construction.
+class ParticleSystem : public Component {
+  ENG_COMPONENT(ParticleSystem)
+ public:
+  static constexpr int capacity = 256;
+
+  explicit ParticleSystem(ParticleKind kind = ParticleKind::Splash);
+  ~ParticleSystem() override;
+
+  // Sets the kind and resets the tuning values to that kind's defaults.
+  void setKind(ParticleKind kind);
+  ParticleKind kind() const { return kind_; }
+
+  // Tuning.
+  bool loop = false;
+  bool playOnAwake = false;
+  float duration = 1.f;         // seconds of emission per cycle
+  float emissionRate = 0.f;     // particles per second while emitting
+  int burstCount = 0;           // particles emitted at the start of each cycle
+  int maxParticles = capacity;  // clamped to capacity
+  Color startColor = Color::white;
+  float startSize = 0.3f;
+  float startSpeed = 3.f;
+  float startLifetime = 1.f;
+  float gravity = 9.81f;  // downward acceleration
+  float spread = 0.3f;    // 0 = straight along the emitter's up, 1 = any direction
+  glm::vec3 area{0.f};    // emission box size (rain and snow fall from a box above)
+  bool fadeOut = true;    // alpha falls to 0 over a particle's life
+
+  // Starts (or restarts) a cycle. A non-looping effect stops emitting after `duration` and
+  // stops playing once its last particle is gone.
+  void play();
+  // Stops emitting; live particles finish their lives.
+  void stop();
+  // Removes every live particle.
+  void clear();
+  bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return emitting_; }
+  // Emits n particles now (within the capacity).
+  void emit(int n);
+
+  int particleCount() const { return count_; }
+  const Particle* particles() const { return particles_.data(); }
+
+  // Advances the simulation; called by systems::particlesUpdate.
+  void simulate(float dt);
+
+  static const std::vector<ParticleSystem*>& all() { return all_; }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  void spawn();
+  float rand01();
+
+  ParticleKind kind_ = ParticleKind::Splash;
+  std::array<Particle, capacity> particles_{};
+  int count_ = 0;
+  bool playing_ = false;
+  bool emitting_ = false;
+  float cycleTime_ = 0.f;
+  float emitDebt_ = 0.f;
+  uint32_t rng_ = 0x9e3779b9u;
+  static inline std::vector<ParticleSystem*> all_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Render settings of the scene
+
+// The sky material's properties: colours "_SkyTint", "_GroundColor", "_Tint", float
+// "_Exposure". The water material's colours: "_BaseColor", "_ReflectionColor".
+class RenderSettings {
+ public:
+  static inline std::shared_ptr<Material> skybox;
+  static inline Color ambientLight{0.21f, 0.23f, 0.26f, 1.f};
+  static inline bool fog = false;
+  static inline float fogDensity = 0.01f;  // exponential fog
+  static inline Color fogColor{0.5f, 0.5f, 0.5f, 1.f};
+  static inline Ref<Light> sun;
+
+  // Back to a fresh scene: no sky, default ambient, fog off, no sun.
+  static void reset();
+};
+
+}  // namespace eng
