@@ -1,6 +1,499 @@
-// Placeholder until the subsystem lands.
-#include "engine/engine.h"
+#include "engine/render.h"
 
-namespace eng::systems {
-void particlesUpdate(float) {}
-}  // namespace eng::systems
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+
+template <class T>
+void unlist(std::vector<T*>& list, T* p) {
+  auto it = std::find(list.begin(), list.end(), p);
+  if (it != list.end()) list.erase(it);
+}
+
+bool live(const Component* c) { return c->isActiveAndEnabled() && !c->removalPending(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shaders and materials
+
+namespace {
+std::vector<std::string>& shaderNames() {
+  static std::vector<std::string> names = {"Standard",
+                                           "Specular",
+                                           "Unlit",
+                                           "Water",
+                                           "Skybox",
+                                           "Particles",
+                                           "Mobile/Bumped Diffuse",
+                                           "Mobile/Bumped Specular",
+                                           "Unlit/Transparent"};
+  return names;
+}
+
+struct PropertyTable {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, PropertyId> ids;
+};
+PropertyTable& properties() {
+  static PropertyTable t;
+  return t;
+}
+const PropertyId kColor = Material::propertyId("_Color");
+}  // namespace
+
+bool Shader::exists(std::string_view name) {
+  const auto& n = shaderNames();
+  return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+void Shader::add(std::string_view name) {
+  if (!name.empty() && !exists(name)) shaderNames().emplace_back(name);
+}
+
+PropertyId Material::propertyId(std::string_view property) {
+  PropertyTable& t = properties();
+  std::string key(property);
+  if (auto it = t.ids.find(key); it != t.ids.end()) return it->second;
+  const PropertyId id = static_cast<PropertyId>(t.names.size());
+  t.names.push_back(key);
+  t.ids.emplace(std::move(key), id);
+  return id;
+}
+
+const std::string& Material::propertyName(PropertyId id) {
+  static const std::string none;
+  const PropertyTable& t = properties();
+  return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)]
+                                                                  : none;
+}
+
+Material::Material(std::string shaderName, std::string materialName) : name(std::move(materialName)) {
+  if (Shader::exists(shaderName)) {
+    shader_ = std::move(shaderName);
+  } else {
+    Log::warn("Material '" + name + "': unknown shader '" + shaderName + "', using Standard");
+    shader_ = "Standard";
+  }
+}
+
+bool Material::setShader(std::string_view shaderName) {
+  if (!Shader::exists(shaderName)) {
+    Log::warn("Material '" + name + "': unknown shader '" + std::string(shaderName) + "', keeping '" +
+              shader_ + "'");
+    return false;
+  }
+  if (shader_ != shaderName) {
+    shader_ = std::string(shaderName);
+    ++version_;
+  }
+  return true;
+}
+
+void Material::setFloat(PropertyId id, float v) {
+  ++version_;
+  for (FloatProp& p : floats_)
+    if (p.id == id) {
+      p.value = v;
+      return;
+    }
+  floats_.push_back({id, v});
+}
+
+float Material::getFloat(std::string_view property, float fallback) const {
+  return getFloat(propertyId(property), fallback);
+}
+
+float Material::getFloat(PropertyId id, float fallback) const {
+  for (const FloatProp& p : floats_)
+    if (p.id == id) return p.value;
+  return fallback;
+}
+
+void Material::setColor(PropertyId id, Color c) {
+  ++version_;
+  for (ColorProp& p : colors_)
+    if (p.id == id) {
+      p.value = c;
+      return;
+    }
+  colors_.push_back({id, c});
+}
+
+Color Material::getColor(std::string_view property, Color fallback) const {
+  return getColor(propertyId(property), fallback);
+}
+
+Color Material::getColor(PropertyId id, Color fallback) const {
+  for (const ColorProp& p : colors_)
+    if (p.id == id) return p.value;
+  return fallback;
+}
+
+bool Material::hasProperty(std::string_view property) const { return hasProperty(propertyId(property)); }
+
+bool Material::hasProperty(PropertyId id) const {
+  for (const FloatProp& p : floats_)
+    if (p.id == id) return true;
+  for (const ColorProp& p : colors_)
+    if (p.id == id) return true;
+  return false;
+}
+
+Color Material::color() const { return getColor(kColor); }
+void Material::setColor(Color c) { setColor(kColor, c); }
+
+// ---------------------------------------------------------------------------------------
+// Mesh renderer
+
+ENG_DEFINE_COMPONENT(MeshRenderer) { b.field("castShadows", &MeshRenderer::castShadows); }
+
+MeshRenderer::MeshRenderer() { all_.push_back(this); }
+MeshRenderer::~MeshRenderer() { unlist(all_, this); }
+
+const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
+  static const std::shared_ptr<Material> none;
+  return materials_.empty() ? none : materials_[0];
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+  if (materials_.empty())
+    materials_.push_back(std::move(m));
+  else
+    materials_[0] = std::move(m);
+  ownsFirst_ = false;
+}
+
+Material* MeshRenderer::material() {
+  if (!ownsFirst_) {
+    const std::shared_ptr<Material>& shared = sharedMaterial();
+    auto own = shared ? std::make_shared<Material>(*shared) : std::make_shared<Material>("Standard");
+    own->name = (shared ? shared->name : std::string("Default")) + " (Instance)";
+    if (materials_.empty())
+      materials_.push_back(std::move(own));
+    else
+      materials_[0] = std::move(own);
+    ownsFirst_ = true;
+  }
+  return materials_[0].get();
+}
+
+void MeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> ms) {
+  materials_ = std::move(ms);
+  ownsFirst_ = false;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+  const glm::mat4 m = transform().localToWorld();
+  if (!mesh || mesh->positions.empty()) {
+    const glm::vec3 p(m[3]);
+    return Bounds{p, p};
+  }
+  const Bounds& b = mesh->bounds();
+  Bounds out;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                           (i & 4) ? b.max.z : b.min.z);
+    const glm::vec3 w(m * glm::vec4(corner, 1.f));
+    if (i == 0) {
+      out.min = out.max = w;
+    } else {
+      out.min = glm::min(out.min, w);
+      out.max = glm::max(out.max, w);
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cameras
+
+ENG_DEFINE_COMPONENT(Camera) {
+  b.field("fieldOfView", &Camera::fieldOfView);
+  b.field("depth", &Camera::depth);
+  b.field("nearClipPlane", &Camera::nearClipPlane);
+  b.field("farClipPlane", &Camera::farClipPlane);
+}
+
+Camera::Camera() { all_.push_back(this); }
+Camera::~Camera() { unlist(all_, this); }
+
+Camera* Camera::main() {
+  Camera* best = nullptr;
+  for (Camera* c : all_) {
+    if (!live(c)) continue;
+    if (c->gameObject()->compareTag("MainCamera")) return c;
+    if (!best || c->depth < best->depth) best = c;
+  }
+  return best;
+}
+
+void Camera::enabledByDepth(std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : all_)
+    if (live(c)) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+Rect Camera::pixelRect() const {
+  const glm::vec2 s = UI::canvasSize();
+  return Rect(viewport.x * s.x, viewport.y * s.y, viewport.width * s.x, viewport.height * s.y);
+}
+
+float Camera::aspect() const {
+  const Rect r = pixelRect();
+  return r.height > 0.f ? r.width / r.height : 1.f;
+}
+
+glm::mat4 Camera::viewMatrix() const {
+  // World to camera space, with the camera looking down -z as GL projections expect (the
+  // engine's forward is +z, so z flips).
+  const Transform& t = transform();
+  glm::mat4 world = glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+  const float fov = std::clamp(fieldOfView, 0.01f, 179.f);
+  const float nearP = std::max(nearClipPlane, 1e-4f);
+  const float farP = std::max(farClipPlane, nearP + 1e-3f);
+  return glm::perspective(glm::radians(fov), aspect(), nearP, farP);
+}
+
+Ray Camera::screenPointToRay(glm::vec2 canvasPoint) const {
+  const Rect r = pixelRect();
+  const float nx = r.width > 0.f ? (canvasPoint.x - r.x) / r.width * 2.f - 1.f : 0.f;
+  const float ny = r.height > 0.f ? (canvasPoint.y - r.y) / r.height * 2.f - 1.f : 0.f;
+  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.f)) * 0.5f);
+  const glm::vec3 local(nx * tanHalf * aspect(), ny * tanHalf, 1.f);
+  const Transform& t = transform();
+  const glm::quat q = t.rotation();
+  Ray ray;
+  ray.direction = glm::normalize(q * local);
+  ray.origin = t.position() + q * (local * std::max(nearClipPlane, 0.f));  // on the near plane
+  return ray;
+}
+
+glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
+  const Transform& t = transform();
+  const glm::vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+  const Rect r = pixelRect();
+  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.f)) * 0.5f);
+  const float z = std::abs(local.z) > 1e-6f ? local.z : 1e-6f;
+  const float nx = local.x / (z * tanHalf * aspect());
+  const float ny = local.y / (z * tanHalf);
+  return glm::vec3(r.x + (nx + 1.f) * 0.5f * r.width, r.y + (ny + 1.f) * 0.5f * r.height, local.z);
+}
+
+ENG_DEFINE_COMPONENT(Skybox) {}
+
+// ---------------------------------------------------------------------------------------
+// Lights
+
+ENG_DEFINE_COMPONENT(Light) {
+  b.field("intensity", &Light::intensity);
+  b.field("range", &Light::range);
+}
+
+Light::Light() { all_.push_back(this); }
+Light::~Light() { unlist(all_, this); }
+
+// ---------------------------------------------------------------------------------------
+// Particle effects
+
+ENG_DEFINE_COMPONENT(ParticleSystem) {
+  b.field("loop", &ParticleSystem::loop);
+  b.field("duration", &ParticleSystem::duration);
+  b.field("emissionRate", &ParticleSystem::emissionRate);
+  b.field("playing", &ParticleSystem::playing_);
+  b.field("particleCount", &ParticleSystem::count_);
+}
+
+namespace {
+uint32_t nextParticleSeed() {
+  static uint32_t counter = 0;
+  return 0x9e3779b9u * ++counter + 0x7f4a7c15u;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem(ParticleKind kind) : rng_(nextParticleSeed()) {
+  if (rng_ == 0) rng_ = 1;
+  setKind(kind);
+  all_.push_back(this);
+}
+
+ParticleSystem::~ParticleSystem() { unlist(all_, this); }
+
+void ParticleSystem::setKind(ParticleKind kind) {
+  kind_ = kind;
+  // What each effect looks like by default; scenes tune from here.
+  loop = false;
+  burstCount = 0;
+  emissionRate = 0.f;
+  duration = 1.f;
+  direction = glm::vec3(0.f, 1.f, 0.f);
+  area = glm::vec3(0.f);
+  fadeOut = true;
+  switch (kind) {
+    case ParticleKind::Splash:
+      burstCount = 40, duration = 0.5f, startSpeed = 6.f, spread = 0.35f, gravity = 9.81f,
+      startLifetime = 1.2f;
+      startSize = 0.35f, startColor = Color(0.85f, 0.93f, 1.f, 0.9f);
+      break;
+    case ParticleKind::Blood:
+      burstCount = 30, emissionRate = 20.f, startSpeed = 1.5f, spread = 1.f, gravity = 0.5f,
+      startLifetime = 2.f;
+      startSize = 0.5f, startColor = Color(0.55f, 0.02f, 0.02f, 0.85f);
+      break;
+    case ParticleKind::Wake:
+      loop = true, emissionRate = 30.f, startSpeed = 1.5f, spread = 0.5f, gravity = 2.f, startLifetime = 1.f;
+      startSize = 0.6f, startColor = Color(1.f, 1.f, 1.f, 0.7f), area = glm::vec3(1.5f, 0.f, 0.5f);
+      break;
+    case ParticleKind::Rain:
+      loop = true, emissionRate = 200.f, startSpeed = 18.f, spread = 0.02f, gravity = 0.f,
+      startLifetime = 1.2f;
+      startSize = 0.05f, startColor = Color(0.7f, 0.75f, 0.85f, 0.55f), area = glm::vec3(40.f, 0.f, 40.f);
+      direction = glm::vec3(0.f, -1.f, 0.f), fadeOut = false;
+      break;
+    case ParticleKind::Snow:
+      loop = true, emissionRate = 80.f, startSpeed = 1.2f, spread = 0.15f, gravity = 0.f, startLifetime = 6.f;
+      startSize = 0.12f, startColor = Color::white, area = glm::vec3(40.f, 0.f, 40.f);
+      direction = glm::vec3(0.f, -1.f, 0.f);
+      break;
+    case ParticleKind::LightningFlash:
+      burstCount = 1, duration = 0.2f, startSpeed = 0.f, spread = 0.f, gravity = 0.f, startLifetime = 0.25f;
+      startSize = 60.f, startColor = Color(0.9f, 0.92f, 1.f, 0.9f);
+      break;
+    case ParticleKind::Smoke:
+      loop = true, emissionRate = 8.f, startSpeed = 0.8f, spread = 0.25f, gravity = -0.3f,
+      startLifetime = 4.f;
+      startSize = 1.5f, startColor = Color(0.5f, 0.5f, 0.5f, 0.5f);
+      break;
+    case ParticleKind::Sparkle:
+      loop = true, emissionRate = 12.f, startSpeed = 0.5f, spread = 1.f, gravity = 0.f, startLifetime = 1.f;
+      startSize = 0.2f, startColor = Color(1.f, 0.9f, 0.5f, 1.f);
+      break;
+  }
+}
+
+float ParticleSystem::rand01() {
+  // xorshift32: each effect has its own stream, so effects never disturb the game's seed.
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::play() {
+  playing_ = emitting_ = true;
+  cycleTime_ = 0.f;
+  emitDebt_ = 0.f;
+  emit(burstCount);
+}
+
+void ParticleSystem::stop() { playing_ = emitting_ = false; }
+
+void ParticleSystem::clear() { count_ = 0; }
+
+void ParticleSystem::emit(int n) {
+  for (int i = 0; i < n; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+  const int cap = std::clamp(maxParticles, 0, capacity);
+  if (count_ >= cap || !gameObject()) return;
+  const Transform& t = transform();
+  const glm::quat q = t.rotation();
+  glm::vec3 offset((rand01() - 0.5f) * area.x, (rand01() - 0.5f) * area.y, (rand01() - 0.5f) * area.z);
+  glm::vec3 base = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.f, 1.f, 0.f);
+  // A random direction on the unit sphere, blended in by `spread`.
+  const float z = rand01() * 2.f - 1.f, a = rand01() * 6.2831853f, r = std::sqrt(std::max(0.f, 1.f - z * z));
+  const glm::vec3 any(r * std::cos(a), r * std::sin(a), z);
+  const float s = std::clamp(spread, 0.f, 1.f);
+  glm::vec3 dir = base * (1.f - s) + any * s;
+  dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : base;
+
+  Particle& p = particles_[static_cast<std::size_t>(count_++)];
+  p.position = t.position() + q * offset;
+  p.velocity = q * dir * (startSpeed * (0.75f + 0.5f * rand01()));
+  p.color = startColor;
+  p.startAlpha = startColor.a;
+  p.size = startSize * (0.8f + 0.4f * rand01());
+  p.age = 0.f;
+  p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
+}
+
+void ParticleSystem::simulate(float dt) {
+  if (dt <= 0.f) return;
+  // Age and move; dead particles are replaced by the last one.
+  for (int i = 0; i < count_;) {
+    Particle& p = particles_[static_cast<std::size_t>(i)];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = particles_[static_cast<std::size_t>(--count_)];
+      continue;
+    }
+    p.velocity.y -= gravity * dt;
+    p.position += p.velocity * dt;
+    if (fadeOut) p.color.a = p.startAlpha * (1.f - p.age / p.lifetime);
+    ++i;
+  }
+  if (emitting_) {
+    cycleTime_ += dt;
+    emitDebt_ += std::max(emissionRate, 0.f) * dt;
+    while (emitDebt_ >= 1.f) {
+      emitDebt_ -= 1.f;
+      spawn();
+    }
+    if (cycleTime_ >= duration) {
+      if (loop && duration > 0.f) {
+        cycleTime_ = std::fmod(cycleTime_, duration);
+        emit(burstCount);
+      } else {
+        emitting_ = false;
+      }
+    }
+  }
+  if (!emitting_ && count_ == 0) playing_ = false;
+}
+
+void ParticleSystem::onEnable() {
+  if (playOnAwake) play();
+}
+
+void ParticleSystem::onDisable() {
+  stop();
+  clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Render settings
+
+void RenderSettings::reset() {
+  skybox.reset();
+  ambientLight = Color(0.21f, 0.23f, 0.26f, 1.f);
+  fog = false;
+  fogDensity = 0.01f;
+  fogColor = Color(0.5f, 0.5f, 0.5f, 1.f);
+  sun.reset();
+}
+
+namespace systems {
+void particlesUpdate(float dt) {
+  for (ParticleSystem* p : ParticleSystem::all())
+    if (live(p)) p->simulate(dt);
+}
+}  // namespace systems
+
+}  // namespace eng

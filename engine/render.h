@@ -220,6 +220,7 @@ struct Particle {
   float size = 1.f;
   float age = 0.f;
   float lifetime = 1.f;
+  float startAlpha = 1.f;
 };
 
 // A small fixed-capacity particle simulation. Each kind sets sensible defaults (shape,
@@ -250,10 +251,11 @@ class ParticleSystem : public Component {
   float startSize = 0.3f;
   float startSpeed = 3.f;
   float startLifetime = 1.f;
-  float gravity = 9.81f;  // downward acceleration
-  float spread = 0.3f;    // 0 = straight along the emitter's up, 1 = any direction
-  glm::vec3 area{0.f};    // emission box size (rain and snow fall from a box above)
-  bool fadeOut = true;    // alpha falls to 0 over a particle's life
+  float gravity = 9.81f;               // downward acceleration
+  glm::vec3 direction{0.f, 1.f, 0.f};  // emission direction in the emitter's space
+  float spread = 0.3f;                 // 0 = straight along `direction`, 1 = any direction
+  glm::vec3 area{0.f};                 // emission box size (rain and snow fall from a box above)
+  bool fadeOut = true;                 // alpha falls to 0 over a particle's life
 
   // Starts (or restarts) a cycle. A non-looping effect stops emitting after `duration` and
   // stops playing once its last particle is gone.

@@ -1,6 +1,459 @@
-// Placeholder until the subsystem lands.
-#include "engine/engine.h"
+#include "engine/ui.h"
 
-namespace eng::systems {
-void uiPass() {}
-}  // namespace eng::systems
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+
+namespace eng {
+
+namespace {
+
+template <class T>
+void unlist(std::vector<T*>& list, T* p) {
+  auto it = std::find(list.begin(), list.end(), p);
+  if (it != list.end()) list.erase(it);
+}
+
+bool live(const Component* c) { return c && c->isActiveAndEnabled() && !c->removalPending(); }
+
+float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+
+// A rect in an object's own layout space and the map of that space to the canvas
+// (canvas = offset + scale * point).
+struct LayoutSpace {
+  Rect rect;
+  glm::vec2 scale{1.f};
+  glm::vec2 offset{0.f};
+  Rect toCanvas(const Rect& r) const {
+    glm::vec2 a = offset + scale * r.min(), b = offset + scale * r.max();
+    glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+  }
+};
+
+LayoutSpace canvasSpace() {
+  const glm::vec2 s = UI::canvasSize();
+  return LayoutSpace{Rect(0.f, 0.f, s.x, s.y)};
+}
+
+LayoutSpace ownSpace(const RectTransform& rt);
+
+// The layout space an object's children live in.
+LayoutSpace spaceOf(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (const RectTransform* rt = o->getComponent<RectTransform>()) return ownSpace(*rt);
+  return canvasSpace();
+}
+
+bool isRootCanvasObject(const GameObject* o) {
+  const Canvas* c = o->getComponent<Canvas>();
+  return c && c->isRootCanvas();
+}
+
+LayoutSpace ownSpace(const RectTransform& rt) {
+  const GameObject* o = rt.gameObject();
+  // The root canvas's rect is the whole canvas, whatever its fields say.
+  if (!o || isRootCanvasObject(o)) return canvasSpace();
+  const LayoutSpace parent = spaceOf(o->parent());
+  const Rect& p = parent.rect;
+  const glm::vec2 amin = p.min() + rt.anchorMin * p.size();
+  const glm::vec2 amax = p.min() + rt.anchorMax * p.size();
+  const glm::vec2 size = (amax - amin) + rt.sizeDelta;
+  const glm::vec2 pivotPos = amin + (amax - amin) * rt.pivot + rt.anchoredPosition;
+  const glm::vec2 min = pivotPos - size * rt.pivot;
+  const glm::vec2 scale(o->transform().localScale.x, o->transform().localScale.y);
+  LayoutSpace s;
+  s.rect = Rect(min.x, min.y, size.x, size.y);
+  // Scaling about the pivot: canvas = parent(pivot + (p - pivot) * scale).
+  s.scale = parent.scale * scale;
+  s.offset = parent.offset + parent.scale * (pivotPos * (glm::vec2(1.f) - scale));
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Canvas
+
+ENG_DEFINE_COMPONENT(Canvas) { b.field("sortOrder", &Canvas::sortOrder); }
+
+Canvas::Canvas() { all_.push_back(this); }
+Canvas::~Canvas() { unlist(all_, this); }
+
+float Canvas::scaleFactor() {
+  const float w = static_cast<float>(Platform::screenWidth()),
+              h = static_cast<float>(Platform::screenHeight());
+  if (w <= 0.f || h <= 0.f) return 1.f;
+  return std::min(w / referenceResolution.x, h / referenceResolution.y);
+}
+
+bool Canvas::isRootCanvas() const {
+  if (!gameObject()) return false;
+  for (const GameObject* o = gameObject()->parent(); o; o = o->parent())
+    if (o->getComponent<Canvas>()) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rect transform
+
+ENG_DEFINE_COMPONENT(RectTransform) {}
+
+void RectTransform::stretch() {
+  anchorMin = glm::vec2(0.f);
+  anchorMax = glm::vec2(1.f);
+  sizeDelta = glm::vec2(0.f);
+  anchoredPosition = glm::vec2(0.f);
+}
+
+void RectTransform::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+  anchorMin = anchorMax = pivot = anchor;
+  anchoredPosition = position;
+  sizeDelta = size;
+}
+
+Rect RectTransform::rect() const {
+  const LayoutSpace s = ownSpace(*this);
+  return s.toCanvas(s.rect);
+}
+
+Rect RectTransform::parentRect() const {
+  const LayoutSpace s = spaceOf(gameObject() ? gameObject()->parent() : nullptr);
+  return s.toCanvas(s.rect);
+}
+
+// ---------------------------------------------------------------------------------------
+// Graphics
+
+Graphic::Graphic() { all_.push_back(this); }
+Graphic::~Graphic() { unlist(all_, this); }
+
+Canvas* Graphic::canvas() const {
+  Canvas* found = nullptr;
+  for (const GameObject* o = gameObject(); o; o = o->parent())
+    if (Canvas* c = o->getComponent<Canvas>()) found = c;
+  return found;
+}
+
+ENG_DEFINE_COMPONENT(Image) {}
+
+void Image::setFillAmount(float v) {
+  if (std::isnan(v))
+    Log::warn("Image '" + (gameObject() ? gameObject()->name : std::string()) +
+              "': fill amount NaN, using 0");
+  fillAmount_ = clamp01(v);
+}
+
+ENG_DEFINE_COMPONENT(Text) {
+  b.field("text", &Text::text);
+  b.field("fontSize", &Text::fontSize);
+}
+
+Text::Text() { raycastTarget = false; }
+
+// ---------------------------------------------------------------------------------------
+// Button
+
+ENG_DEFINE_COMPONENT(Button) { b.field("interactable", &Button::interactable); }
+
+Button::Button() { all_.push_back(this); }
+Button::~Button() { unlist(all_, this); }
+
+bool Button::click() {
+  if (!canClick()) return false;
+  // By index and by copy: a handler may add or clear bindings of this very button.
+  for (std::size_t i = 0; i < onClick.size(); ++i) {
+    const Binding b = onClick[i];
+    b.invoke();
+  }
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    const std::function<void()> f = listeners_[i];
+    guarded(this, "onClick", f);
+  }
+  return true;
+}
+
+SelectionState Button::state() const {
+  if (!canClick()) return SelectionState::Disabled;
+  if (pressed_) return SelectionState::Pressed;
+  if (hovered_) return SelectionState::Highlighted;
+  return SelectionState::Normal;
+}
+
+Graphic* Button::resolvedTarget() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return getComponent<Graphic>();
+}
+
+void Button::applyTint() {
+  Graphic* g = resolvedTarget();
+  if (!g) return;
+  switch (state()) {
+    case SelectionState::Normal:
+      g->tint = normalColor;
+      break;
+    case SelectionState::Highlighted:
+      g->tint = highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      g->tint = pressedColor;
+      break;
+    case SelectionState::Disabled:
+      g->tint = disabledColor;
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scrollbar
+
+ENG_DEFINE_COMPONENT(Scrollbar) {
+  b.field("interactable", &Scrollbar::interactable);
+  b.field("value", &Scrollbar::value_);
+}
+
+Scrollbar::Scrollbar() { all_.push_back(this); }
+Scrollbar::~Scrollbar() { unlist(all_, this); }
+
+void Scrollbar::setValue(float v) {
+  if (std::isnan(v))
+    Log::warn("Scrollbar '" + (gameObject() ? gameObject()->name : std::string()) + "': value NaN, using 0");
+  v = clamp01(v);
+  if (v == value_) return;
+  value_ = v;
+  updateHandle();
+  for (std::size_t i = 0; i < onValueChanged.size(); ++i) {
+    const Binding b = onValueChanged[i];
+    b.invoke();
+  }
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    const std::function<void(float)> f = listeners_[i];
+    guarded(this, "onValueChanged", [&] { f(v); });
+  }
+}
+
+void Scrollbar::setSize(float s) {
+  size_ = clamp01(s);
+  updateHandle();
+}
+
+void Scrollbar::updateHandle() {
+  RectTransform* h = handleRect.get();
+  if (!h) return;
+  const float start = value_ * (1.f - size_);
+  switch (direction) {
+    case ScrollDirection::LeftToRight:
+      h->anchorMin.x = start, h->anchorMax.x = start + size_;
+      h->anchorMin.y = 0.f, h->anchorMax.y = 1.f;
+      break;
+    case ScrollDirection::RightToLeft:
+      h->anchorMin.x = 1.f - start - size_, h->anchorMax.x = 1.f - start;
+      h->anchorMin.y = 0.f, h->anchorMax.y = 1.f;
+      break;
+    case ScrollDirection::BottomToTop:
+      h->anchorMin.y = start, h->anchorMax.y = start + size_;
+      h->anchorMin.x = 0.f, h->anchorMax.x = 1.f;
+      break;
+    case ScrollDirection::TopToBottom:
+      h->anchorMin.y = 1.f - start - size_, h->anchorMax.y = 1.f - start;
+      h->anchorMin.x = 0.f, h->anchorMax.x = 1.f;
+      break;
+  }
+}
+
+void Scrollbar::onEnable() { updateHandle(); }
+
+void Scrollbar::drag(glm::vec2 delta) {
+  if (!interactable || !isActiveAndEnabled()) return;
+  const RectTransform* h = handleRect.get();
+  const Rect track = h ? h->parentRect() : UI::rectOf(gameObject());
+  const bool horizontal =
+      direction == ScrollDirection::LeftToRight || direction == ScrollDirection::RightToLeft;
+  const float movable = (horizontal ? track.width : track.height) * (1.f - size_);
+  if (movable <= 1e-3f) return;
+  float d = (horizontal ? delta.x : delta.y) / movable;
+  if (direction == ScrollDirection::RightToLeft || direction == ScrollDirection::TopToBottom) d = -d;
+  setValue(value_ + d);
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+glm::vec2 UI::canvasSize() {
+  const float w = static_cast<float>(Platform::screenWidth()),
+              h = static_cast<float>(Platform::screenHeight());
+  if (w <= 0.f || h <= 0.f) return Canvas::referenceResolution;
+  const float s = Canvas::scaleFactor();
+  return glm::vec2(w / s, h / s);
+}
+
+Rect UI::rectOf(const GameObject* o) {
+  const LayoutSpace s = spaceOf(o);
+  return s.toCanvas(s.rect);
+}
+
+namespace {
+// Appends the visible graphics under o, depth first, later siblings after earlier ones.
+void collect(const GameObject* o, bool root, std::vector<Graphic*>& out) {
+  if (!o->activeInHierarchy() || o->removalPending()) return;
+  if (!root)
+    if (const Canvas* nested = o->getComponent<Canvas>(); nested && !nested->enabled()) return;
+  for (const auto& c : o->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->removalPending())
+      out.push_back(g);
+  for (const GameObject* ch : o->children()) collect(ch, false, out);
+}
+}  // namespace
+
+void UI::refreshDrawList() {
+  drawList_.clear();
+  canvasScratch_.clear();
+  for (Canvas* c : Canvas::all())
+    if (live(c) && c->isRootCanvas()) canvasScratch_.push_back(c);
+  std::stable_sort(canvasScratch_.begin(), canvasScratch_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : canvasScratch_) collect(c->gameObject(), true, drawList_);
+}
+
+Graphic* UI::hitGraphic(glm::vec2 p) {
+  refreshDrawList();
+  for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
+    Graphic* g = *it;
+    if (g->raycastTarget && rectOf(g->gameObject()).contains(p)) return g;
+  }
+  return nullptr;
+}
+
+GameObject* UI::hitTest(glm::vec2 p) {
+  Graphic* g = hitGraphic(p);
+  return g ? g->gameObject() : nullptr;
+}
+
+Component* UI::controlAt(glm::vec2 p) {
+  Graphic* g = hitGraphic(p);
+  if (!g) return nullptr;
+  // The nearest enabled control on the graphic's object or above it takes the press.
+  for (const GameObject* o = g->gameObject(); o; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      Component* comp = c.get();
+      if (comp->removalPending() || !comp->enabled()) continue;
+      if (dynamic_cast<Button*>(comp) || dynamic_cast<Scrollbar*>(comp)) return comp;
+    }
+  }
+  return nullptr;
+}
+
+glm::vec2 UI::controlCentre(GameObject* o) {
+  if (!o) {
+    Log::warn("UI: no object to find the centre of");
+    return glm::vec2(-1.f);
+  }
+  const RectTransform* rt = o->getComponent<RectTransform>();
+  if (!rt) {
+    Log::warn("UI: object '" + o->name + "' has no rect transform; nothing to tap");
+    return glm::vec2(-1.f);
+  }
+  return rt->centre();
+}
+
+// ---------------------------------------------------------------------------------------
+// The pass
+
+namespace {
+
+void pointerDown3D(GameObject* o) {
+  std::vector<Component*> targets;
+  for (const auto& c : o->components()) targets.push_back(c.get());
+  for (Component* c : targets)
+    if (live(c)) guarded(c, "onPointerDown", [c] { c->onPointerDown(); });
+}
+
+void pointerUp3D(GameObject* o) {
+  std::vector<Component*> targets;
+  for (const auto& c : o->components()) targets.push_back(c.get());
+  for (Component* c : targets)
+    if (!c->removalPending() && c->enabled()) guarded(c, "onPointerUp", [c] { c->onPointerUp(); });
+}
+
+// The object of the 3D collider under a canvas point, seen from the main camera.
+GameObject* colliderUnder(glm::vec2 /*p*/) {
+  // TODO(physics): cast Camera::main()->screenPointToRay(p) through Physics::raycast once
+  // engine/physics.h lands, and return the hit collider's object.
+  return nullptr;
+}
+
+}  // namespace
+
+void UI::press(glm::vec2 p) {
+  pressActive_ = true;
+  pressedControl_.reset();
+  pressed3D_.reset();
+  if (Component* c = controlAt(p)) {
+    pressedControl_ = c;
+    if (auto* b = dynamic_cast<Button*>(c)) b->pressed_ = true;
+    return;
+  }
+  if (GameObject* o = colliderUnder(p)) {
+    pressed3D_ = o;
+    pointerDown3D(o);
+  }
+}
+
+void UI::release(glm::vec2 p) {
+  // A cancelled touch (the system took it) never clicks.
+  bool canceled = false;
+  for (const Touch& t : Input::touches())
+    if (t.fingerId == 0 && t.phase == TouchPhase::Canceled) canceled = true;
+  pressActive_ = false;
+  Component* pressed = pressedControl_.get();
+  pressedControl_.reset();
+  if (auto* b = dynamic_cast<Button*>(pressed)) {
+    b->pressed_ = false;
+    if (!canceled && controlAt(p) == b) b->click();
+  }
+  if (GameObject* o = pressed3D_.get()) {
+    pressed3D_.reset();
+    pointerUp3D(o);
+  }
+}
+
+void UI::pass() {
+  const glm::vec2 p = Input::pointerPosition();
+  if (Input::pointerButtonDown()) {
+    press(p);
+    lastPointer_ = p;
+  }
+  if (pressActive_ && Input::pointerButton() && p != lastPointer_) {
+    if (auto* s = dynamic_cast<Scrollbar*>(pressedControl_.get())) s->drag(p - lastPointer_);
+    lastPointer_ = p;
+  }
+  if (pressActive_ && Input::pointerButtonUp()) release(p);
+
+  Component* hovered = hover_ && !Input::pointerButton() ? controlAt(p) : nullptr;
+  for (Button* b : Button::all()) {
+    b->hovered_ = b == hovered;
+    b->applyTint();
+  }
+  refreshDrawList();
+}
+
+void UI::reset() {
+  drawList_.clear();
+  canvasScratch_.clear();
+  pressedControl_.reset();
+  pressed3D_.reset();
+  pressActive_ = false;
+  lastPointer_ = glm::vec2(0.f);
+  hover_ = false;
+}
+
+namespace systems {
+void uiPass() { UI::pass(); }
+}  // namespace systems
+
+}  // namespace eng

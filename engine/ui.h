@@ -77,14 +77,6 @@ class RectTransform : public Component {
   glm::vec2 centre() const { return rect().centre(); }
   // The parent's rect this one is laid out in (the canvas for a top-level object).
   Rect parentRect() const;
-
- private:
-  struct Frame {
-    Rect local;       // unscaled rect in the parent's space
-    glm::vec2 scale;  // parent space -> canvas
-    glm::vec2 offset;
-  };
-  Frame frame() const;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -162,7 +154,8 @@ enum class TextAnchor {
 };
 
 // A line or block of text in the game's font (DejaVu Sans). Lines break at '\n'; a backend
-// wraps at the rect's width.
+// wraps at the rect's width. Texts are not raycast targets unless set so: a label or a HUD
+// figure never steals a tap from the control under it.
 class Text : public Graphic {
   ENG_COMPONENT(Text)
  public:
@@ -276,6 +269,9 @@ class UI {
   // The centre of an object's rect in canvas pixels, for the script's tap. An object without
   // a rect transform is logged and gives (-1, -1), off the canvas, so the tap hits nothing.
   static glm::vec2 controlCentre(GameObject* o);
+  // The canvas rect of an object: its rect transform's, or for an object without one, the
+  // rect of its nearest ancestor with one (the whole canvas at the top).
+  static Rect rectOf(const GameObject* o);
 
   // The graphics in drawing order (back to front), live and visible; rebuilt by each UI pass
   // (and by refreshDrawList) without allocating once grown. What a backend draws.
@@ -298,6 +294,7 @@ class UI {
   static inline std::vector<Canvas*> canvasScratch_;
   static inline Ref<Component> pressedControl_;
   static inline Ref<GameObject> pressed3D_;
+  static inline glm::vec2 lastPointer_{0.f};
   static inline bool pressActive_ = false;
   static inline bool hover_ = false;
 };
