@@ -1,12 +1,15 @@
 #include "engine/engine.h"
 
+#include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
 #include "engine/sequence.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 
 namespace eng {
 
@@ -86,6 +89,9 @@ void Engine::reset() {
   SceneManager::reset();
   Time::reset();
   Input::reset();
+  UI::reset();
+  RenderSettings::reset();
+  AudioListener::reset();
   quit_ = false;
   physicsAccumulator_ = 0;
 }
