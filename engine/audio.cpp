@@ -25,9 +25,6 @@ ENG_DEFINE_COMPONENT(AudioSource) {
   b.field("loop", &AudioSource::loop);
   b.field("mute", &AudioSource::mute);
   b.field("playOnAwake", &AudioSource::playOnAwake);
-  b.field("volume", &AudioSource::volume_);
-  b.field("playing", &AudioSource::playing_);
-  b.field("paused", &AudioSource::paused_);
 }
 
 AudioSource::AudioSource() { all_.push_back(this); }
@@ -145,6 +142,8 @@ float wave(Synth::Wave w, float phase) {
 }
 
 }  // namespace
+
+float Synth::midiToFrequency(int note) { return 440.f * std::pow(2.f, static_cast<float>(note - 69) / 12.f); }
 
 std::vector<float> Synth::silence(float seconds) { return std::vector<float>(framesFor(seconds), 0.f); }
 

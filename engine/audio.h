@@ -100,6 +100,8 @@ class Synth {
   static constexpr int sampleRate = 22050;
   enum class Wave { Sine, Square, Saw, Triangle };
 
+  // Equal temperament, A4 (note 69) = 440 Hz: handy for the music loop.
+  static float midiToFrequency(int note);
   static std::vector<float> silence(float seconds);
   static std::vector<float> tone(float frequency, float seconds, Wave wave = Wave::Sine,
                                  float amplitude = 1.f);

@@ -316,8 +316,6 @@ ENG_DEFINE_COMPONENT(ParticleSystem) {
   b.field("loop", &ParticleSystem::loop);
   b.field("duration", &ParticleSystem::duration);
   b.field("emissionRate", &ParticleSystem::emissionRate);
-  b.field("playing", &ParticleSystem::playing_);
-  b.field("particleCount", &ParticleSystem::count_);
 }
 
 namespace {

@@ -159,6 +159,7 @@ class Camera : public Component {
   uint32_t cullingMask = 0xffffffffu;  // bit n draws objects on layer n
 
   // The enabled camera tagged "MainCamera", else the first enabled one by depth; null if none.
+  // Cheap (a walk over the few cameras), so the game may ask each frame.
   static Camera* main();
   // Every camera (enabled or not) in creation order; a backend sorts the live ones by depth.
   static const std::vector<Camera*>& all() { return all_; }

@@ -133,6 +133,8 @@ Rect RectTransform::parentRect() const {
 Graphic::Graphic() { all_.push_back(this); }
 Graphic::~Graphic() { unlist(all_, this); }
 
+Rect Graphic::rect() const { return UI::rectOf(gameObject()); }
+
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   for (const GameObject* o = gameObject(); o; o = o->parent())
@@ -212,10 +214,7 @@ void Button::applyTint() {
 // ---------------------------------------------------------------------------------------
 // Scrollbar
 
-ENG_DEFINE_COMPONENT(Scrollbar) {
-  b.field("interactable", &Scrollbar::interactable);
-  b.field("value", &Scrollbar::value_);
-}
+ENG_DEFINE_COMPONENT(Scrollbar) { b.field("interactable", &Scrollbar::interactable); }
 
 Scrollbar::Scrollbar() { all_.push_back(this); }
 Scrollbar::~Scrollbar() { unlist(all_, this); }

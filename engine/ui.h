@@ -92,6 +92,8 @@ class Graphic : public Component {
   Color displayedColor() const { return color * tint; }
 
   RectTransform* rectTransform() const { return getComponent<RectTransform>(); }
+  // Where it is drawn, in canvas pixels (UI::rectOf its object).
+  Rect rect() const;
   // The canvas this graphic is drawn by (its root canvas), or null.
   Canvas* canvas() const;
 

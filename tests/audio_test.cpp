@@ -176,6 +176,9 @@ TEST(SynthTest, EnvelopeMixNoiseAndClip) {
   for (float v : loud) peak = std::max(peak, std::abs(v));
   EXPECT_NEAR(peak, 0.5f, 1e-5f);
 
+  EXPECT_NEAR(Synth::midiToFrequency(69), 440.f, 1e-3f);
+  EXPECT_NEAR(Synth::midiToFrequency(57), 220.f, 1e-3f);
+
   auto k = Synth::clip("click", Synth::tone(1000.f, 0.25f));
   EXPECT_EQ(k->name, "click");
   EXPECT_NEAR(k->length(), 0.25f, 1e-4f);
