@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/bounds.h"
 #include "engine/color.h"
 
 namespace eng {
-
-struct Bounds {
-  glm::vec3 min{0.f};
-  glm::vec3 max{0.f};
-  glm::vec3 centre() const { return (min + max) * 0.5f; }
-  glm::vec3 size() const { return max - min; }
-};
 
 // Triangle lists: every three indices make one counter-clockwise (front-facing) triangle.
 // All vertex arrays have the same length. Shared between renderers via std::shared_ptr<Mesh>.
