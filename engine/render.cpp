@@ -242,8 +242,9 @@ void Camera::enabledByDepth(std::vector<Camera*>& out) {
   out.clear();
   for (Camera* c : all_)
     if (live(c)) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable without the buffer std::stable_sort allocates (a few cameras).
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j) std::swap(out[j - 1], out[j]);
 }
 
 Rect Camera::pixelRect() const {

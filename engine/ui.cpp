@@ -314,8 +314,10 @@ void UI::refreshDrawList() {
   canvasScratch_.clear();
   for (Canvas* c : Canvas::all())
     if (live(c) && c->isRootCanvas()) canvasScratch_.push_back(c);
-  std::stable_sort(canvasScratch_.begin(), canvasScratch_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a few canvases).
+  for (std::size_t i = 1; i < canvasScratch_.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvasScratch_[j - 1]->sortOrder > canvasScratch_[j]->sortOrder; --j)
+      std::swap(canvasScratch_[j - 1], canvasScratch_[j]);
   for (Canvas* c : canvasScratch_) collect(c->gameObject(), true, drawList_);
 }
 
