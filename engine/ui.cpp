@@ -367,18 +367,18 @@ glm::vec2 UI::controlCentre(GameObject* o) {
 
 namespace {
 
-void pointerDown3D(GameObject* o) {
+// Calls onPointerDown or onPointerUp on the object's live components. A handler may add
+// components, so the list is taken first (a press, not a frame: the copy is fine).
+void pointerCall(GameObject* o, bool down) {
   std::vector<Component*> targets;
   for (const auto& c : o->components()) targets.push_back(c.get());
-  for (Component* c : targets)
-    if (live(c)) guarded(c, "onPointerDown", [c] { c->onPointerDown(); });
-}
-
-void pointerUp3D(GameObject* o) {
-  std::vector<Component*> targets;
-  for (const auto& c : o->components()) targets.push_back(c.get());
-  for (Component* c : targets)
-    if (!c->removalPending() && c->enabled()) guarded(c, "onPointerUp", [c] { c->onPointerUp(); });
+  for (Component* c : targets) {
+    if (c->removalPending() || !c->enabled()) continue;
+    if (down)
+      guarded(c, "onPointerDown", [c] { c->onPointerDown(); });
+    else
+      guarded(c, "onPointerUp", [c] { c->onPointerUp(); });
+  }
 }
 
 // The object of the 3D collider under a canvas point, seen from the main camera.
@@ -393,15 +393,23 @@ GameObject* colliderUnder(glm::vec2 /*p*/) {
 void UI::press(glm::vec2 p) {
   pressActive_ = true;
   pressedControl_.reset();
+  pressedUi_.reset();
   pressed3D_.reset();
-  if (Component* c = controlAt(p)) {
-    pressedControl_ = c;
-    if (auto* b = dynamic_cast<Button*>(c)) b->pressed_ = true;
-    return;
+  Graphic* g = hitGraphic(p);
+  Component* control = g ? controlAt(p) : nullptr;
+  if (control) {
+    pressedControl_ = control;
+    if (auto* b = dynamic_cast<Button*>(control)) b->pressed_ = true;
   }
+  if (g) {
+    GameObject* target = control ? control->gameObject() : g->gameObject();
+    pressedUi_ = target;
+    if (target->activeInHierarchy()) pointerCall(target, true);
+  }
+  if (control) return;
   if (GameObject* o = colliderUnder(p)) {
     pressed3D_ = o;
-    pointerDown3D(o);
+    pointerCall(o, true);
   }
 }
 
@@ -413,13 +421,19 @@ void UI::release(glm::vec2 p) {
   pressActive_ = false;
   Component* pressed = pressedControl_.get();
   pressedControl_.reset();
+  // The release reaches the pressed object first, then the click (a handler of the release
+  // may still make the button non-interactable).
+  if (GameObject* o = pressedUi_.get()) {
+    pressedUi_.reset();
+    if (o->activeInHierarchy()) pointerCall(o, false);
+  }
   if (auto* b = dynamic_cast<Button*>(pressed)) {
     b->pressed_ = false;
     if (!canceled && controlAt(p) == b) b->click();
   }
   if (GameObject* o = pressed3D_.get()) {
     pressed3D_.reset();
-    pointerUp3D(o);
+    if (o->activeInHierarchy()) pointerCall(o, false);
   }
 }
 
@@ -447,6 +461,7 @@ void UI::reset() {
   drawList_.clear();
   canvasScratch_.clear();
   pressedControl_.reset();
+  pressedUi_.reset();
   pressed3D_.reset();
   pressActive_ = false;
   lastPointer_ = glm::vec2(0.f);

@@ -284,6 +284,11 @@ class UI {
   static void setHoverEnabled(bool on) { hover_ = on; }
 
   // One frame of UI: presses of touch 0 (the pointer), clicks, scrollbar drags, 3D presses,
+  // and button tints. A press on the UI calls onPointerDown() on the components of the pressed
+  // control's object (the hit graphic's object when no control holds it), and onPointerUp()
+  // there on release, wherever the release is (a knob held and let go). A press with no
+  // control under it also goes to the 3D collider under the pointer, seen from the main
+  // camera, with the same two calls.
   // and button tints. Called by systems::uiPass().
   static void pass();
   // Forgets presses in flight (engine reset).
@@ -295,6 +300,7 @@ class UI {
   static inline std::vector<Graphic*> drawList_;
   static inline std::vector<Canvas*> canvasScratch_;
   static inline Ref<Component> pressedControl_;
+  static inline Ref<GameObject> pressedUi_;
   static inline Ref<GameObject> pressed3D_;
   static inline glm::vec2 lastPointer_{0.f};
   static inline bool pressActive_ = false;

@@ -27,6 +27,16 @@ class TapCounter : public Component {
 };
 ENG_DEFINE_COMPONENT(TapCounter) { b.op("hit", &TapCounter::hit); }
 
+// Records the presses and releases its object receives.
+class PressProbe : public Component {
+  ENG_COMPONENT(PressProbe)
+ public:
+  std::string log;
+  void onPointerDown() override { log += "down "; }
+  void onPointerUp() override { log += "up "; }
+};
+ENG_DEFINE_COMPONENT(PressProbe) {}
+
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -293,6 +303,29 @@ TEST_F(UiTest, APressThatLeavesTheButtonBeforeReleaseDoesNotClick) {
   Input::injectTouch(TouchPhase::Canceled, 0, {600, 350});
   Engine::frame();
   EXPECT_EQ(counter->taps, 0);
+}
+
+TEST_F(UiTest, ThePressedUiObjectHearsThePressAndItsReleaseWherever) {
+  auto* knob = panel(canvasObj, "knob", {1000, 100}, {120, 120})->addComponent<PressProbe>();
+  Button* fire = button(canvasObj, "fire", {1000, 400}, {120, 120});
+  auto* fireProbe = fire->gameObject()->addComponent<PressProbe>();
+  panel(fire->gameObject(), "icon", {10, 10}, {50, 50});
+
+  Input::injectTouch(TouchPhase::Began, 0, {1050, 150});
+  Engine::frame();
+  EXPECT_EQ(knob->log, "down ");
+  Input::injectTouch(TouchPhase::Moved, 0, {300, 300});  // dragged off the knob
+  Engine::frame();
+  Input::injectTouch(TouchPhase::Ended, 0, {300, 300});
+  Engine::frame();
+  EXPECT_EQ(knob->log, "down up ");
+
+  tap({1015, 415});  // on the button's icon: the button's object hears it
+  EXPECT_EQ(fireProbe->log, "down up ");
+  EXPECT_EQ(counter->taps, 1);
+  tap({200, 600});  // nothing there
+  EXPECT_EQ(knob->log, "down up ");
+  EXPECT_EQ(fireProbe->log, "down up ");
 }
 
 TEST_F(UiTest, AButtonTintsItsTargetGraphicByState) {
