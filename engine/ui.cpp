@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -20,6 +22,28 @@ void unlist(std::vector<T*>& list, T* p) {
 }
 
 bool live(const Component* c) { return c && c->isActiveAndEnabled() && !c->removalPending(); }
+
+// Whether a component is a T, remembered per concrete class: the UI pass walks every UI
+// object each frame, and dynamic_cast there was most of its cost. A new class costs one
+// dynamic_cast and one small entry, once.
+template <class T>
+T* as(Component* c) {
+  static std::vector<std::pair<const std::type_info*, bool>> memo;
+  const std::type_info* t = &typeid(*c);
+  for (const auto& [k, v] : memo)
+    if (k == t) return v ? static_cast<T*>(c) : nullptr;
+  T* p = dynamic_cast<T*>(c);
+  memo.emplace_back(t, p != nullptr);
+  return p;
+}
+
+// The first live (not being removed) T on the object.
+template <class T>
+T* find(const GameObject* o) {
+  for (const auto& c : o->components())
+    if (T* p = as<T>(c.get()); p && !p->removalPending()) return p;
+  return nullptr;
+}
 
 float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
 
@@ -46,12 +70,12 @@ LayoutSpace ownSpace(const RectTransform& rt);
 // The layout space an object's children live in.
 LayoutSpace spaceOf(const GameObject* o) {
   for (; o; o = o->parent())
-    if (const RectTransform* rt = o->getComponent<RectTransform>()) return ownSpace(*rt);
+    if (const RectTransform* rt = find<RectTransform>(o)) return ownSpace(*rt);
   return canvasSpace();
 }
 
 bool isRootCanvasObject(const GameObject* o) {
-  const Canvas* c = o->getComponent<Canvas>();
+  const Canvas* c = find<Canvas>(o);
   return c && c->isRootCanvas();
 }
 
@@ -95,7 +119,7 @@ float Canvas::scaleFactor() {
 bool Canvas::isRootCanvas() const {
   if (!gameObject()) return false;
   for (const GameObject* o = gameObject()->parent(); o; o = o->parent())
-    if (o->getComponent<Canvas>()) return false;
+    if (find<Canvas>(o)) return false;
   return true;
 }
 
@@ -138,7 +162,7 @@ Rect Graphic::rect() const { return UI::rectOf(gameObject()); }
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   for (const GameObject* o = gameObject(); o; o = o->parent())
-    if (Canvas* c = o->getComponent<Canvas>()) found = c;
+    if (Canvas* c = find<Canvas>(o)) found = c;
   return found;
 }
 
@@ -189,7 +213,7 @@ SelectionState Button::state() const {
 
 Graphic* Button::resolvedTarget() const {
   if (Graphic* g = targetGraphic.get()) return g;
-  return getComponent<Graphic>();
+  return gameObject() ? find<Graphic>(gameObject()) : nullptr;
 }
 
 void Button::applyTint() {
@@ -300,11 +324,17 @@ namespace {
 // Appends the visible graphics under o, depth first, later siblings after earlier ones.
 void collect(const GameObject* o, bool root, std::vector<Graphic*>& out) {
   if (!o->activeInHierarchy() || o->removalPending()) return;
-  if (!root)
-    if (const Canvas* nested = o->getComponent<Canvas>(); nested && !nested->enabled()) return;
-  for (const auto& c : o->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->removalPending())
-      out.push_back(g);
+  const std::size_t mark = out.size();
+  for (const auto& c : o->components()) {
+    Component* p = c.get();
+    if (p->removalPending()) continue;
+    // A disabled nested canvas hides its whole subtree.
+    if (const Canvas* nested = root ? nullptr : as<Canvas>(p); nested && !nested->enabled()) {
+      out.resize(mark);
+      return;
+    }
+    if (auto* g = as<Graphic>(p); g && g->enabled()) out.push_back(g);
+  }
   for (const GameObject* ch : o->children()) collect(ch, false, out);
 }
 }  // namespace
@@ -343,7 +373,7 @@ Component* UI::controlAt(glm::vec2 p) {
     for (const auto& c : o->components()) {
       Component* comp = c.get();
       if (comp->removalPending() || !comp->enabled()) continue;
-      if (dynamic_cast<Button*>(comp) || dynamic_cast<Scrollbar*>(comp)) return comp;
+      if (as<Button>(comp) || as<Scrollbar>(comp)) return comp;
     }
   }
   return nullptr;
@@ -354,7 +384,7 @@ glm::vec2 UI::controlCentre(GameObject* o) {
     Log::warn("UI: no object to find the centre of");
     return glm::vec2(-1.f);
   }
-  const RectTransform* rt = o->getComponent<RectTransform>();
+  const RectTransform* rt = find<RectTransform>(o);
   if (!rt) {
     Log::warn("UI: object '" + o->name + "' has no rect transform; nothing to tap");
     return glm::vec2(-1.f);
@@ -399,7 +429,7 @@ void UI::press(glm::vec2 p) {
   Component* control = g ? controlAt(p) : nullptr;
   if (control) {
     pressedControl_ = control;
-    if (auto* b = dynamic_cast<Button*>(control)) b->pressed_ = true;
+    if (auto* b = as<Button>(control)) b->pressed_ = true;
   }
   if (g) {
     GameObject* target = control ? control->gameObject() : g->gameObject();
@@ -427,7 +457,7 @@ void UI::release(glm::vec2 p) {
     pressedUi_.reset();
     if (o->activeInHierarchy()) pointerCall(o, false);
   }
-  if (auto* b = dynamic_cast<Button*>(pressed)) {
+  if (auto* b = pressed ? as<Button>(pressed) : nullptr) {
     b->pressed_ = false;
     if (!canceled && controlAt(p) == b) b->click();
   }
@@ -444,7 +474,8 @@ void UI::pass() {
     lastPointer_ = p;
   }
   if (pressActive_ && Input::pointerButton() && p != lastPointer_) {
-    if (auto* s = dynamic_cast<Scrollbar*>(pressedControl_.get())) s->drag(p - lastPointer_);
+    if (Component* c = pressedControl_.get())
+      if (auto* s = as<Scrollbar>(c)) s->drag(p - lastPointer_);
     lastPointer_ = p;
   }
   if (pressActive_ && Input::pointerButtonUp()) release(p);

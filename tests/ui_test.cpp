@@ -216,6 +216,8 @@ TEST_F(UiTest, InactiveDisabledAndNonRaycastGraphicsAreIgnored) {
       {"image component disabled",
        [](GameObject* o, GameObject*) { o->getComponent<Image>()->setEnabled(false); }},
       {"inactive parent", [](GameObject* o, GameObject*) { o->parent()->setActive(false); }},
+      {"disabled nested canvas",
+       [](GameObject* o, GameObject*) { o->parent()->addComponent<Canvas>()->setEnabled(false); }},
   };
   for (const Case& c : cases) {
     auto* holder = GameObject::create(std::string("holder ") + c.what, canvasObj);
