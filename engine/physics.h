@@ -17,27 +17,12 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "engine/bounds.h"
 #include "engine/scene.h"
 
 namespace eng {
 
 class RigidBody;
-
-// Axis-aligned box in world space.
-struct Bounds {
-  glm::vec3 min{0.f};
-  glm::vec3 max{0.f};
-  glm::vec3 center() const { return (min + max) * 0.5f; }
-  glm::vec3 size() const { return max - min; }
-  glm::vec3 extents() const { return (max - min) * 0.5f; }
-  bool intersects(const Bounds& o) const {
-    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-           max.z >= o.min.z;
-  }
-  bool contains(const glm::vec3& p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
-  }
-};
 
 // A collider's shape in world space. Spheres and capsules are a segment (a == b for a sphere)
 // swept by a radius; boxes are oriented boxes.
