@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/render.h"
 
@@ -411,11 +412,16 @@ void pointerCall(GameObject* o, bool down) {
   }
 }
 
-// The object of the 3D collider under a canvas point, seen from the main camera.
-GameObject* colliderUnder(glm::vec2 /*p*/) {
-  // TODO(physics): cast Camera::main()->screenPointToRay(p) through Physics::raycast once
-  // engine/physics.h lands, and return the hit collider's object.
-  return nullptr;
+// The object of the 3D collider under a canvas point, seen from the main camera (solid
+// colliders and triggers alike: a pickup may be a trigger).
+GameObject* colliderUnder(glm::vec2 p) {
+  const Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  const Ray ray = cam->screenPointToRay(p);
+  RaycastHit hit;
+  const float reach = std::max(cam->farClipPlane - cam->nearClipPlane, 0.f);
+  if (!Physics::raycast(ray.origin, ray.direction, reach, hit, true) || !hit.collider) return nullptr;
+  return hit.collider->gameObject();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 
 using namespace eng;
@@ -328,6 +330,43 @@ TEST_F(UiTest, ThePressedUiObjectHearsThePressAndItsReleaseWherever) {
   tap({200, 600});  // nothing there
   EXPECT_EQ(knob->log, "down up ");
   EXPECT_EQ(fireProbe->log, "down up ");
+}
+
+TEST_F(UiTest, APressWithNoControlUnderItReachesThe3DColliderInFrontOfTheMainCamera) {
+  auto* cam = GameObject::create("cam");
+  cam->tag = "MainCamera";
+  cam->addComponent<Camera>();
+  // A crate straight ahead and another behind it: the nearer one gets the press.
+  auto* crate = GameObject::create("crate");
+  crate->transform().setPosition({0, 0, 10});
+  crate->addComponent<BoxCollider>()->size = glm::vec3(2.f);
+  auto* probe = crate->addComponent<PressProbe>();
+  auto* far = GameObject::create("far");
+  far->transform().setPosition({0, 0, 20});
+  far->addComponent<SphereCollider>()->radius = 3.f;
+  auto* farProbe = far->addComponent<PressProbe>();
+  Engine::frame();
+
+  const glm::vec2 centre = UI::canvasSize() * 0.5f;
+  Input::injectTouch(TouchPhase::Began, 0, centre);
+  Engine::frame();
+  EXPECT_EQ(probe->log, "down ");
+  Input::injectTouch(TouchPhase::Moved, 0, {10, 10});
+  Engine::frame();
+  Input::injectTouch(TouchPhase::Ended, 0, {10, 10});  // released elsewhere: still its release
+  Engine::frame();
+  EXPECT_EQ(probe->log, "down up ");
+  EXPECT_EQ(farProbe->log, "");
+
+  tap({10, 10});  // empty sky
+  EXPECT_EQ(probe->log, "down up ");
+
+  // A button over the crate takes the press; the crate hears nothing.
+  button(canvasObj, "over", centre - glm::vec2(50.f), {100, 100});
+  tap(centre);
+  EXPECT_EQ(counter->taps, 1);
+  EXPECT_EQ(probe->log, "down up ");
+  EXPECT_EQ(farProbe->log, "");
 }
 
 TEST_F(UiTest, AButtonTintsItsTargetGraphicByState) {
