@@ -395,6 +395,12 @@ float ParticleSystem::rand01() {
 }
 
 void ParticleSystem::play() {
+  // An effect on a hidden object does not play (showing it later with playOnAwake does).
+  if (!isActiveAndEnabled()) {
+    Log::debug("ParticleSystem on '" + (gameObject() ? gameObject()->name : std::string("?")) +
+               "': not played while inactive");
+    return;
+  }
   playing_ = emitting_ = true;
   cycleTime_ = 0.f;
   emitDebt_ = 0.f;

@@ -258,8 +258,9 @@ class ParticleSystem : public Component {
   glm::vec3 area{0.f};                 // emission box size (rain and snow fall from a box above)
   bool fadeOut = true;                 // alpha falls to 0 over a particle's life
 
-  // Starts (or restarts) a cycle. A non-looping effect stops emitting after `duration` and
-  // stops playing once its last particle is gone.
+  // Starts (or restarts) a cycle: the burst, then the stream. A non-looping effect stops
+  // emitting after `duration` and stops playing once its last particle is gone. Does nothing
+  // while the object is inactive or the component disabled.
   void play();
   // Stops emitting; live particles finish their lives.
   void stop();

@@ -243,6 +243,9 @@ TEST_F(RenderTest, ParticlesMoveOnlyWhileActiveInGameTimeAndDeactivationClearsTh
   o->setActive(false);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
+  ps->play();  // hidden: nothing plays
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 0);
   ps->playOnAwake = true;
   o->setActive(true);
   Engine::frame();
