@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 
@@ -53,6 +54,7 @@ class UiTest : public ::testing::Test {
   void TearDown() override {
     Engine::reset();
     UI::reset();
+    Platform::setScreenSize(1280, 720);
   }
 
   // A fixed-size rect at canvas point `pos` (bottom-left anchored) under `parent`.
@@ -181,6 +183,26 @@ TEST_F(UiTest, TheRootCanvasRectIsTheWholeCanvas) {
   canvasObj->getComponent<RectTransform>()->sizeDelta = {3.f, 3.f};
   EXPECT_EQ(UI::canvasSize(), glm::vec2(1280.f, 720.f));
   EXPECT_EQ(canvasObj->getComponent<RectTransform>()->rect(), Rect(0.f, 0.f, 1280.f, 720.f));
+}
+
+TEST_F(UiTest, TheCanvasKeepsTheReferenceBoxAndWidensToTheScreensAspect) {
+  auto* corner = GameObject::create("corner", canvasObj);
+  auto* rt = corner->addComponent<RectTransform>();
+  rt->place({1.f, 1.f}, {-10.f, -10.f}, {100.f, 50.f});  // pinned to the top right
+  const struct {
+    int w, h;
+    float scale;
+    glm::vec2 canvas;
+  } cases[] = {{1280, 720, 1.f, {1280, 720}},
+               {1920, 1080, 1.5f, {1280, 720}},
+               {2400, 1080, 1.5f, {1600, 720}},  // a long phone
+               {1024, 768, 0.8f, {1280, 960}}};
+  for (const auto& c : cases) {
+    Platform::setScreenSize(c.w, c.h);
+    EXPECT_FLOAT_EQ(Canvas::scaleFactor(), c.scale) << c.w;
+    EXPECT_EQ(UI::canvasSize(), c.canvas) << c.w;
+    EXPECT_EQ(rt->rect(), Rect(c.canvas.x - 110.f, c.canvas.y - 60.f, 100.f, 50.f)) << c.w;
+  }
 }
 
 TEST_F(UiTest, TheFrontMostOfOverlappingGraphicsWinsByCanvasOrderThenHierarchy) {
