@@ -262,7 +262,7 @@ class ParticleSystem : public Component {
   // emitting after `duration` and stops playing once its last particle is gone. Does nothing
   // while the object is inactive or the component disabled.
   void play();
-  // Stops emitting; live particles finish their lives.
+  // Stops emitting (isPlaying reads false at once); live particles finish their lives.
   void stop();
   // Removes every live particle.
   void clear();
