@@ -1,6 +1,7 @@
 #include "engine/scenes.h"
 
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 
 namespace eng {
@@ -59,6 +60,7 @@ void SceneManager::loadNow(int index) {
   World& w = World::get();
   w.clearScene();
   active_ = index;
+  RenderSettings::reset();  // sky, fog and ambient light belong to the scene
   Log::info("loading scene " + std::to_string(index) + " (" + activeName() + ")");
   w.beginBatch();
   try {
