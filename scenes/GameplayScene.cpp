@@ -1,11 +1,48 @@
+#include "data/ConnectDBTest.h"
+#include "data/DataBaseManagement.h"
 #include "engine/scene.h"
+#include "environment/WeatherManager.h"
+#include "menu/GameStore.h"
+#include "play/GameUI.h"
 #include "scenes/Scenes.h"
+#include "sharks/SharkSpawner.h"
 
 // One builder for the nine gameplay scenes, parameterised by weapon (scene number 1 rifle,
 // 2 spear, 3 bow) and environment (1 mountain, 2 island, 3 snow).
+namespace {
+
+// The scene's controllers that the level's data is pushed into.
+struct LevelParts {
+  GameUI* hud = nullptr;
+  SharkSpawner* spawner = nullptr;
+  WeatherManager* weather = nullptr;
+  GameStore* shop = nullptr;
+};
+
+LevelParts addLevelParts(eng::GameObject* root) {
+  LevelParts p;
+  p.hud = eng::GameObject::create("GameUI", root)->addComponent<GameUI>();
+  p.spawner = eng::GameObject::create("SharkSpawner", root)->addComponent<SharkSpawner>();
+  p.weather = eng::GameObject::create("Weather", root)->addComponent<WeatherManager>();
+  p.shop = eng::GameObject::create("GameStore", root)->addComponent<GameStore>();
+  return p;
+}
+
+// The game database: its query layer and the gameplay facade.
+void addGameplayData(eng::GameObject* root, const LevelParts& parts) {
+  auto* data = eng::GameObject::create("Database", root);
+  data->addComponent<ConnectDBTest>();
+  auto* facade = data->addComponent<DataBaseManagement>();
+  facade->shop = parts.shop;
+  facade->SceneEffects = parts.weather;
+}
+
+}  // namespace
+
 void buildGameplayScene(int sceneNumber, int environment) {
   auto* root = eng::GameObject::create("GameplayRoot");
-  (void)root;
   (void)sceneNumber;
   (void)environment;
+  const LevelParts parts = addLevelParts(root);
+  addGameplayData(root, parts);
 }

@@ -1,0 +1,313 @@
+#include "data/ConnectDBTest.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "data/DatabaseError.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/web.h"
+
+namespace fs = std::filesystem;
+
+ENG_DEFINE_COMPONENT(ConnectDBTest) {
+  // Opens the connection at creation, before any facade of the scene looks at it.
+  b.order(-1000);
+}
+
+namespace {
+
+// The one connection of the process, shared by every ConnectDBTest.
+struct SharedConnection {
+  sqlite3* db = nullptr;
+  std::string path;
+  bool readOnly = false;
+  ~SharedConnection() { close(); }
+  void close() {
+    // close_v2 waits for readers that are still open before it lets go of the file.
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    path.clear();
+    readOnly = false;
+  }
+};
+
+SharedConnection& shared() {
+  static SharedConnection s;
+  return s;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ',';
+    out += parts[i];
+  }
+  return out;
+}
+
+void trace(const std::string& text) {
+  if (eng::Log::sqlTrace()) eng::Log::write(eng::LogLevel::Info, "sql: " + text);
+}
+
+// Compiles one statement on the shared connection. False, with the reason, when it cannot.
+bool compile(const std::string& text, sqlite3_stmt*& st, std::string& error) {
+  trace(text);
+  st = nullptr;
+  sqlite3* db = shared().db;
+  if (!db) {
+    error = "no game database is open";
+    return false;
+  }
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st, &tail) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    st = nullptr;
+    return false;
+  }
+  if (!st) {
+    error = "empty statement";
+    return false;
+  }
+  // One statement a text: anything after it is refused, never run.
+  for (const char* p = tail; p && p < text.c_str() + text.size(); ++p)
+    if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\t' && *p != '\r') {
+      sqlite3_finalize(st);
+      st = nullptr;
+      error = "more than one statement in one text";
+      return false;
+    }
+  return true;
+}
+
+sqlite3_stmt* prepare(const std::string& text) {
+  sqlite3_stmt* st = nullptr;
+  std::string error;
+  if (!compile(text, st, error))
+    throw DatabaseError("game database query failed: " + error + " (" + text + ")");
+  return st;
+}
+
+// Runs a statement without result rows. False (with the error in `error`) when it fails.
+bool execute(const std::string& text, std::string& error) {
+  sqlite3_stmt* st = nullptr;
+  if (!compile(text, st, error)) return false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(shared().db);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+bool runUpdate(const std::string& text) {
+  std::string error;
+  if (execute(text, error)) return true;
+  eng::Log::error("Failure...!" + error);
+  return false;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool looksLikeDatabase(const std::vector<uint8_t>& bytes) {
+  static const char header[16] = "SQLite format 3";  // with its terminating zero
+  return bytes.size() >= 100 && std::memcmp(bytes.data(), header, sizeof header) == 0;
+}
+
+// Writes beside the target, flushes to disk and renames into place: the working file is
+// either the whole copy or absent.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string tmp = path + ".part";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  if (!ok) error = std::strerror(errno);
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(tmp, path, ec);
+  if (!ok || ec) {
+    if (ec) error = ec.message();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- set-up ----------------------------------------------------------------------------
+
+void ConnectDBTest::awake() { openShared(prepareWorkingFile()); }
+
+std::string ConnectDBTest::prepareWorkingFile() {
+  const std::string dir = eng::Platform::persistentDataPath();
+  const std::string working = dir + "/" + fileName;
+  std::error_code ec;
+  if (fs::exists(working, ec)) return working;
+
+  // First start: bring the shipped copy into the writable data directory.
+  std::vector<uint8_t> bytes;
+  std::string source;
+  switch (eng::Platform::kind()) {
+    case eng::PlatformKind::Android: {
+      source = eng::Platform::streamingAssetAddress(fileName);
+      eng::WebResult r = eng::WebRequest::fetch(source);
+      if (!r.ok()) {
+        eng::Log::error("game database: cannot read the packaged copy " + source + ": " +
+                        (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
+        return working;
+      }
+      bytes = std::move(r.bytes);
+      break;
+    }
+    case eng::PlatformKind::IOS:
+      source = eng::Platform::dataPath() + "/Raw/" + fileName;
+      if (!readWholeFile(source, bytes)) {
+        eng::Log::error("game database: cannot read the shipped copy " + source);
+        return working;
+      }
+      break;
+    case eng::PlatformKind::Desktop:
+      // The installation is read-only and replaced on update: play on a copy.
+      source = eng::Platform::dataPath() + "/" + fileName;
+      if (!readWholeFile(source, bytes)) {
+        eng::Log::error("game database: cannot read the shipped copy " + source);
+        return working;
+      }
+      break;
+  }
+  if (!looksLikeDatabase(bytes)) {
+    eng::Log::error("game database: the shipped copy " + source + " is not a database; nothing copied");
+    return working;
+  }
+  fs::create_directories(dir, ec);
+  std::string error;
+  if (!writeWholeFile(working, bytes, error)) {
+    eng::Log::error("game database: cannot write " + working + ": " + error);
+    return working;
+  }
+  eng::Log::info("game database: first start, copied " + source + " to " + working);
+  return working;
+}
+
+void ConnectDBTest::openShared(const std::string& path) {
+  SharedConnection& s = shared();
+  s.close();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    eng::Log::error("game database: no file at " + path + "; progress cannot be read or saved");
+    return;
+  }
+  // A file marked read-only stays untouched, whoever runs the game.
+  bool readOnly = (st.st_mode & 0222) == 0;
+  sqlite3* db = nullptr;
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;  // never creates a file
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    eng::Log::error("game database: cannot open " + path + ": " +
+                    (db ? sqlite3_errmsg(db) : "out of memory"));
+    sqlite3_close(db);
+    return;
+  }
+  s.db = db;
+  s.path = path;
+  s.readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
+  if (s.readOnly) eng::Log::warn("game database: " + path + " is read-only; progress will not be saved");
+
+  // A damaged file or one that is no database is said at once, not first at a failed read.
+  try {
+    RowReader check(prepare("PRAGMA quick_check"), "PRAGMA quick_check");
+    std::string verdict = check.read() ? check.getString(0) : std::string("no answer");
+    if (verdict != "ok") eng::Log::error("game database: " + path + " is damaged: " + verdict);
+  } catch (const DatabaseError& e) {
+    eng::Log::error("game database: " + path + " cannot be read; " + e.what());
+  }
+}
+
+bool ConnectDBTest::connected() { return shared().db != nullptr; }
+const std::string& ConnectDBTest::connectedPath() { return shared().path; }
+bool ConnectDBTest::readOnly() { return shared().readOnly; }
+void ConnectDBTest::disconnect() { shared().close(); }
+
+// --- statement texts -------------------------------------------------------------------
+
+std::string ConnectDBTest::selectText(const std::string& table, const std::vector<std::string>& columns,
+                                      const std::string& condition) {
+  std::string text =
+      columns.empty() ? "SELECT * FROM" + table : "SELECT " + joined(columns) + " FROM" + table;
+  if (!condition.empty()) text += "WHERE " + condition;
+  return text;
+}
+
+std::string ConnectDBTest::updateText(const std::string& table, const std::vector<std::string>& assignments,
+                                      const std::string& condition) {
+  return "UPDATE" + table + " SET " + joined(assignments) + " WHERE " + condition;
+}
+
+std::string ConnectDBTest::updateAllText(const std::string& table,
+                                         const std::vector<std::string>& assignments) {
+  return "UPDATE" + table + " SET " + joined(assignments);
+}
+
+std::string ConnectDBTest::insertText(const std::string& table, const std::vector<std::string>& values) {
+  return "INSERT INTO" + table + "VALUES (" + joined(values) + ")";
+}
+
+std::string ConnectDBTest::deleteText(const std::string& table, const std::string& condition) {
+  return "DELETE FROM " + table + " WHERE " + condition;
+}
+
+std::string ConnectDBTest::quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// --- statements ------------------------------------------------------------------------
+
+RowReader ConnectDBTest::fetchFromDatabase(const std::string& table, const std::vector<std::string>& columns,
+                                           const std::string& condition) {
+  std::string text = selectText(table, columns, condition);
+  sqlite3_stmt* st = prepare(text);
+  return RowReader(st, std::move(text));
+}
+
+bool ConnectDBTest::updateFieldstoDatabse(const std::string& table,
+                                          const std::vector<std::string>& assignments,
+                                          const std::string& condition) {
+  return runUpdate(updateText(table, assignments, condition));
+}
+
+bool ConnectDBTest::updateSingleFieldtoDatabse(const std::string& table,
+                                               const std::vector<std::string>& assignments,
+                                               const std::string&) {
+  return runUpdate(updateAllText(table, assignments));
+}
+
+bool ConnectDBTest::insertFieldstoDatabse(const std::string& table, const std::vector<std::string>& values) {
+  return runUpdate(insertText(table, values));
+}
+
+bool ConnectDBTest::deleteRowfromDatabase(const std::string& table, const std::string& condition) {
+  return runUpdate(deleteText(table, condition));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The query layer of the game database "Velmorra". Each scene that reads the database
+// holds one, on the same object as its facade (DataBaseManagement or UIDatabase). At
+// creation it finds the player's working copy (copying the shipped file there on first
+// start), opens it and makes it the process's shared connection, replacing the one a
+// previous scene opened. Every statement text the game issues is built here.
+//
+// Failures: a select that cannot run throws DatabaseError to its caller (the engine's
+// guard ends that step with a log line); an update that fails logs "Failure...!" and the
+// error and returns false.
+//
+// Tracing: while eng::Log::sqlTrace() is on (--trace-sql), every statement text is logged
+// just before it runs.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/RowReader.h"
+#include "engine/scene.h"
+
+class ConnectDBTest : public eng::Component {
+  ENG_COMPONENT(ConnectDBTest)
+
+ public:
+  static constexpr const char* fileName = "Velmorra";
+
+  void awake() override;
+
+  // --- statements --------------------------------------------------------------------
+  // table: the name with its single quotes, e.g. "'LevelTable'".
+  RowReader fetchFromDatabase(const std::string& table, const std::vector<std::string>& columns = {},
+                              const std::string& condition = {});
+  bool updateFieldstoDatabse(const std::string& table, const std::vector<std::string>& assignments,
+                             const std::string& condition);
+  // No condition: changes every row; the third argument is not used.
+  bool updateSingleFieldtoDatabse(const std::string& table, const std::vector<std::string>& assignments,
+                                  const std::string& unusedCondition = {});
+  bool insertFieldstoDatabse(const std::string& table, const std::vector<std::string>& values);
+  bool deleteRowfromDatabase(const std::string& table, const std::string& condition);
+
+  // --- statement texts ---------------------------------------------------------------
+  static std::string selectText(const std::string& table, const std::vector<std::string>& columns,
+                                const std::string& condition);
+  static std::string updateText(const std::string& table, const std::vector<std::string>& assignments,
+                                const std::string& condition);
+  static std::string updateAllText(const std::string& table, const std::vector<std::string>& assignments);
+  static std::string insertText(const std::string& table, const std::vector<std::string>& values);
+  static std::string deleteText(const std::string& table, const std::string& condition);
+  // The one way a text value enters a statement: between single quotes, with every single
+  // quote inside doubled ("Gun" gives 'Gun').
+  static std::string quoted(std::string_view text);
+
+  // --- the file ----------------------------------------------------------------------
+  // The player's working copy for this platform, copied from the shipped file when it is
+  // not there yet. An existing working file is never replaced. Returns the working path.
+  static std::string prepareWorkingFile();
+  // The shared connection: open, its file, and whether it refuses writes.
+  static bool connected();
+  static const std::string& connectedPath();
+  static bool readOnly();
+  // Drops the shared connection (tests and shutdown).
+  static void disconnect();
+
+ private:
+  static void openShared(const std::string& path);
+};

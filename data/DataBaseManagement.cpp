@@ -1,0 +1,203 @@
+#include "data/DataBaseManagement.h"
+
+#include "data/DataQueries.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "environment/WeatherManager.h"
+#include "menu/GameStore.h"
+#include "play/GameUI.h"
+#include "sharks/SharkSpawner.h"
+
+ENG_DEFINE_COMPONENT(DataBaseManagement) {
+  b.order(DataBaseManagement::startOrder);
+  b.field("db", &DataBaseManagement::db);
+  b.field("shop", &DataBaseManagement::shop);
+  b.field("currentLevel", &DataBaseManagement::currentLevel);
+  b.field("currentTarget", &DataBaseManagement::currentTarget);
+  b.field("currentTime", &DataBaseManagement::currentTime);
+  b.field("currentEffect", &DataBaseManagement::currentEffect);
+  b.field("currentScene", &DataBaseManagement::currentScene);
+  b.field("targetBlueSharks", &DataBaseManagement::targetBlueSharks);
+  b.field("targetBlackSharks", &DataBaseManagement::targetBlackSharks);
+  b.field("targetWhiteSharks", &DataBaseManagement::targetWhiteSharks);
+  b.field("levelsCleared", &DataBaseManagement::levelsCleared);
+  b.field("SceneEffects", &DataBaseManagement::SceneEffects);
+  b.field("totalCoins", &DataBaseManagement::totalCoins);
+  b.field("totalDiamonds", &DataBaseManagement::totalDiamonds);
+  b.field("gunUpdatedValue", &DataBaseManagement::gunUpdatedValue);
+  b.field("timeUpdatedValue", &DataBaseManagement::timeUpdatedValue);
+  b.field("boatUpdatedValue", &DataBaseManagement::boatUpdatedValue);
+  b.field("arrowUpdateValue", &DataBaseManagement::arrowUpdateValue);
+  b.field("spearUpdateValue", &DataBaseManagement::spearUpdateValue);
+  b.op("getLevel", &DataBaseManagement::getLevel);
+  b.op("getTarget", &DataBaseManagement::getTarget);
+  b.op("getTime", &DataBaseManagement::getTime);
+  b.op("levelCompleted", &DataBaseManagement::levelCompleted);
+  b.op("getMainLevel", &DataBaseManagement::getMainLevel);
+  b.op("getUnlockLevelValue", &DataBaseManagement::getUnlockLevelValue);
+  b.op("nextButtonClicked", &DataBaseManagement::nextButtonClicked);
+  b.op("updateCurrentPlayLevel", &DataBaseManagement::updateCurrentPlayLevel);
+  b.op("getTotalCoinsAndDiamonds", &DataBaseManagement::getTotalCoinsAndDiamonds);
+  b.op("setCoinsAndDiamonds", &DataBaseManagement::setCoinsAndDiamonds);
+  b.op("setTotalCoinsAndDiamondsDisplay", &DataBaseManagement::setTotalCoinsAndDiamondsDisplay);
+  b.op("getCurrentItemUpdateValue", &DataBaseManagement::getCurrentItemUpdateValue);
+  b.op("getCoinsAndDiamonds", &DataBaseManagement::getCoinsAndDiamonds);
+  b.op("updateItem", &DataBaseManagement::updateItem);
+  b.op("setUpdateValue", &DataBaseManagement::setUpdateValue);
+  b.op("setUpdateShopItems", &DataBaseManagement::setUpdateShopItems);
+  b.instance(&DataBaseManagement::instance);
+}
+
+namespace {
+// The scene being played, as the menu chose it.
+int playedScene() { return eng::Settings::getInt("PLS", 0); }
+}  // namespace
+
+void DataBaseManagement::awake() {
+  instance = this;
+  db = getComponent<ConnectDBTest>();
+  if (!db) eng::Log::error("DataBaseManagement on " + gameObject()->name + " has no ConnectDBTest beside it");
+}
+
+// --- scene start -----------------------------------------------------------------------
+
+void DataBaseManagement::start() {
+  setCurrentGameValues();
+  setTotalCoinsAndDiamondsDisplay();
+  setUpdatedValues();
+  setUpdateShopItems();
+}
+
+void DataBaseManagement::setCurrentGameValues() {
+  RowReader current = db->fetchFromDatabase("'CurrentTable'");
+  while (current.read()) {
+    currentScene = current.getInt32(0);
+    currentLevel = current.getInt32(1);
+  }
+  current.close();
+  const std::string level = "Level=" + std::to_string(currentLevel);
+
+  int32_t blue = 0, black = 0, white = 0;
+  RowReader sharks = db->fetchFromDatabase("'SharkTable'", {"BlueShark", "BlackShark", "WhiteShark"}, level);
+  while (sharks.read()) {
+    blue = sharks.getInt32(0);
+    black = sharks.getInt32(1);
+    white = sharks.getInt32(2);
+  }
+  sharks.close();
+  SharkSpawner::instance->dbB = blue;
+  SharkSpawner::instance->dbBL = black;
+  SharkSpawner::instance->dbW = white;
+  SharkSpawner::instance->unlockAllSharks();
+
+  RowReader row = db->fetchFromDatabase(
+      "'LevelTable'",
+      {"Target", "Time", "Effects", "BlueShark", "BlackShark", "WhiteShark", "GainCoins", "GainDiamonds"},
+      level);
+  int32_t gainCoins = 0, gainDiamonds = 0;
+  while (row.read()) {
+    currentTarget = row.getInt32(0);
+    currentTime = row.getInt32(1);
+    currentEffect = row.getInt32(2);
+    targetBlueSharks = row.getInt32(3);
+    targetBlackSharks = row.getInt32(4);
+    targetWhiteSharks = row.getInt32(5);
+    gainCoins = row.getInt32(6);
+    gainDiamonds = row.getInt32(7);
+  }
+  row.close();
+  GameUI::instance->bonusCoins = gainCoins;
+  GameUI::instance->bonusDiamonds = gainDiamonds;
+
+  SceneEffects->initializeEffects(currentEffect);
+}
+
+void DataBaseManagement::setUpdatedValues() {
+  const std::vector<std::string> ids = DataQueries::shopItemIds(*db);
+  int32_t* const values[DataQueries::itemCount] = {&gunUpdatedValue, &timeUpdatedValue, &boatUpdatedValue,
+                                                   &arrowUpdateValue, &spearUpdateValue};
+  for (int i = 0; i < DataQueries::itemCount; ++i)
+    *values[i] = ids[static_cast<std::size_t>(i)].empty()
+                     ? 0
+                     : DataQueries::itemValue(*db, ids[static_cast<std::size_t>(i)]);
+}
+
+void DataBaseManagement::setUpdateShopItems() {
+  DataQueries::readShopItems(*db, itemsName, itemsUpdateLevel, itemsID);
+  shop->updateStates = itemsUpdateLevel;
+  shop->dbItemIds = itemsID;
+}
+
+// --- levels ----------------------------------------------------------------------------
+
+bool DataBaseManagement::levelCompleted() {
+  const int scene = playedScene();
+  const int32_t unlocked = getMainLevel(scene);
+  if (currentLevel < 1 || currentLevel > 20 || unlocked != currentLevel) return false;
+  return DataQueries::setUnlockedLevel(*db, scene, currentLevel + 1);
+}
+
+int32_t DataBaseManagement::getMainLevel(int scene) {
+  return DataQueries::unlockedLevel(*db, scene).value_or(0);
+}
+
+int32_t DataBaseManagement::getUnlockLevelValue(int sc) { return getMainLevel(sc); }
+
+void DataBaseManagement::nextButtonClicked() { levelsCleared = getMainLevel(playedScene()); }
+
+void DataBaseManagement::updateCurrentPlayLevel(int targetLevel) {
+  db->updateFieldstoDatabse("'CurrentTable'", {"Level=" + std::to_string(targetLevel)},
+                            "Level=" + std::to_string(currentLevel));
+}
+
+// --- coins and diamonds ----------------------------------------------------------------
+
+std::pair<int32_t, int32_t> DataBaseManagement::getTotalCoinsAndDiamonds() {
+  return DataQueries::totals(*db);
+}
+
+void DataBaseManagement::setCoinsAndDiamonds(int newCoins, int newDiamonds) {
+  DataQueries::setTotals(*db, newCoins, newDiamonds);
+  setTotalCoinsAndDiamondsDisplay();
+}
+
+void DataBaseManagement::setTotalCoinsAndDiamondsDisplay() {
+  const auto [coins, diamonds] = getTotalCoinsAndDiamonds();
+  totalCoins = coins;
+  totalDiamonds = diamonds;
+  GameUI::instance->totalCoins = coins;
+  GameUI::instance->totalDiamonds = diamonds;
+  shop->setTotalCoinsAndDiamondsDisplay(coins, diamonds);
+}
+
+// --- store items -----------------------------------------------------------------------
+
+int32_t DataBaseManagement::getCurrentItemUpdateValue(const std::string& name) {
+  return DataQueries::itemLevel(*db, name);
+}
+
+std::pair<int32_t, int32_t> DataBaseManagement::getCoinsAndDiamonds(const std::string& id) {
+  return DataQueries::price(*db, id);
+}
+
+void DataBaseManagement::setUpdateValue(const std::string& name, int value, const std::string& id) {
+  DataQueries::setItemLevel(*db, name, value, id);
+}
+
+void DataBaseManagement::updateItem(const std::string& idName) {
+  const int level = DataQueries::raiseItem(*db, idName);
+  if (level == 0) return;
+  // Bought during play: the item's value takes effect from the next scene on.
+  shop->refreshShopPanel();
+  GameStore& s = *shop;
+  if (idName == "Gun")
+    s.changeUpdatedImage(level, s.gunIcon.get(), s.gunImage);
+  else if (idName == "Time")
+    s.changeUpdatedImage(level, s.timeIcon.get(), s.timeImage);
+  else if (idName == "Boat")
+    s.changeUpdatedImage(level, s.boatIcon.get(), s.boatImage);
+  else if (idName == "Spear")
+    s.changeUpdatedImage(level, s.spearIcon.get(), s.spearImage);
+  else if (idName == "Arrow")
+    s.changeUpdatedImage(level, s.arrowIcon.get(), s.arrowImage);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The reads and writes that both database facades share (the gameplay scene's
+// DataBaseManagement and the menu's UIDatabase), each built once on the query layer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class ConnectDBTest;
+
+class DataQueries {
+ public:
+  // The five store items by their row in 'ShopItems'.
+  static constexpr int itemCount = 5;
+  // Item code of a store item name ("Gun" -> "G", ..., "Spear" -> "SP"); empty for any other.
+  static std::string_view itemCode(std::string_view itemName);
+
+  // 'MainTable'.Level of a scene: the highest playable level, 0 while locked. Empty when the
+  // scene has no row.
+  static std::optional<int32_t> unlockedLevel(ConnectDBTest& db, int scene);
+  static bool setUnlockedLevel(ConnectDBTest& db, int scene, int level);
+
+  // The player's totals from 'Store'; (0, 0) without a row. Writing issues two statements,
+  // coins first.
+  static std::pair<int32_t, int32_t> totals(ConnectDBTest& db);
+  static void setTotals(ConnectDBTest& db, int coins, int diamonds);
+
+  // 'ShopItems' and 'StoreItems'.
+  static int32_t itemLevel(ConnectDBTest& db, const std::string& itemName);
+  static std::pair<int32_t, int32_t> price(ConnectDBTest& db, const std::string& itemId);
+  static int32_t itemValue(ConnectDBTest& db, const std::string& itemId);
+  static void setItemLevel(ConnectDBTest& db, const std::string& itemName, int level,
+                           const std::string& code);
+  // Refills the three lists (cleared first, never replaced) from every 'ShopItems' row.
+  static void readShopItems(ConnectDBTest& db, std::vector<std::string>& names, std::vector<int32_t>& levels,
+                            std::vector<std::string>& ids);
+  // The ItemId of the first five rows; a slot without a row stays empty.
+  static std::vector<std::string> shopItemIds(ConnectDBTest& db);
+
+  // Raises an item by one upgrade level (UpdateLevel, then ItemId). Returns the new level,
+  // or 0 when nothing was raised: an unknown name, or an item already fully upgraded.
+  static int raiseItem(ConnectDBTest& db, const std::string& itemName);
+  static constexpr int maxItemLevel = 3;
+};

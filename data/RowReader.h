@@ -1,0 +1,33 @@
+#pragma once
+// Walks the rows of one select on the game database. Callers read every row, keep what
+// the last one gave, and close the reader (the destructor closes it too).
+#include <cstdint>
+#include <string>
+
+struct sqlite3_stmt;
+
+class RowReader {
+ public:
+  RowReader() = default;
+  RowReader(sqlite3_stmt* statement, std::string text);
+  RowReader(RowReader&& other) noexcept;
+  RowReader& operator=(RowReader&& other) noexcept;
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+  ~RowReader();
+
+  // Advances to the next row; false when there is none. Throws DatabaseError when the
+  // database cannot be read.
+  bool read();
+  // Column k of the current row as a 32-bit integer (clamped) or as text ("" for null);
+  // throws DatabaseError for a column the row does not have.
+  int32_t getInt32(int k) const;
+  std::string getString(int k) const;
+  void close();
+
+ private:
+  void checkColumn(int k) const;
+  sqlite3_stmt* statement_ = nullptr;
+  std::string text_;  // the statement, for error messages
+  bool onRow_ = false;
+};
