@@ -235,6 +235,8 @@ void ConnectDBTest::openShared(const std::string& path) {
   try {
     RowReader check(prepare("PRAGMA quick_check"), "PRAGMA quick_check");
     std::string verdict = check.read() ? check.getString(0) : std::string("no answer");
+    for (char& c : verdict)
+      if (c == '\n') c = ';';
     if (verdict != "ok") eng::Log::error("game database: " + path + " is damaged: " + verdict);
   } catch (const DatabaseError& e) {
     eng::Log::error("game database: " + path + " cannot be read; " + e.what());
