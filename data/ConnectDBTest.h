@@ -3,7 +3,15 @@
 // holds one, on the same object as its facade (DataBaseManagement or UIDatabase). At
 // creation it finds the player's working copy (copying the shipped file there on first
 // start), opens it and makes it the process's shared connection, replacing the one a
-// previous scene opened. Every statement text the game issues is built here.
+// previous scene opened (the replaced one is closed once its last reader is). Every
+// statement text the game issues is built here.
+//
+// Where the working copy lives: <writable data directory>/Velmorra on every platform. The
+// first start copies it there from the package: on Android the packaged asset read through
+// a web request, on iOS <installed data>/Raw/Velmorra, on the desktop <installed
+// data>/Velmorra (the installation is read-only and replaced on update, so the player's
+// progress never lives there). A working file that exists is never replaced, and a copy
+// that is not a database is never written.
 //
 // Failures: a select that cannot run throws DatabaseError to its caller (the engine's
 // guard ends that step with a log line); an update that fails logs "Failure...!" and the
