@@ -161,7 +161,8 @@ std::string ConnectDBTest::prepareWorkingFile() {
   const std::string dir = eng::Platform::persistentDataPath();
   const std::string working = dir + "/" + fileName;
   std::error_code ec;
-  if (fs::exists(working, ec)) return working;
+  // An empty file holds no progress (a failed first start may have left one): copy over it.
+  if (fs::exists(working, ec) && fs::file_size(working, ec) != 0) return working;
 
   // First start: bring the shipped copy into the writable data directory.
   std::vector<uint8_t> bytes;

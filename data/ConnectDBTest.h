@@ -10,8 +10,8 @@
 // first start copies it there from the package: on Android the packaged asset read through
 // a web request, on iOS <installed data>/Raw/Velmorra, on the desktop <installed
 // data>/Velmorra (the installation is read-only and replaced on update, so the player's
-// progress never lives there). A working file that exists is never replaced, and a copy
-// that is not a database is never written.
+// progress never lives there). A working file that exists is never replaced (an empty one
+// holds nothing and counts as absent), and a copy that is not a database is never written.
 //
 // Failures: a select that cannot run throws DatabaseError to its caller (the engine's
 // guard ends that step with a log line); an update that fails logs "Failure...!" and the
@@ -60,7 +60,8 @@ class ConnectDBTest : public eng::Component {
 
   // --- the file ----------------------------------------------------------------------
   // The player's working copy for this platform, copied from the shipped file when it is
-  // not there yet. An existing working file is never replaced. Returns the working path.
+  // not there yet (or empty). An existing working file is never replaced. Returns the
+  // working path.
   static std::string prepareWorkingFile();
   // The shared connection: open, its file, and whether it refuses writes.
   static bool connected();

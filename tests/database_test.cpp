@@ -439,6 +439,13 @@ TEST_F(GameDatabase, AMissingOrBrokenShippedCopyIsSaidAndLeavesNoWorkingFile) {
   }
 }
 
+TEST_F(GameDatabase, AnEmptyWorkingFileLeftByAFailedStartIsFilledFromTheShippedCopy) {
+  std::ofstream(working()).close();
+  loadScene(menuScene);
+  EXPECT_EQ(bytesOf(working()), bytesOf(datatest::shippedFile()));
+  EXPECT_EQ(menu().totalCoins, 100);
+}
+
 TEST_F(GameDatabase, ALaterSceneOpensItsOwnConnectionAndReplacesTheShared) {
   loadScene(menuScene);
   const fs::path other = root_ / "other";
