@@ -4,6 +4,7 @@
 #include "environment/WeatherManager.h"
 #include "menu/GameStore.h"
 #include "play/GameUI.h"
+#include "scenes/Environment.h"
 #include "scenes/Scenes.h"
 #include "sharks/SharkSpawner.h"
 
@@ -41,6 +42,7 @@ void addGameplayData(eng::GameObject* root, const LevelParts& parts) {
 
 void buildGameplayScene(int sceneNumber, int environment) {
   auto* root = eng::GameObject::create("GameplayRoot");
+  buildEnvironmentScenery(environment);
   (void)sceneNumber;
   (void)environment;
   const LevelParts parts = addLevelParts(root);

@@ -3,6 +3,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "menu/Store.h"
+#include "scenes/Environment.h"
 #include "scenes/Scenes.h"
 
 // The menu scene: start-up, story, main menu, level selection, store and rewards.
@@ -43,6 +44,7 @@ void addMenuData(eng::GameObject* root, eng::GameObject* canvas) {
 
 void buildMenuScene() {
   auto* root = eng::GameObject::create("MenuRoot");
+  buildMenuBackdrop();
   auto* canvas = eng::GameObject::create("MenuCanvas", root);
   canvas->addComponent<eng::Canvas>();
   addMenuData(root, canvas);

@@ -1,0 +1,33 @@
+#pragma once
+// Our small mixer: an SDL audio queue fed from the main thread each frame. It mixes every
+// playing, unpaused, unmuted source (its volume times the listener's), resamples the clips
+// to the device rate and moves the sources' positions on by what it consumed, so pause,
+// stop and loop behave exactly as the audio model says.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioMixer {
+ public:
+  AudioMixer() = default;
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // Opens the default output device; false (with the reason) when there is none.
+  bool open(std::string& error);
+  bool isOpen() const { return device_ != 0; }
+  // Tops the device queue up to the target latency.
+  void update();
+
+ private:
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 44100;
+  int channels_ = 2;
+  std::vector<float> mix_;
+};
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// The game's font (DejaVu Sans, regular and bold) baked once into one RGBA texture with
+// stb_truetype: white glyphs with coverage in alpha, plus a white block for plain quads, so
+// text and flat UI panels share a texture and draw in the same batch.
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <string>
+
+namespace eng {
+
+class FontAtlas {
+ public:
+  struct Glyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;        // texture coordinates (v down)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;        // box from the pen at bakeSize (y down)
+    float advance = 0;
+    bool present = false;
+  };
+  static constexpr float bakeSize = 48.f;
+  static constexpr int firstCode = 32;
+  static constexpr int lastCode = 383;  // ASCII, Latin-1 and Latin Extended-A
+
+  FontAtlas() = default;
+  ~FontAtlas();
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  // Loads the regular face from `path` and the bold face beside it ("-Bold" before the
+  // extension; without it bold text uses the regular face). False with the reason.
+  bool load(const std::string& path, std::string& error);
+  GLuint texture() const { return texture_; }
+  // The glyph of a code point in the regular or bold face ('?' for what the font lacks).
+  const Glyph& glyph(unsigned codepoint, bool bold) const;
+  float ascent() const { return ascent_; }  // at bakeSize, pixels above the baseline
+  float lineHeight() const { return lineHeight_; }
+  // Texture coordinates of a point inside the white block.
+  float whiteU() const { return whiteU_; }
+  float whiteV() const { return whiteV_; }
+
+ private:
+  static constexpr int count = lastCode - firstCode + 1;
+  GLuint texture_ = 0;
+  std::array<Glyph, count> regular_{}, bold_{};
+  float ascent_ = 0, lineHeight_ = 0, whiteU_ = 0, whiteV_ = 0;
+};
+
+}  // namespace eng

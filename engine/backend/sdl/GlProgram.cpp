@@ -1,0 +1,74 @@
+#include "engine/backend/sdl/GlProgram.h"
+
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+GLuint compile(GLenum stage, const char* source, std::string& error) {
+  static const char* header = "#version 300 es\nprecision highp float;\nprecision mediump int;\n";
+  const char* parts[2] = {header, source};
+  GLuint s = glCreateShader(stage);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+  if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource,
+                      std::initializer_list<const char*> attributes, std::string& error) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) {
+    error = std::string(name) + ": " + error;
+    return false;
+  }
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    error = std::string(name) + ": " + error;
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  GLuint index = 0;
+  for (const char* a : attributes) glBindAttribLocation(p, index++, a);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+    glGetProgramInfoLog(p, len, nullptr, log.data());
+    error = std::string(name) + ": link: " + log.data();
+    glDeleteProgram(p);
+    return false;
+  }
+  if (id_) glDeleteProgram(id_);
+  id_ = p;
+  return true;
+}
+
+GLint GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+}  // namespace eng

@@ -1,0 +1,648 @@
+#include "engine/backend/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+namespace {
+
+// --- shaders ------------------------------------------------------------------------------
+
+const char* kLitVertex = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec4 aColour;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColour = aColour;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+uniform vec4 uColour;
+uniform vec3 uSpecColour;
+uniform float uShininess;
+uniform float uGloss;
+uniform int uRole;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+out vec4 oColour;
+void main() {
+  vec4 base = vColour * uColour;
+  vec3 c = base.rgb;
+  vec3 toCam = uCamPos - vWorld;
+  if (uRole != 0) {
+    vec3 n = normalize(vNormal);
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 ambient = uAmbient * (0.85 + 0.3 * n.y);
+    c = base.rgb * (ambient + uSunColour * ndl);
+    vec3 h = normalize(l + normalize(toCam));
+    float s = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) : 0.0;
+    vec3 sc = uRole == 2 ? uSpecColour : vec3(uGloss * 0.3);
+    c += sc * uSunColour * s;
+  }
+  float f = exp(-uFogDensity * length(toCam));
+  oColour = vec4(mix(uFogColour, c, f), base.a);
+}
+)";
+
+const char* kWaterVertex = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec4 aColour;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uTime;
+uniform float uWaveHeight;
+uniform float uWaveSpeed;
+out vec3 vWorld;
+out vec3 vNormal;
+out float vCrest;
+const vec2 D0 = vec2(0.96, 0.28);
+const vec2 D1 = vec2(-0.37, 0.93);
+const vec2 D2 = vec2(0.66, -0.75);
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  float t = uTime * uWaveSpeed;
+  float k0 = 6.2832 / 31.0, k1 = 6.2832 / 19.0, k2 = 6.2832 / 11.0;
+  float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t, p2 = k2 * dot(D2, w.xz) + 2.1 * t;
+  float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3;
+  float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2);
+  vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2;
+  w.y += h;
+  vWorld = w.xyz;
+  vNormal = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vCrest = h / max(uWaveHeight * 1.9, 0.001);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kWaterFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in float vCrest;
+uniform vec4 uBaseColour;
+uniform vec4 uReflColour;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+uniform float uTime;
+out vec4 oColour;
+void main() {
+  // Fine ripples on top of the swell.
+  float r0 = vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3;
+  float r1 = vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9;
+  vec3 n = normalize(vNormal + vec3(0.07 * cos(r0) - 0.05 * cos(r1), 0.0, 0.04 * cos(r0) + 0.07 * cos(r1)));
+  vec3 toCam = uCamPos - vWorld;
+  float dist = length(toCam);
+  vec3 v = toCam / max(dist, 0.001);
+  vec3 l = -uSunDir;
+  float fres = 0.06 + 0.94 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  vec3 body = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.35 + 0.5 * max(dot(n, l), 0.0)));
+  vec3 refl = uReflColour.rgb * (0.55 + 0.45 * uSunColour);
+  vec3 c = mix(body, refl, clamp(fres, 0.0, 0.9));
+  vec3 h = normalize(l + v);
+  c += uSunColour * pow(max(dot(n, h), 0.0), 220.0) * 1.3;
+  c += vec3(0.12) * smoothstep(0.55, 1.0, vCrest);
+  float f = exp(-uFogDensity * dist);
+  oColour = vec4(mix(uFogColour, c, f), 1.0);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uFogColour;
+uniform float uFog;
+out vec4 oColour;
+void main() {
+  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(w.xyz / w.w);
+  float y = dir.y;
+  vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  c += uSunColour * (smoothstep(0.9993, 0.9996, s) * 2.0 + pow(s, 10.0) * 0.15);
+  c = mix(c, uFogColour, uFog * exp(-abs(y) * 9.0));
+  oColour = vec4(c, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+in vec3 aPos;
+in vec2 aUv;
+in vec4 aColour;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  float f = exp(-uFogDensity * length(uCamPos - aPos));
+  vColour = vec4(mix(uFogColour, aColour.rgb, f), aColour.a);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+out vec4 oColour;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = 1.0 - smoothstep(0.5, 1.0, r);
+  if (a <= 0.01) discard;
+  oColour = vec4(vColour.rgb, vColour.a * a);
+}
+)";
+
+int roleOf(const std::string& shader) {
+  if (shader == "Unlit" || shader == "Particles") return 0;
+  if (shader == "Water") return 3;
+  if (shader == "Specular" || shader == "Mobile/Bumped Specular") return 2;
+  return 1;  // "Standard", "Mobile/Bumped Diffuse" and anything unknown
+}
+
+glm::vec3 rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
+
+// Property ids, interned once.
+struct Props {
+  PropertyId colour = Material::propertyId("_Color");
+  PropertyId specColour = Material::propertyId("_SpecColor");
+  PropertyId shininess = Material::propertyId("_Shininess");
+  PropertyId gloss = Material::propertyId("_Glossiness");
+  PropertyId baseColour = Material::propertyId("_BaseColor");
+  PropertyId reflColour = Material::propertyId("_ReflectionColor");
+  PropertyId waveHeight = Material::propertyId("_WaveHeight");
+  PropertyId waveSpeed = Material::propertyId("_WaveSpeed");
+  PropertyId skyTint = Material::propertyId("_SkyTint");
+  PropertyId ground = Material::propertyId("_GroundColor");
+  PropertyId tint = Material::propertyId("_Tint");
+  PropertyId exposure = Material::propertyId("_Exposure");
+};
+const Props& props() {
+  static const Props p;
+  return p;
+}
+
+bool fillProgram(GlProgram& p, const char* name, const char* vs, const char* fs,
+                 std::initializer_list<const char*> attrs, std::string& error) {
+  return p.build(name, vs, fs, attrs, error);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+  if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+  if (!fillProgram(lit_.program, "lit", kLitVertex, kLitFragment, {"aPos", "aNormal", "aColour"}, error)) return false;
+  if (!fillProgram(water_.program, "water", kWaterVertex, kWaterFragment, {"aPos", "aNormal", "aColour"}, error))
+    return false;
+  if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
+  if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
+    return false;
+  for (MeshProgram* m : {&lit_, &water_}) {
+    GlProgram& p = m->program;
+    m->model = p.uniform("uModel");
+    m->normalMat = p.uniform("uNormalMat");
+    m->viewProj = p.uniform("uViewProj");
+    m->colour = p.uniform("uColour");
+    m->specColour = p.uniform("uSpecColour");
+    m->shininess = p.uniform("uShininess");
+    m->gloss = p.uniform("uGloss");
+    m->role = p.uniform("uRole");
+    m->sunDir = p.uniform("uSunDir");
+    m->sunColour = p.uniform("uSunColour");
+    m->ambient = p.uniform("uAmbient");
+    m->camPos = p.uniform("uCamPos");
+    m->fogColour = p.uniform("uFogColour");
+    m->fogDensity = p.uniform("uFogDensity");
+    m->time = p.uniform("uTime");
+    m->waveHeight = p.uniform("uWaveHeight");
+    m->waveSpeed = p.uniform("uWaveSpeed");
+    m->baseColour = p.uniform("uBaseColour");
+    m->reflColour = p.uniform("uReflColour");
+  }
+  skyInvViewProj_ = sky_.uniform("uInvViewProj");
+  skyTop_ = sky_.uniform("uTop");
+  skyHorizon_ = sky_.uniform("uHorizon");
+  skyGround_ = sky_.uniform("uGround");
+  skySunDir_ = sky_.uniform("uSunDir");
+  skySunColour_ = sky_.uniform("uSunColour");
+  skyFogColour_ = sky_.uniform("uFogColour");
+  skyFog_ = sky_.uniform("uFog");
+  partViewProj_ = particles_.uniform("uViewProj");
+  partFogColour_ = particles_.uniform("uFogColour");
+  partFogDensity_ = particles_.uniform("uFogDensity");
+  partCamPos_ = particles_.uniform("uCamPos");
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  (void)props();
+
+  cameras_.reserve(8);
+  opaque_.reserve(1024);
+  water_draws_.reserve(8);
+  transparent_.reserve(256);
+  particleVerts_.reserve(4096 * 9);
+  return true;
+}
+
+// --- meshes on the GPU ----------------------------------------------------------------------
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh.get()];
+  const bool same = g.owner.lock() == mesh;
+  if (same && g.version == mesh->version()) return &g;
+  std::string why;
+  if (!mesh->valid(&why)) {
+    Log::warn("renderer: mesh '" + mesh->name + "' not drawn: " + why);
+    g.version = mesh->version();
+    g.owner = mesh;
+    g.indexCount = 0;
+    return &g;
+  }
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  const std::size_t n = mesh->vertexCount();
+  std::vector<float> data(n * 10);
+  const bool hasNormals = mesh->normals.size() == n, hasColours = mesh->colours.size() == n;
+  for (std::size_t i = 0; i < n; ++i) {
+    float* v = &data[i * 10];
+    const glm::vec3& p = mesh->positions[i];
+    glm::vec3 nn = hasNormals ? mesh->normals[i] : glm::vec3(0, 1, 0);
+    glm::vec4 c = hasColours ? mesh->colours[i] : glm::vec4(1.f);
+    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
+    v[6] = c.x, v[7] = c.y, v[8] = c.z, v[9] = c.w;
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.version = mesh->version();
+  g.owner = mesh;
+  return &g;
+}
+
+void SceneRenderer::pruneMeshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- a frame ------------------------------------------------------------------------------
+
+void SceneRenderer::collectLighting(Frame& f) const {
+  Light* sun = RenderSettings::sun.get();
+  if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
+  if (!sun) {
+    for (Light* l : Light::all()) {
+      if (l->type == LightType::Directional && l->isActiveAndEnabled()) {
+        sun = l;
+        break;
+      }
+    }
+  }
+  if (sun) {
+    f.sunDir = glm::normalize(sun->transform().forward());
+    f.sunColour = rgb(sun->color) * sun->intensity;
+  } else {
+    f.sunDir = glm::vec3(0.f, -1.f, 0.f);
+    f.sunColour = glm::vec3(0.f);
+  }
+  f.ambient = rgb(RenderSettings::ambientLight);
+  f.fogColour = rgb(RenderSettings::fogColor);
+  f.fogDensity = RenderSettings::fog ? std::max(RenderSettings::fogDensity, 0.f) : 0.f;
+}
+
+void SceneRenderer::render(int width, int height, float seconds) {
+  ++frame_;
+  if (frame_ % 600 == 0) pruneMeshes();
+  drawCalls_ = 0;
+  flash_ = 0.f;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Camera::enabledByDepth(cameras_);
+  for (Camera* cam : cameras_) drawCamera(*cam, width, height, seconds);
+}
+
+void SceneRenderer::setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const {
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
+  glUniform3fv(p.sunColour, 1, glm::value_ptr(f.sunColour));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(f.ambient));
+  glUniform3fv(p.camPos, 1, glm::value_ptr(f.cameraPos));
+  glUniform3fv(p.fogColour, 1, glm::value_ptr(f.fogColour));
+  glUniform1f(p.fogDensity, f.fogDensity);
+  if (p.time >= 0) glUniform1f(p.time, seconds);
+}
+
+void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds) {
+  const Rect vp = cam.viewport;
+  const int x = static_cast<int>(std::lround(vp.x * width)), y = static_cast<int>(std::lround(vp.y * height));
+  const int w = static_cast<int>(std::lround(vp.width * width)), h = static_cast<int>(std::lround(vp.height * height));
+  if (w <= 0 || h <= 0) return;
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+
+  Frame f;
+  f.view = cam.viewMatrix();
+  f.proj = cam.projectionMatrix();
+  f.viewProj = f.proj * f.view;
+  f.cameraPos = cam.transform().position();
+  collectLighting(f);
+
+  glDepthMask(GL_TRUE);
+  switch (cam.clearFlags) {
+    case ClearFlags::Skybox: {
+      const Material* sky = nullptr;
+      if (auto* box = cam.getComponent<Skybox>(); box && box->enabled() && box->material) sky = box->material.get();
+      if (!sky) sky = RenderSettings::skybox.get();
+      if (sky) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawSky(f, sky);
+      } else {
+        const Color& c = cam.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+      break;
+    }
+    case ClearFlags::SolidColor: {
+      const Color& c = cam.backgroundColor;
+      glClearColor(c.r, c.g, c.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case ClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearFlags::Nothing:
+      break;
+  }
+
+  // Gather what this camera sees: enabled renderers on active objects of its layers,
+  // inside the view (a bounding sphere test against the clip volume).
+  opaque_.clear();
+  water_draws_.clear();
+  transparent_.clear();
+  for (MeshRenderer* r : MeshRenderer::all()) {
+    if (!r->mesh || r->removalPending() || !r->isActiveAndEnabled()) continue;
+    GameObject* o = r->gameObject();
+    if (!(cam.cullingMask & (1u << (static_cast<unsigned>(o->layer) & 31u)))) continue;
+    const auto& mats = r->sharedMaterials();
+    const Material* mat = mats.empty() ? nullptr : mats.front().get();
+    Bounds b = r->worldBounds();
+    glm::vec3 c = b.centre();
+    float radius = glm::length(b.size()) * 0.5f;
+    glm::vec4 clip = f.viewProj * glm::vec4(c, 1.f);
+    // Outside when the sphere is wholly beyond a side of the clip volume (conservative).
+    float slack = radius * 2.5f + 0.5f;
+    if (clip.w < -radius || clip.x > clip.w + slack || clip.x < -clip.w - slack || clip.y > clip.w + slack ||
+        clip.y < -clip.w - slack)
+      continue;
+    GpuMesh* g = upload(r->mesh);
+    if (!g || g->indexCount == 0) continue;
+    int role = mat ? roleOf(mat->shader()) : 1;
+    Draw d{r, mat, g, glm::length(c - f.cameraPos), role};
+    if (role == 3)
+      water_draws_.push_back(d);
+    else if (mat && mat->transparent())
+      transparent_.push_back(d);
+    else
+      opaque_.push_back(d);
+  }
+  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.distance < b.distance;
+  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  drawMeshes(f, opaque_, seconds);
+  drawMeshes(f, water_draws_, seconds);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawMeshes(f, transparent_, seconds);
+  drawParticles(f);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
+  const Props& P = props();
+  const float exposure = sky->getFloat(P.exposure, 1.f);
+  const glm::vec3 tint = rgb(sky->getColor(P.tint, Color::white));
+  const glm::vec3 top = rgb(sky->getColor(P.skyTint, Color(0.4f, 0.6f, 0.85f))) * tint * exposure;
+  const glm::vec3 ground = rgb(sky->getColor(P.ground, Color(0.4f, 0.4f, 0.4f))) * tint * exposure;
+  const glm::vec3 horizon = glm::mix(top, glm::vec3(1.f) * tint * exposure, 0.55f);
+  glm::mat4 viewRot = glm::mat4(glm::mat3(f.view));
+  glm::mat4 inv = glm::inverse(f.proj * viewRot);
+  sky_.use();
+  glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyTop_, 1, glm::value_ptr(top));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
+  glUniform3fv(skyGround_, 1, glm::value_ptr(ground));
+  glUniform3fv(skySunDir_, 1, glm::value_ptr(f.sunDir));
+  glUniform3fv(skySunColour_, 1, glm::value_ptr(f.sunColour));
+  glUniform3fv(skyFogColour_, 1, glm::value_ptr(f.fogColour));
+  glUniform1f(skyFog_, f.fogDensity > 0.f ? 0.85f : 0.f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  ++drawCalls_;
+}
+
+void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds) {
+  if (draws.empty()) return;
+  const Props& P = props();
+  const MeshProgram* current = nullptr;
+  const GpuMesh* bound = nullptr;
+  for (const Draw& d : draws) {
+    const MeshProgram& p = d.role == 3 ? water_ : lit_;
+    if (&p != current) {
+      current = &p;
+      p.program.use();
+      setFrameUniforms(p, f, seconds);
+    }
+    if (d.mesh != bound) {
+      bound = d.mesh;
+      glBindVertexArray(d.mesh->vao);
+    }
+    const glm::mat4 model = d.renderer->transform().localToWorld();
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    const Material* m = d.material;
+    if (d.role == 3) {
+      Color base = m ? m->getColor(P.baseColour, Color(0.05f, 0.3f, 0.4f)) : Color(0.05f, 0.3f, 0.4f);
+      Color refl = m ? m->getColor(P.reflColour, Color(0.5f, 0.7f, 0.8f)) : Color(0.5f, 0.7f, 0.8f);
+      glUniform4f(p.baseColour, base.r, base.g, base.b, base.a);
+      glUniform4f(p.reflColour, refl.r, refl.g, refl.b, refl.a);
+      glUniform1f(p.waveHeight, m ? m->getFloat(P.waveHeight, 0.35f) : 0.35f);
+      glUniform1f(p.waveSpeed, m ? m->getFloat(P.waveSpeed, 1.f) : 1.f);
+    } else {
+      const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+      Color c = m ? m->getColor(P.colour, Color::white) : Color::white;
+      glUniform4f(p.colour, c.r, c.g, c.b, c.a);
+      glUniform1i(p.role, d.role);
+      if (d.role == 2) {
+        Color s = m->getColor(P.specColour, Color(0.3f, 0.3f, 0.3f));
+        glUniform3f(p.specColour, s.r, s.g, s.b);
+        glUniform1f(p.shininess, std::max(m->getFloat(P.shininess, 24.f), 1.f));
+      } else {
+        glUniform1f(p.shininess, 16.f);
+        glUniform1f(p.gloss, m ? m->getFloat(P.gloss, 0.2f) : 0.2f);
+      }
+    }
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::drawParticles(const Frame& f) {
+  particleVerts_.clear();
+  const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
+  const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
+  for (ParticleSystem* ps : ParticleSystem::all()) {
+    if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+    const bool streak = ps->kind() == ParticleKind::Rain;
+    const bool flash = ps->kind() == ParticleKind::LightningFlash;
+    const Particle* parts = ps->particles();
+    for (int i = 0; i < ps->particleCount(); ++i) {
+      const Particle& pt = parts[i];
+      float life = pt.lifetime > 0.f ? std::clamp(pt.age / pt.lifetime, 0.f, 1.f) : 1.f;
+      float alpha = pt.color.a * (ps->fadeOut ? 1.f - life : 1.f);
+      if (alpha <= 0.002f) continue;
+      if (flash) flash_ = std::max(flash_, alpha);
+      glm::vec3 r = right * (pt.size * 0.5f);
+      glm::vec3 u = up * (pt.size * 0.5f);
+      if (streak) {
+        r *= 0.25f;
+        u = glm::vec3(0.f, pt.size * 2.5f, 0.f);
+      }
+      const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
+                                    pt.position - r + u};
+      const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        particleVerts_.insert(particleVerts_.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1],
+                                                     pt.color.r, pt.color.g, pt.color.b, alpha});
+      }
+    }
+  }
+  if (particleVerts_.empty()) return;
+  particles_.use();
+  glUniformMatrix4fv(partViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform3fv(partFogColour_, 1, glm::value_ptr(f.fogColour));
+  glUniform1f(partFogDensity_, f.fogDensity);
+  glUniform3fv(partCamPos_, 1, glm::value_ptr(f.cameraPos));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const std::size_t bytes = particleVerts_.size() * sizeof(float);
+  if (bytes > particleCapacity_) {
+    particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVerts_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size() / 9));
+  glBindVertexArray(0);
+  ++drawCalls_;
+}
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+// Draws the 3D part of a frame: for each enabled camera in depth order its sky (from the
+// sky material's colours, "_Exposure" and "_Tint"), the lit meshes, the water with its moving
+// waves, transparent meshes and the particle billboards, all under the sun, the ambient colour
+// and the exponential fog of the render settings.
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/GlProgram.h"
+
+namespace eng {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool init(std::string& error);
+  // Draws every camera into the current framebuffer of `width` x `height` pixels.
+  void render(int width, int height, float seconds);
+  // Strength 0..1 of a lightning flash seen this frame (the frame is brightened by it).
+  float flash() const { return flash_; }
+  // Meshes drawn in the last frame (for the benchmark's notes).
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint32_t version = 0;
+    std::weak_ptr<Mesh> owner;
+  };
+  struct Draw {
+    MeshRenderer* renderer;
+    const Material* material;
+    GpuMesh* mesh;
+    float distance;
+    int role;  // 0 unlit, 1 standard, 2 specular, 3 water
+  };
+  struct Frame {
+    glm::mat4 view, proj, viewProj;
+    glm::vec3 cameraPos, sunDir, sunColour, ambient, fogColour;
+    float fogDensity;
+  };
+  struct MeshProgram {
+    GlProgram program;
+    GLint model = -1, normalMat = -1, viewProj = -1, colour = -1, specColour = -1, shininess = -1, gloss = -1,
+          role = -1, sunDir = -1, sunColour = -1, ambient = -1, camPos = -1, fogColour = -1, fogDensity = -1,
+          time = -1, waveHeight = -1, waveSpeed = -1, baseColour = -1, reflColour = -1;
+  };
+
+  GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
+  void collectLighting(Frame& f) const;
+  void drawCamera(Camera& cam, int width, int height, float seconds);
+  void drawSky(const Frame& f, const Material* sky);
+  void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds);
+  void drawParticles(const Frame& f);
+  void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
+  void pruneMeshes();
+
+  MeshProgram lit_, water_;
+  GlProgram sky_;
+  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
+        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1;
+  GlProgram particles_;
+  GLint partViewProj_ = -1, partFogColour_ = -1, partFogDensity_ = -1, partCamPos_ = -1;
+  GLuint emptyVao_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0;
+  std::size_t particleCapacity_ = 0;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<Camera*> cameras_;
+  std::vector<Draw> opaque_, water_draws_, transparent_;
+  std::vector<float> particleVerts_;
+  float flash_ = 0.f;
+  int drawCalls_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,320 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/backend/sdl/AudioMixer.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/UiRenderer.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+
+#ifndef SH_FONT_PATH
+#define SH_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace eng {
+
+namespace {
+
+// The window: SDL2 with a GL ES 3.0 context, the renderers, the mixer and the mapping of
+// window, mouse, touch and key events to the engine's input and application events.
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override;
+  bool open(const WindowOptions& o, std::string& error);
+
+  bool pollEvents() override;
+  double frameSeconds() override;
+  void render() override;
+  void present() override;
+  bool headless() const override { return false; }
+  bool writeScreenshot(const std::string& file) override;
+
+ private:
+  glm::vec2 toCanvas(float windowX, float windowY) const;
+  glm::vec2 fingerToCanvas(float nx, float ny) const;
+  void handleWindowEvent(const SDL_WindowEvent& e);
+  void drawFrame();
+  int touchId(SDL_FingerID finger);
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+  std::unique_ptr<SceneRenderer> scene_ = std::make_unique<SceneRenderer>();
+  std::unique_ptr<UiRenderer> ui_ = std::make_unique<UiRenderer>();
+  AudioMixer mixer_;
+  Uint64 lastCounter_ = 0;
+  bool mouseDown_ = false;
+  bool minimised_ = false;
+  bool fullscreen_ = false;
+  std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
+};
+
+SdlBackend::~SdlBackend() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+  }
+  // The renderers free their GL objects while the context is alive.
+  scene_.reset();
+  ui_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::open(const WindowOptions& o, std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // real touches come as touches, not as a mouse
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  window_ = SDL_CreateWindow("Shark Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 320),
+                             std::max(o.height, 180),
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  if (!scene_->init(error) || !ui_->init(SH_FONT_PATH, error)) return false;
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  Platform::setScreenSize(drawableW_, drawableH_);
+  UI::setHoverEnabled(true);
+  Input::setTouchSupported(SDL_GetNumTouchDevices() > 0);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::info(std::string("window: ") + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + ", " +
+            (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+  if (o.audio) {
+    std::string why;
+    if (!mixer_.open(why)) Log::warn("audio: no output device (" + why + "); playing silently");
+  }
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+glm::vec2 SdlBackend::toCanvas(float x, float y) const {
+  const glm::vec2 canvas = UI::canvasSize();
+  const float w = static_cast<float>(std::max(windowW_, 1)), h = static_cast<float>(std::max(windowH_, 1));
+  return glm::vec2(x / w * canvas.x, (h - y) / h * canvas.y);
+}
+
+glm::vec2 SdlBackend::fingerToCanvas(float nx, float ny) const {
+  const glm::vec2 canvas = UI::canvasSize();
+  return glm::vec2(nx * canvas.x, (1.f - ny) * canvas.y);
+}
+
+int SdlBackend::touchId(SDL_FingerID finger) {
+  for (auto& [f, id] : fingers_)
+    if (f == finger) return id;
+  int id = 1;  // touch 0 is the mouse
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) { return p.second == id; })) ++id;
+  fingers_.emplace_back(finger, id);
+  return id;
+}
+
+void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Engine::applicationFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Engine::applicationFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!minimised_) {
+        minimised_ = true;
+        Engine::applicationPause(true);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (minimised_) {
+        minimised_ = false;
+        Engine::applicationPause(false);
+      }
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      SDL_GetWindowSize(window_, &windowW_, &windowH_);
+      SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+      Platform::setScreenSize(drawableW_, drawableH_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlBackend::pollEvents() {
+  SDL_Event e;
+  bool running = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        Engine::applicationQuit();
+        running = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (!minimised_) {
+          minimised_ = true;
+          Engine::applicationPause(true);
+        }
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (minimised_) {
+          minimised_ = false;
+          Engine::applicationPause(false);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        handleWindowEvent(e.window);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+          Input::injectBackKey();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        Input::injectTouch(TouchPhase::Began, 0, toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        Input::injectTouch(TouchPhase::Ended, 0, toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const glm::vec2 p = toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        // While held, the drag moves touch 0 (which also moves the pointer and the axes).
+        if (mouseDown_)
+          Input::injectTouch(TouchPhase::Moved, 0, p);
+        else
+          Input::injectPointerMove(p);
+        break;
+      }
+      case SDL_FINGERDOWN:
+        Input::setTouchSupported(true);
+        Input::injectTouch(TouchPhase::Began, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        Input::injectTouch(TouchPhase::Moved, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP: {
+        Input::injectTouch(TouchPhase::Ended, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        const SDL_FingerID f = e.tfinger.fingerId;
+        std::erase_if(fingers_, [&](const auto& p) { return p.first == f; });
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return running;
+}
+
+double SdlBackend::frameSeconds() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  return dt > 0.0 ? dt : 1.0 / 60.0;
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void SdlBackend::drawFrame() {
+  const float t = static_cast<float>(Time::unscaledTime());
+  scene_->render(drawableW_, drawableH_, t);
+  ui_->render(drawableW_, drawableH_, scene_->flash());
+}
+
+void SdlBackend::render() {
+  if (minimised_) return;
+  drawFrame();
+}
+
+void SdlBackend::present() {
+  if (!minimised_) SDL_GL_SwapWindow(window_);
+  mixer_.update();
+}
+
+bool SdlBackend::writeScreenshot(const std::string& file) {
+  // The back buffer after a swap is undefined: draw the current frame again and read it.
+  drawFrame();
+  glFinish();
+  const int w = drawableW_, h = drawableH_;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (glGetError() != GL_NO_ERROR) {
+    Log::error("screenshot: cannot read the frame");
+    return false;
+  }
+  // GL rows start at the bottom; PNG rows at the top. Opaque, whatever the blending left.
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* src = &pixels[static_cast<std::size_t>(h - 1 - y) * w * 4];
+    unsigned char* dst = &rgb[static_cast<std::size_t>(y) * w * 3];
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3] = src[x * 4], dst[x * 3 + 1] = src[x * 4 + 1], dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  if (!stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3)) {
+    Log::error("screenshot: cannot write " + file);
+    return false;
+  }
+  Log::info("screenshot: wrote " + file);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error) {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->open(options, error)) return nullptr;
+  return b;
+}
+
+}  // namespace eng
