@@ -291,14 +291,21 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   const Color base(0.36f, 0.44f, 0.36f), rockGrey(0.50f, 0.52f, 0.50f), snow(0.94f, 0.95f, 0.97f);
   const float v = static_cast<float>(variant % 4);
   const float h = 38.f + 10.f * v;
-  // Main peak with a snow cap, and two shoulders.
-  b.cone(30.f, h * 0.45f, 9, at(vec3(0, -1.f, 0)), base);
-  b.cylinder(20.f, h * 0.35f, 9, at(vec3(0, h * 0.44f - 1.f, 0)), rockGrey, 9.f);
-  b.cone(9.f, h * 0.3f, 9, at(vec3(0, h * 0.78f - 1.f, 0)), rockGrey);
-  b.cone(5.2f, h * 0.18f, 9, at(vec3(0, h * 0.9f - 1.f, 0)), snow);
-  b.cone(18.f, h * 0.5f, 7, at(vec3(22.f, -1.f, 6.f - v * 3.f)), base);
-  b.cone(6.f, h * 0.14f, 7, at(vec3(22.f, h * 0.42f - 1.f, 6.f - v * 3.f)), rockGrey);
-  b.cone(16.f, h * 0.42f, 7, at(vec3(-20.f, -1.f, -4.f + v * 2.f)), base);
+  // Main peak: a grassy foot, a steeper rock cone out of it and a snow cap on the rock's
+  // slope; two lower shoulders beside it.
+  auto peak = [&](vec3 at0, float radius, float height, bool snowy) {
+    b.cone(radius, height * 0.55f, 9, at(at0 + vec3(0, -1.f, 0)), base);
+    const float rockBase = height * 0.2f, rockRadius = radius * 0.62f;  // inside the foot there
+    b.cone(rockRadius, height - rockBase, 9, at(at0 + vec3(0, rockBase - 1.f, 0)), rockGrey);
+    if (snowy) {
+      const float capShare = 0.28f;  // the top 28 % of the rock cone
+      b.cone(rockRadius * capShare * 1.06f, (height - rockBase) * capShare * 1.02f, 9,
+             at(at0 + vec3(0, rockBase - 1.f + (height - rockBase) * (1.f - capShare), 0)), snow);
+    }
+  };
+  peak(vec3(0.f), 30.f, h, true);
+  peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v > 1.f);
+  peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, false);
   auto m = b.build("Mountain");
   roughen(*m, 2.2f, 101u + static_cast<uint32_t>(variant), -0.9f);
   return m;

@@ -119,9 +119,12 @@ void main() {
   // Fine ripples on top of the swell.
   float r0 = vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3;
   float r1 = vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9;
-  vec3 n = normalize(vNormal + vec3(0.07 * cos(r0) - 0.05 * cos(r1), 0.0, 0.04 * cos(r0) + 0.07 * cos(r1)));
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
+  // Ripples and swell fade out with distance, where they would only shimmer.
+  float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
+  vec3 swell = mix(vec3(0.0, 1.0, 0.0), vNormal, clamp(1.0 - dist / 260.0, 0.15, 1.0));
+  vec3 n = normalize(swell + near * vec3(0.07 * cos(r0) - 0.05 * cos(r1), 0.0, 0.04 * cos(r0) + 0.07 * cos(r1)));
   vec3 v = toCam / max(dist, 0.001);
   vec3 l = -uSunDir;
   float fres = 0.06 + 0.94 * pow(1.0 - max(dot(n, v), 0.0), 4.0);

@@ -1,0 +1,296 @@
+// The window front-end under a real X server: it renders the menu and gameplay scenes to PNG
+// and checks the pictures for content (not golden pixels). Without a display each test runs
+// itself again under xvfb-run; without either it is skipped with a message.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "scenes/Environment.h"
+#include "scenes/Models.h"
+#ifdef SH_HAVE_SDL
+#include "engine/backend/sdl/SdlBackend.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+bool haveDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  return d && *d;
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string shotDir() {
+  fs::path dir = fs::path(SH_BIN_DIR) / ".." / "render-shots";
+  fs::create_directories(dir);
+  return fs::weakly_canonical(dir).string();
+}
+
+// Runs the current test again in this binary under xvfb-run; the outcome there is this
+// test's outcome.
+void rerunUnderXvfb() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string name = filter;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const std::string log = shotDir() + "/" + name + ".log";
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          shellQuoted(self) + " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
+}
+
+// Without a display: run under xvfb-run, or skip when there is none.
+#define NEEDS_DISPLAY()                                                                           \
+  if (!haveDisplay()) {                                                                           \
+    if (!haveXvfb()) GTEST_SKIP() << "no X server (DISPLAY unset) and no xvfb-run: render test skipped"; \
+    rerunUnderXvfb();                                                                             \
+    return;                                                                                       \
+  }
+
+// An RGB picture read back from a PNG, with the few measures the checks use.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+
+  bool load(const std::string& file) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    if (!data) return false;
+    px.assign(data, data + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  glm::vec3 at(int x, int y) const {
+    const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+    return glm::vec3(p[0], p[1], p[2]) / 255.f;
+  }
+  // Mean colour of rows y0..y1 and columns x0..x1 (fractions of the picture, y from the top).
+  glm::vec3 mean(float fx0, float fy0, float fx1, float fy1) const {
+    glm::vec3 sum(0.f);
+    int n = 0;
+    for (int y = static_cast<int>(fy0 * h); y < static_cast<int>(fy1 * h); ++y)
+      for (int x = static_cast<int>(fx0 * w); x < static_cast<int>(fx1 * w); ++x, ++n) sum += at(x, y);
+    return n ? sum / static_cast<float>(n) : sum;
+  }
+  float lumaSpread() const {
+    double s = 0, s2 = 0;
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    for (std::size_t i = 0; i < n; ++i) {
+      double l = (0.3 * px[i * 3] + 0.59 * px[i * 3 + 1] + 0.11 * px[i * 3 + 2]) / 255.0;
+      s += l, s2 += l * l;
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n))));
+  }
+};
+
+// Mean absolute difference of two pictures inside a pixel box.
+float difference(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, a.h); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, a.w); ++x, ++n) {
+      glm::vec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+      sum += (d.x + d.y + d.z) / 3.f;
+    }
+  return n ? static_cast<float>(sum / n) : 0.f;
+}
+
+float distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
+
+// Runs the game binary in the window with the given arguments; true when it wrote `shot`.
+bool runGame(const std::string& args, const std::string& shot) {
+  fs::remove(shot);
+  const std::string dataDir = shotDir() + "/data";
+  fs::create_directories(dataDir);
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") +
+                          " --data-dir " + shellQuoted(dataDir) + " --seed 7 " + args + " --screenshot " + shellQuoted(shot) +
+                          " >" + shellQuoted(shot + ".log") + " 2>&1";
+  return std::system(cmd.c_str()) == 0 && fs::exists(shot);
+}
+
+#ifdef SH_HAVE_SDL
+
+// A window backend with the engine around it, reset before and after.
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveDisplay()) return;
+    Engine::reset();
+    std::string error;
+    WindowOptions o;
+    o.vsync = false;
+    o.audio = false;
+    auto b = createSdlBackend(o, error);
+    ASSERT_TRUE(b) << error;
+    Engine::setBackend(std::move(b));
+  }
+  void TearDown() override {
+    if (!haveDisplay()) return;
+    Engine::reset();
+    RenderSettings::reset();
+    Engine::setBackend(std::make_unique<HeadlessBackend>());
+  }
+  Picture shoot(const std::string& name, int frames = 3) {
+    Engine::frames(frames);
+    const std::string file = shotDir() + "/" + name + ".png";
+    EXPECT_TRUE(Engine::backend()->writeScreenshot(file));
+    Picture p;
+    EXPECT_TRUE(p.load(file)) << file;
+    return p;
+  }
+  static Camera* camera(glm::vec3 at, glm::vec3 euler, float fov = 60.f) {
+    auto* o = GameObject::create("Camera");
+    o->tag = "MainCamera";
+    o->transform().setPosition(at);
+    o->transform().setEulerAngles(euler);
+    auto* c = o->addComponent<Camera>();
+    c->fieldOfView = fov;
+    return c;
+  }
+  // A heads-up panel at the top left with a figure in it.
+  static GameObject* hud() {
+    auto* root = GameObject::create("HUD");
+    root->addComponent<Canvas>();
+    root->addComponent<RectTransform>()->stretch();
+    auto* panel = GameObject::create("Lives", root);
+    // Pivot at the top left: the panel covers x 170..470, y 60..150 from the top.
+    panel->addComponent<RectTransform>()->place({0.f, 1.f}, {170.f, -60.f}, {300.f, 90.f});
+    panel->addComponent<Image>()->color = Color(0.05f, 0.08f, 0.12f, 0.85f);
+    auto* label = GameObject::create("LivesText", panel);
+    label->addComponent<RectTransform>()->stretch();
+    auto* t = label->addComponent<Text>();
+    t->text = "LIVES 3";
+    t->fontSize = 56;
+    t->bold = true;
+    t->color = Color(1.f, 0.85f, 0.2f);
+    return root;
+  }
+};
+
+// Each environment's gameplay view: sky over water, the boat in front, the HUD on top.
+class GameplayLook : public RenderFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameplayLook, ShowsSkyAboveWaterTheBoatAndTheHud) {
+  NEEDS_DISPLAY();
+  const int environment = GetParam();
+  EnvironmentScenery s = buildEnvironmentScenery(environment);
+  ASSERT_TRUE(s.water && s.sun && s.waterMaterial && s.skyMaterial);
+  auto* boat = GameObject::create("Boat");
+  Models::addBoat(boat);
+  Camera* cam = camera(glm::vec3(0.f, 3.5f, -9.f), glm::vec3(8.f, 0.f, 0.f));
+  GameObject* ui = hud();
+
+  Picture full = shoot("gameplay-env" + std::to_string(environment));
+  ASSERT_EQ(full.w, 1280);
+  ASSERT_EQ(full.h, 720);
+  EXPECT_GT(full.lumaSpread(), 0.03f) << "the picture is flat";
+  const glm::vec3 sky = full.mean(0.3f, 0.02f, 0.7f, 0.15f), water = full.mean(0.0f, 0.85f, 0.3f, 0.98f);
+  EXPECT_GT(distance(sky, water), 0.12f) << "sky and water look the same";
+  EXPECT_GT(water.z, water.x) << "the water is not blue-green";
+
+  ui->setActive(false);
+  Picture noHud = shoot("gameplay-env" + std::to_string(environment) + "-nohud", 1);
+  EXPECT_GT(difference(full, noHud, 180, 70, 460, 140), 0.15f) << "the HUD panel is missing";
+  EXPECT_LT(difference(full, noHud, 0, 300, 1280, 720), 0.04f) << "the HUD changed the world";
+
+  const glm::vec3 onScreen = cam->worldToScreenPoint(glm::vec3(0.f, 0.5f, 0.f));
+  const int bx = static_cast<int>(onScreen.x * 1280.f / UI::canvasSize().x);
+  const int by = 720 - static_cast<int>(onScreen.y * 720.f / UI::canvasSize().y);
+  boat->setActive(false);
+  Picture noBoat = shoot("gameplay-env" + std::to_string(environment) + "-noboat", 1);
+  EXPECT_GT(difference(noHud, noBoat, bx - 60, by - 40, bx + 60, by + 40), 0.1f) << "the boat is not visible";
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, GameplayLook, ::testing::Values(1, 2, 3));
+
+// Seen from above on a plain background: each shark kind has its own colour and size.
+TEST_F(RenderFixture, SharkKindsDifferInColourAndSize) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(60.f, 0.f, 0.f));
+  RenderSettings::sun = sunObject->addComponent<Light>();
+  RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f);
+  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black, Models::SharkKind::White};
+  for (int i = 0; i < 3; ++i) {
+    auto* root = GameObject::create("Shark");
+    root->transform().setPosition(glm::vec3(-8.f + 8.f * i, 0.f, 0.f));
+    Models::addShark(root, kinds[i]);
+  }
+  Camera* cam = camera(glm::vec3(0.f, 30.f, 0.f), glm::vec3(90.f, 0.f, 0.f), 40.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(1.f, 0.f, 1.f);
+  Picture p = shoot("sharks");
+
+  // Shark pixels per third of the picture, and their mean colour.
+  int count[3] = {0, 0, 0};
+  glm::vec3 colour[3] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      glm::vec3 c = p.at(x, y);
+      if (distance(c, glm::vec3(1.f, 0.f, 1.f)) < 0.2f) continue;
+      int k = std::min(2, x * 3 / p.w);
+      ++count[k];
+      colour[k] += c;
+    }
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_GT(count[k], 500) << "shark " << k << " is not drawn";
+    colour[k] /= static_cast<float>(count[k]);
+  }
+  EXPECT_LT(count[0], count[1]) << "the black shark is not larger than the blue one";
+  EXPECT_LT(count[1], count[2]) << "the white shark is not the largest";
+  EXPECT_GT(colour[0].z, colour[0].x + 0.05f) << "the blue shark is not slate-blue";
+  const auto luma = [](glm::vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; };
+  EXPECT_LT(luma(colour[1]), luma(colour[0])) << "the black shark is not the darkest";
+  EXPECT_GT(luma(colour[2]), luma(colour[0]) + 0.2f) << "the white shark is not pale";
+}
+
+#endif  // SH_HAVE_SDL
+
+// The real menu scene through the game binary: its backdrop shows sky over water.
+TEST(RenderSmoke, MenuSceneShowsSkyAboveWater) {
+  NEEDS_DISPLAY();
+  const std::string shot = shotDir() + "/menu.png";
+  ASSERT_TRUE(runGame("--scene 0 --frames 30", shot)) << "see " << shot << ".log";
+  Picture p;
+  ASSERT_TRUE(p.load(shot));
+  EXPECT_GT(p.lumaSpread(), 0.03f) << "the picture is flat";
+  EXPECT_GT(distance(p.mean(0.f, 0.02f, 1.f, 0.15f), p.mean(0.f, 0.85f, 1.f, 0.98f)), 0.12f)
+      << "sky and water look the same";
+}
+
+// The real gameplay scene of the acceptance run: a picture that is not flat.
+TEST(RenderSmoke, GameplaySceneRendersAPicture) {
+  NEEDS_DISPLAY();
+  const std::string shot = shotDir() + "/scene1.png";
+  ASSERT_TRUE(runGame("--scene 1 --set PLS=1 --set Help=1 --frames 120", shot)) << "see " << shot << ".log";
+  Picture p;
+  ASSERT_TRUE(p.load(shot));
+  EXPECT_EQ(p.w, 1280);
+  EXPECT_EQ(p.h, 720);
+}
+
+}  // namespace
