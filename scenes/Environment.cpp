@@ -112,19 +112,11 @@ void mountainScenery(eng::GameObject* root) {
   }
 }
 
-void islandScenery(eng::GameObject* root, float shallowsAlpha) {
+void islandScenery(eng::GameObject* root) {
   const float angles[] = {-50.f, 15.f, 70.f, 140.f, 200.f, 265.f};
-  auto shallows = std::make_shared<eng::Material>("Unlit", "Shallows");
-  shallows->setColor(Color(0.35f, 0.85f, 0.82f, shallowsAlpha));
-  shallows->setTransparent(true);
   for (int i = 0; i < 6; ++i) {
     float r = 110.f + 35.f * static_cast<float>(i % 3);
-    auto* isle = place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f,
-                       1.2f + 0.3f * (i % 2), 19.f);
-    // A ring of pale shallows around the beach.
-    auto* ring = Models::addModel(isle, "Shallows", Models::waterGrid(1.f, 1), shallows);
-    ring->transform().localPosition = vec3(0.f, 0.12f, 0.f);
-    ring->transform().localScale = vec3(40.f, 1.f, 40.f);
+    place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f, 1.2f + 0.3f * (i % 2), 19.f);
   }
   for (int i = 0; i < 5; ++i) {
     float a = 40.f + i * 72.f;
@@ -157,7 +149,7 @@ EnvironmentScenery buildEnvironmentScenery(int environment) {
       mountainScenery(s.root);
       break;
     case 2:
-      islandScenery(s.root, 0.55f);
+      islandScenery(s.root);
       break;
     default:
       snowScenery(s.root);
@@ -168,7 +160,7 @@ EnvironmentScenery buildEnvironmentScenery(int environment) {
 
 EnvironmentScenery buildMenuBackdrop() {
   EnvironmentScenery s = buildBase(2, "MenuBackdrop");
-  islandScenery(s.root, 0.55f);
+  islandScenery(s.root);
   // The menu's own view of the bay, drawn under any camera the menu adds.
   auto* camObject = eng::GameObject::create("BackdropCamera", s.root);
   camObject->transform().localPosition = vec3(0.f, 9.f, 0.f);

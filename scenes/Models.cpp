@@ -254,8 +254,10 @@ std::shared_ptr<eng::Mesh> makeBird() {
     // Wings: the outline's x runs out along the model's x, y along z.
     std::vector<vec2> wing = {{0.f, 0.1f}, {0.f, -0.1f}, {side * 0.45f, -0.12f}, {side * 0.75f, -0.2f},
                               {side * 0.5f, 0.02f}};
-    b.extrusion(wing, 0.015f, at(vec3(side * 0.05f, 0.02f, 0)) * topView(vec3(0)), grey);
-    b.box(vec3(0.12f, 0.016f, 0.06f), at(vec3(side * 0.7f, 0.02f, -0.18f)), tip);
+    // Wings raised in a gull's shallow V.
+    const mat4 raise = at(vec3(side * 0.05f, 0.02f, 0), vec3(0, 0, side * 18.f), vec3(1.f));
+    b.extrusion(wing, 0.015f, raise * topView(vec3(0)), grey);
+    b.box(vec3(0.12f, 0.016f, 0.06f), raise * at(vec3(side * 0.65f, 0.f, -0.18f)), tip);
   }
   b.extrusion({{-0.07f, 0.f}, {0.07f, 0.f}, {0.09f, -0.16f}, {-0.09f, -0.16f}}, 0.012f,
               at(vec3(0, 0.02f, -0.22f)) * topView(vec3(0)), grey);  // tail

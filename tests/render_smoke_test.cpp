@@ -268,6 +268,50 @@ TEST_F(RenderFixture, SharkKindsDifferInColourAndSize) {
   EXPECT_GT(luma(colour[2]), luma(colour[0]) + 0.2f) << "the white shark is not pale";
 }
 
+// Every model of the game, side by side against a plain background: each one draws.
+TEST_F(RenderFixture, EveryModelDrawsInItsSlot) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(40.f, 30.f, 0.f));
+  RenderSettings::sun = sunObject->addComponent<Light>();
+  struct Slot {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+  };
+  const std::vector<Slot> slots = {
+      {"rifle hero", Models::hero(Models::Weapon::Rifle)}, {"spear hero", Models::hero(Models::Weapon::Spear)},
+      {"bow hero", Models::hero(Models::Weapon::Bow)},     {"bird", Models::bird()},
+      {"jet ski", Models::jetSki()},                       {"treasure box", Models::treasureBox()},
+      {"rock", Models::rock(0)},                           {"palm", Models::palm()},
+      {"boat", Models::boat()},                            {"iceberg", Models::iceberg(0)},
+      {"mountain", Models::mountain(0)},                   {"island", Models::island()}};
+  // Each model scaled to about 2 m and put in its own column, 3 m apart.
+  const int n = static_cast<int>(slots.size());
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(slots[i].mesh && slots[i].mesh->valid()) << slots[i].name;
+    auto* o = Models::addModel(nullptr, slots[i].name, slots[i].mesh);
+    const Bounds& b = slots[i].mesh->bounds();
+    const float k = 2.f / std::max({b.size().x, b.size().y, b.size().z});
+    o->transform().localScale = glm::vec3(k);
+    o->transform().setPosition(glm::vec3((i - (n - 1) * 0.5f) * 3.f, -b.centre().y * k, -b.centre().z * k) -
+                               glm::vec3(b.centre().x * k, 0.f, 0.f));
+    o->transform().setEulerAngles(glm::vec3(0.f, 150.f, 0.f));
+  }
+  Camera* cam = camera(glm::vec3(0.f, 4.f, -14.f), glm::vec3(15.f, 0.f, 0.f), 70.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(1.f, 0.f, 1.f);
+  Picture p = shoot("models");
+  for (int i = 0; i < n; ++i) {
+    glm::vec3 s = cam->worldToScreenPoint(glm::vec3((i - (n - 1) * 0.5f) * 3.f, 0.f, 0.f));
+    const int cx = static_cast<int>(s.x * p.w / UI::canvasSize().x);
+    int drawn = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = std::max(cx - 40, 0); x < std::min(cx + 40, p.w); ++x)
+        if (distance(p.at(x, y), glm::vec3(1.f, 0.f, 1.f)) > 0.2f) ++drawn;
+    EXPECT_GT(drawn, 150) << slots[i].name << " draws almost nothing";
+  }
+}
+
 #endif  // SH_HAVE_SDL
 
 // The real menu scene through the game binary: its backdrop shows sky over water.

@@ -88,7 +88,7 @@ const vec2 D2 = vec2(0.66, -0.75);
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   float t = uTime * uWaveSpeed;
-  float k0 = 6.2832 / 31.0, k1 = 6.2832 / 19.0, k2 = 6.2832 / 11.0;
+  float k0 = 6.2832 / 38.0, k1 = 6.2832 / 27.0, k2 = 6.2832 / 21.0;  // longer than two grid cells
   float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t, p2 = k2 * dot(D2, w.xz) + 2.1 * t;
   float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3;
   float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2);
@@ -116,26 +116,27 @@ uniform float uFogDensity;
 uniform float uTime;
 out vec4 oColour;
 void main() {
-  // Fine ripples on top of the swell.
-  float r0 = vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3;
-  float r1 = vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9;
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
-  // Ripples and swell fade out with distance, where they would only shimmer.
-  float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
-  vec3 swell = mix(vec3(0.0, 1.0, 0.0), vNormal, clamp(1.0 - dist / 260.0, 0.15, 1.0));
-  vec3 n = normalize(swell + near * vec3(0.07 * cos(r0) - 0.05 * cos(r1), 0.0, 0.04 * cos(r0) + 0.07 * cos(r1)));
   vec3 v = toCam / max(dist, 0.001);
+  // Fine ripples on the swell near the boat; far off both calm down, where they would shimmer.
+  float near = max(1.0 - dist * (1.0 / 70.0), 0.0);
+  float r0 = cos(vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3);
+  float r1 = cos(vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9);
+  float calm = clamp(dist * (1.0 / 260.0), 0.0, 0.85);
+  vec3 n = normalize(vec3(vNormal.x * (1.0 - calm) + near * (0.07 * r0 - 0.05 * r1), 1.0,
+                          vNormal.z * (1.0 - calm) + near * (0.04 * r0 + 0.07 * r1)));
   vec3 l = -uSunDir;
-  float fres = 0.06 + 0.94 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float f2 = facing * facing;
+  float fres = 0.06 + 0.94 * f2 * f2;
   vec3 body = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.35 + 0.5 * max(dot(n, l), 0.0)));
   vec3 refl = uReflColour.rgb * (0.55 + 0.45 * uSunColour);
-  vec3 c = mix(body, refl, clamp(fres, 0.0, 0.9));
-  vec3 h = normalize(l + v);
-  c += uSunColour * pow(max(dot(n, h), 0.0), 220.0) * 1.3;
-  c += vec3(0.12) * smoothstep(0.55, 1.0, vCrest);
-  float f = exp(-uFogDensity * dist);
-  oColour = vec4(mix(uFogColour, c, f), 1.0);
+  vec3 c = mix(body, refl, min(fres, 0.9));
+  float s = max(dot(n, normalize(l + v)), 0.0);
+  s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^128: the sun's glint
+  c += uSunColour * s * 1.3 + vec3(0.12) * smoothstep(0.55, 1.0, vCrest);
+  oColour = vec4(mix(uFogColour, c, exp(-uFogDensity * dist)), 1.0);
 }
 )";
 
@@ -144,7 +145,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
@@ -196,7 +197,6 @@ out vec4 oColour;
 void main() {
   float r = length(vUv * 2.0 - 1.0);
   float a = 1.0 - smoothstep(0.5, 1.0, r);
-  if (a <= 0.01) discard;
   oColour = vec4(vColour.rgb, vColour.a * a);
 }
 )";
@@ -443,14 +443,13 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   collectLighting(f);
 
   glDepthMask(GL_TRUE);
+  const Material* sky = nullptr;
   switch (cam.clearFlags) {
     case ClearFlags::Skybox: {
-      const Material* sky = nullptr;
       if (auto* box = cam.getComponent<Skybox>(); box && box->enabled() && box->material) sky = box->material.get();
       if (!sky) sky = RenderSettings::skybox.get();
       if (sky) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(f, sky);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the opaque world
       } else {
         const Color& c = cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1.f);
@@ -515,6 +514,8 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glDisable(GL_BLEND);
   drawMeshes(f, opaque_, seconds);
   drawMeshes(f, water_draws_, seconds);
+  if (sky) drawSky(f, sky);
+  glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -543,7 +544,8 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
   glUniform3fv(skySunColour_, 1, glm::value_ptr(f.sunColour));
   glUniform3fv(skyFogColour_, 1, glm::value_ptr(f.fogColour));
   glUniform1f(skyFog_, f.fogDensity > 0.f ? 0.85f : 0.f);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);

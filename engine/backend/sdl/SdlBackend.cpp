@@ -79,7 +79,8 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::open(const WindowOptions& o, std::string& error) {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // On X11 the context comes through GLX (its ES profile); presenting through EGL there was
+  // markedly slower with Mesa's software renderer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // real touches come as touches, not as a mouse
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
