@@ -33,7 +33,8 @@ void addPlayStandIns() {
   camObject->transform().setPosition(glm::vec3(0.f, 3.5f, -9.f));
   camObject->transform().setEulerAngles(glm::vec3(8.f, 0.f, 0.f));
   camObject->addComponent<eng::Camera>();
-  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black, Models::SharkKind::White};
+  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black,
+                                      Models::SharkKind::White};
   for (int i = 0; i < 9; ++i) {
     auto* shark = eng::GameObject::create("BenchShark");
     shark->transform().setPosition(glm::vec3(-24.f + 6.f * i, -0.4f, 25.f + 4.f * (i % 3)));

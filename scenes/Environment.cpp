@@ -29,21 +29,45 @@ struct Look {
 Look lookOf(int environment) {
   switch (environment) {
     case 2:  // island: turquoise shallows under a bright sky
-      return {Color(0.03f, 0.50f, 0.58f), Color(0.55f, 0.86f, 0.90f), Color(0.30f, 0.58f, 0.92f),
-              Color(0.70f, 0.80f, 0.82f), Color::white,                1.15f,
-              Color(0.72f, 0.86f, 0.93f), 0.0028f,                     Color(0.42f, 0.46f, 0.50f),
-              Color(1.f, 0.96f, 0.88f),   1.15f,                       vec3(48.f, -35.f, 0.f)};
+      return {Color(0.03f, 0.50f, 0.58f),
+              Color(0.55f, 0.86f, 0.90f),
+              Color(0.30f, 0.58f, 0.92f),
+              Color(0.70f, 0.80f, 0.82f),
+              Color::white,
+              1.15f,
+              Color(0.72f, 0.86f, 0.93f),
+              0.0028f,
+              Color(0.42f, 0.46f, 0.50f),
+              Color(1.f, 0.96f, 0.88f),
+              1.15f,
+              vec3(48.f, -35.f, 0.f)};
     case 3:  // snow: steel-blue water, pale cold sky
-      return {Color(0.14f, 0.26f, 0.38f), Color(0.62f, 0.72f, 0.80f), Color(0.55f, 0.66f, 0.78f),
-              Color(0.80f, 0.84f, 0.88f), Color::white,                1.05f,
-              Color(0.80f, 0.85f, 0.90f), 0.0045f,                     Color(0.48f, 0.52f, 0.58f),
-              Color(0.92f, 0.95f, 1.f),   0.95f,                       vec3(30.f, 20.f, 0.f)};
+      return {Color(0.14f, 0.26f, 0.38f),
+              Color(0.62f, 0.72f, 0.80f),
+              Color(0.55f, 0.66f, 0.78f),
+              Color(0.80f, 0.84f, 0.88f),
+              Color::white,
+              1.05f,
+              Color(0.80f, 0.85f, 0.90f),
+              0.0045f,
+              Color(0.48f, 0.52f, 0.58f),
+              Color(0.92f, 0.95f, 1.f),
+              0.95f,
+              vec3(30.f, 20.f, 0.f)};
     case 1:  // mountain: deep blue-green water under grey-green peaks
     default:
-      return {Color(0.04f, 0.24f, 0.27f), Color(0.42f, 0.58f, 0.62f), Color(0.38f, 0.56f, 0.78f),
-              Color(0.45f, 0.50f, 0.47f), Color::white,                1.f,
-              Color(0.62f, 0.72f, 0.76f), 0.0035f,                     Color(0.38f, 0.42f, 0.44f),
-              Color(1.f, 0.95f, 0.86f),   1.05f,                       vec3(42.f, -40.f, 0.f)};
+      return {Color(0.04f, 0.24f, 0.27f),
+              Color(0.42f, 0.58f, 0.62f),
+              Color(0.38f, 0.56f, 0.78f),
+              Color(0.45f, 0.50f, 0.47f),
+              Color::white,
+              1.f,
+              Color(0.62f, 0.72f, 0.76f),
+              0.0035f,
+              Color(0.38f, 0.42f, 0.44f),
+              Color(1.f, 0.95f, 0.86f),
+              1.05f,
+              vec3(42.f, -40.f, 0.f)};
   }
 }
 
@@ -83,8 +107,8 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
 }
 
 // A piece of scenery: tagged so boats stop at it, with a solid collider around its base.
-eng::GameObject* place(eng::GameObject* parent, const char* name, std::shared_ptr<eng::Mesh> mesh, vec3 position,
-                       float yaw, float scale, float colliderRadius) {
+eng::GameObject* place(eng::GameObject* parent, const char* name, std::shared_ptr<eng::Mesh> mesh,
+                       vec3 position, float yaw, float scale, float colliderRadius) {
   auto* o = Models::addModel(parent, name, std::move(mesh));
   o->tag = "Environment";
   o->transform().localPosition = position;
@@ -103,8 +127,8 @@ void mountainScenery(eng::GameObject* root) {
   const float angles[] = {-70.f, -35.f, 0.f, 30.f, 65.f, 110.f, 160.f, 205.f, 250.f};
   for (int i = 0; i < 9; ++i) {
     float r = 230.f + 30.f * static_cast<float>(i % 3);
-    place(root, "Mountain", Models::mountain(i), onRing(angles[i], r), angles[i] * 1.7f, 1.2f + 0.15f * (i % 2),
-          34.f);
+    place(root, "Mountain", Models::mountain(i), onRing(angles[i], r), angles[i] * 1.7f,
+          1.2f + 0.15f * (i % 2), 34.f);
   }
   for (int i = 0; i < 6; ++i) {
     float a = 20.f + i * 60.f;
@@ -116,7 +140,8 @@ void islandScenery(eng::GameObject* root) {
   const float angles[] = {-50.f, 15.f, 70.f, 140.f, 200.f, 265.f};
   for (int i = 0; i < 6; ++i) {
     float r = 110.f + 35.f * static_cast<float>(i % 3);
-    place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f, 1.2f + 0.3f * (i % 2), 19.f);
+    place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f, 1.2f + 0.3f * (i % 2),
+          19.f);
   }
   for (int i = 0; i < 5; ++i) {
     float a = 40.f + i * 72.f;
@@ -140,7 +165,8 @@ void snowScenery(eng::GameObject* root) {
 
 EnvironmentScenery buildEnvironmentScenery(int environment) {
   if (environment < 1 || environment > 3) {
-    eng::Log::warn("environment " + std::to_string(environment) + " is not 1, 2 or 3: building the mountains");
+    eng::Log::warn("environment " + std::to_string(environment) +
+                   " is not 1, 2 or 3: building the mountains");
     environment = 1;
   }
   EnvironmentScenery s = buildBase(environment, "EnvironmentRoot");

@@ -10,8 +10,8 @@ class Material;
 
 // What the weather of a level retunes: the water's and the sky's materials and the sun.
 struct EnvironmentScenery {
-  eng::GameObject* root = nullptr;   // "EnvironmentRoot"
-  eng::GameObject* water = nullptr;  // "Water"
+  eng::GameObject* root = nullptr;               // "EnvironmentRoot"
+  eng::GameObject* water = nullptr;              // "Water"
   std::shared_ptr<eng::Material> waterMaterial;  // "Water": "_BaseColor", "_ReflectionColor"
   std::shared_ptr<eng::Material> skyMaterial;    // "Skybox": "_SkyTint", "_GroundColor", "_Tint", "_Exposure"
   eng::Light* sun = nullptr;                     // "Sun", also RenderSettings::sun

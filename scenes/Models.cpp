@@ -17,7 +17,6 @@ using glm::vec3;
 
 namespace {
 
-
 mat4 at(vec3 p) { return glm::translate(mat4(1.f), p); }
 mat4 at(vec3 p, vec3 scale) { return glm::scale(glm::translate(mat4(1.f), p), scale); }
 // Position, then rotations in degrees about x, y and z (applied z, x, y like the engine), then scale.
@@ -103,9 +102,10 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind) {
               s * sideView(vec3(0, 0.f, 0.f)), look.fin);
   // Pectoral fins, swept back and down.
   for (float side : {-1.f, 1.f}) {
-    b.extrusion({{0.f, 0.04f}, {0.f, -0.04f}, {side * 0.16f, -0.11f}, {side * 0.12f, -0.04f}}, 0.012f,
-                s * at(vec3(side * 0.07f, -0.05f, 0.14f), vec3(0, 0, -side * 25.f), vec3(1.f)) * topView(vec3(0)),
-                look.fin);
+    b.extrusion(
+        {{0.f, 0.04f}, {0.f, -0.04f}, {side * 0.16f, -0.11f}, {side * 0.12f, -0.04f}}, 0.012f,
+        s * at(vec3(side * 0.07f, -0.05f, 0.14f), vec3(0, 0, -side * 25.f), vec3(1.f)) * topView(vec3(0)),
+        look.fin);
   }
   // Small second dorsal and anal fins.
   b.extrusion({{-0.03f, 0.f}, {0.02f, 0.f}, {-0.03f, 0.04f}}, 0.012f, s * sideView(vec3(0, 0.05f, -0.22f)),
@@ -122,9 +122,10 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind) {
   // Upper teeth.
   for (int t = -3; t <= 3; ++t) {
     float a = t * 0.28f;
-    b.cone(0.008f, 0.02f, 4,
-           s * at(vec3(std::sin(a) * 0.06f, -0.07f, 0.33f + std::cos(a) * 0.06f), vec3(180.f, 0, 0), vec3(1.f)),
-           Color(0.97f, 0.96f, 0.9f));
+    b.cone(
+        0.008f, 0.02f, 4,
+        s * at(vec3(std::sin(a) * 0.06f, -0.07f, 0.33f + std::cos(a) * 0.06f), vec3(180.f, 0, 0), vec3(1.f)),
+        Color(0.97f, 0.96f, 0.9f));
   }
   return b.build("SharkBody");
 }
@@ -159,8 +160,8 @@ void addPerson(MeshBuilder& b, Color vest, Color skin, bool armsForward) {
   b.box(vec3(0.2f, 0.03f, 0.16f), at(vec3(0, 1.7f, 0.14f)), cap);  // peak
   for (float side : {-1.f, 1.f}) {
     if (armsForward) {
-      b.box(vec3(0.12f, 0.12f, 0.55f), at(vec3(side * 0.2f, 1.3f, 0.25f), vec3(0, -side * 12.f, 0), vec3(1.f)),
-            vest);
+      b.box(vec3(0.12f, 0.12f, 0.55f),
+            at(vec3(side * 0.2f, 1.3f, 0.25f), vec3(0, -side * 12.f, 0), vec3(1.f)), vest);
       b.ellipsoid(vec3(0.06f), 5, 3, at(vec3(side * 0.13f, 1.3f, 0.52f)), skin);
     } else {
       b.box(vec3(0.12f, 0.58f, 0.12f), at(vec3(side * 0.3f, 1.15f, 0)), vest);
@@ -175,19 +176,27 @@ std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
   const Color metal(0.18f, 0.19f, 0.21f), wood(0.45f, 0.28f, 0.14f);
   switch (w) {
     case Models::Weapon::Rifle:
-      b.box(vec3(0.06f, 0.1f, 0.55f), at(vec3(0.08f, 1.36f, 0.45f)), wood);    // stock and grip
-      b.box(vec3(0.05f, 0.07f, 0.7f), at(vec3(0.08f, 1.42f, 0.9f)), metal);    // barrel and action
-      b.cylinder(0.035f, 0.32f, 8, at(vec3(0.08f, 1.5f, 0.58f), vec3(90.f, 0, 0), vec3(1.f)), metal);  // scope
+      b.box(vec3(0.06f, 0.1f, 0.55f), at(vec3(0.08f, 1.36f, 0.45f)), wood);  // stock and grip
+      b.box(vec3(0.05f, 0.07f, 0.7f), at(vec3(0.08f, 1.42f, 0.9f)), metal);  // barrel and action
+      b.cylinder(0.035f, 0.32f, 8, at(vec3(0.08f, 1.5f, 0.58f), vec3(90.f, 0, 0), vec3(1.f)),
+                 metal);  // scope
       break;
     case Models::Weapon::Spear:
       b.cylinder(0.025f, 1.9f, 6, at(vec3(0.1f, 1.35f, -0.3f), vec3(90.f, 0, 0), vec3(1.f)), wood);
-      b.cone(0.05f, 0.25f, 6, at(vec3(0.1f, 1.35f, 1.6f), vec3(90.f, 0, 0), vec3(1.f)), Color(0.75f, 0.76f, 0.8f));
+      b.cone(0.05f, 0.25f, 6, at(vec3(0.1f, 1.35f, 1.6f), vec3(90.f, 0, 0), vec3(1.f)),
+             Color(0.75f, 0.76f, 0.8f));
       break;
     case Models::Weapon::Bow:
-      b.extrusion({{-0.1f, -0.75f}, {0.05f, -0.4f}, {0.1f, 0.f}, {0.05f, 0.4f}, {-0.1f, 0.75f}, {-0.02f, 0.4f},
-                   {0.02f, 0.f}, {-0.02f, -0.4f}},
+      b.extrusion({{-0.1f, -0.75f},
+                   {0.05f, -0.4f},
+                   {0.1f, 0.f},
+                   {0.05f, 0.4f},
+                   {-0.1f, 0.75f},
+                   {-0.02f, 0.4f},
+                   {0.02f, 0.f},
+                   {-0.02f, -0.4f}},
                   0.04f, sideView(vec3(0.05f, 1.35f, 0.7f)), wood);
-      b.box(vec3(0.008f, 1.45f, 0.008f), at(vec3(0.05f, 1.35f, 0.6f)), Color(0.9f, 0.9f, 0.85f));  // string
+      b.box(vec3(0.008f, 1.45f, 0.008f), at(vec3(0.05f, 1.35f, 0.6f)), Color(0.9f, 0.9f, 0.85f));    // string
       b.cylinder(0.012f, 0.8f, 4, at(vec3(0.05f, 1.35f, 0.2f), vec3(90.f, 0, 0), vec3(1.f)), wood);  // arrow
       b.cone(0.03f, 0.08f, 4, at(vec3(0.05f, 1.35f, 1.0f), vec3(90.f, 0, 0), vec3(1.f)), metal);
       break;
@@ -198,7 +207,7 @@ std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
 // --- boats
 
 void addHull(MeshBuilder& b, float scale, Color hull, Color stripe, Color deck) {
-  const std::vector<vec2> outline = {{-0.9f, -2.1f}, {0.9f, -2.1f}, {1.05f, 0.3f},  {0.75f, 1.6f},
+  const std::vector<vec2> outline = {{-0.9f, -2.1f}, {0.9f, -2.1f},  {1.05f, 0.3f}, {0.75f, 1.6f},
                                      {0.f, 2.5f},    {-0.75f, 1.6f}, {-1.05f, 0.3f}};
   auto scaled = [&](float k) {
     std::vector<vec2> o;
@@ -234,9 +243,10 @@ std::shared_ptr<eng::Mesh> makeBoat() {
 std::shared_ptr<eng::Mesh> makeJetSki() {
   MeshBuilder b;
   addHull(b, 0.55f, Color(0.98f, 0.82f, 0.1f), Color(0.1f, 0.1f, 0.12f), Color(0.9f, 0.2f, 0.15f));
-  b.box(vec3(0.35f, 0.18f, 0.9f), at(vec3(0, 0.38f, -0.3f)), Color(0.1f, 0.1f, 0.12f));  // seat
+  b.box(vec3(0.35f, 0.18f, 0.9f), at(vec3(0, 0.38f, -0.3f)), Color(0.1f, 0.1f, 0.12f));    // seat
   b.box(vec3(0.5f, 0.06f, 0.06f), at(vec3(0, 0.78f, 0.55f)), Color(0.15f, 0.15f, 0.16f));  // handlebar
-  b.box(vec3(0.12f, 0.4f, 0.12f), at(vec3(0, 0.55f, 0.5f), vec3(-25.f, 0, 0), vec3(1.f)), Color(0.2f, 0.2f, 0.2f));
+  b.box(vec3(0.12f, 0.4f, 0.12f), at(vec3(0, 0.55f, 0.5f), vec3(-25.f, 0, 0), vec3(1.f)),
+        Color(0.2f, 0.2f, 0.2f));
   MeshBuilder rider;
   addPerson(rider, Color(0.85f, 0.12f, 0.15f), Color(0.7f, 0.52f, 0.4f), true);
   auto r = rider.build();
@@ -252,8 +262,8 @@ std::shared_ptr<eng::Mesh> makeBird() {
   b.cone(0.025f, 0.09f, 5, at(vec3(0, 0.04f, 0.28f), vec3(90.f, 0, 0), vec3(1.f)), Color(0.98f, 0.65f, 0.1f));
   for (float side : {-1.f, 1.f}) {
     // Wings: the outline's x runs out along the model's x, y along z.
-    std::vector<vec2> wing = {{0.f, 0.1f}, {0.f, -0.1f}, {side * 0.45f, -0.12f}, {side * 0.75f, -0.2f},
-                              {side * 0.5f, 0.02f}};
+    std::vector<vec2> wing = {
+        {0.f, 0.1f}, {0.f, -0.1f}, {side * 0.45f, -0.12f}, {side * 0.75f, -0.2f}, {side * 0.5f, 0.02f}};
     // Wings raised in a gull's shallow V.
     const mat4 raise = at(vec3(side * 0.05f, 0.02f, 0), vec3(0, 0, side * 18.f), vec3(1.f));
     b.extrusion(wing, 0.015f, raise * topView(vec3(0)), grey);
@@ -325,8 +335,9 @@ void addPalm(MeshBuilder& b, const mat4& xf) {
   }
   for (int i = 0; i < 7; ++i) {  // fronds drooping out from the crown
     float yaw = i * (360.f / 7.f);
-    b.extrusion({{0.f, 0.f}, {1.2f, 0.35f}, {2.8f, 0.45f}, {3.6f, 0.f}, {2.8f, -0.45f}, {1.2f, -0.35f}}, 0.05f,
-                xf * at(p, vec3(0, yaw, -28.f - 8.f * (i % 3)), vec3(1.f)) * topView(vec3(0)), i % 2 ? leaf : leafDark);
+    b.extrusion({{0.f, 0.f}, {1.2f, 0.35f}, {2.8f, 0.45f}, {3.6f, 0.f}, {2.8f, -0.45f}, {1.2f, -0.35f}},
+                0.05f, xf * at(p, vec3(0, yaw, -28.f - 8.f * (i % 3)), vec3(1.f)) * topView(vec3(0)),
+                i % 2 ? leaf : leafDark);
   }
   b.ellipsoid(vec3(0.3f), 5, 3, xf * at(p + vec3(0, -0.2f, 0)), Color(0.35f, 0.25f, 0.12f));  // coconuts
 }
@@ -502,8 +513,8 @@ std::shared_ptr<eng::Material> Models::sharkMaterial(SharkKind kind) {
 
 // --- scene objects
 
-eng::GameObject* Models::addModel(eng::GameObject* parent, const std::string& name, std::shared_ptr<eng::Mesh> mesh,
-                                  std::shared_ptr<eng::Material> material) {
+eng::GameObject* Models::addModel(eng::GameObject* parent, const std::string& name,
+                                  std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> material) {
   auto* o = eng::GameObject::create(name, parent);
   auto* r = o->addComponent<eng::MeshRenderer>();
   r->mesh = std::move(mesh);

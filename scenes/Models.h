@@ -27,15 +27,15 @@ class Models {
   // The jaw's hinge in the body's model space.
   static glm::vec3 sharkJawHinge(SharkKind kind);
 
-  static std::shared_ptr<eng::Mesh> boat();        // hull, deck, cabin and outboard motor
-  static glm::vec3 boatWakeAnchor();               // stern point at the waterline
+  static std::shared_ptr<eng::Mesh> boat();               // hull, deck, cabin and outboard motor
+  static glm::vec3 boatWakeAnchor();                      // stern point at the waterline
   static std::shared_ptr<eng::Mesh> hero(Weapon weapon);  // the hunter holding that weapon
   static std::shared_ptr<eng::Mesh> bird();
-  static std::shared_ptr<eng::Mesh> jetSki();      // with its rider
+  static std::shared_ptr<eng::Mesh> jetSki();  // with its rider
   static std::shared_ptr<eng::Mesh> treasureBox();
   static std::shared_ptr<eng::Mesh> rock(int variant);
   static std::shared_ptr<eng::Mesh> mountain(int variant);  // grey-green peak, snow cap
-  static std::shared_ptr<eng::Mesh> island();      // sand, grass and three palms
+  static std::shared_ptr<eng::Mesh> island();               // sand, grass and three palms
   static std::shared_ptr<eng::Mesh> palm();
   static std::shared_ptr<eng::Mesh> iceberg(int variant);
   // A square grid of size x size metres in the xz plane at y = 0, `cells` quads a side.

@@ -1,5 +1,6 @@
 #include "scenes/Sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,18 @@ struct Sounds::Set {
 };
 
 namespace {
+
+// Makes a buffer loop without a click: its tail is cross-faded into its head and cut off.
+void crossfadeLoop(std::vector<float>& buf, float seconds) {
+  const std::size_t fade = std::min(buf.size() / 2, static_cast<std::size_t>(seconds * Synth::sampleRate));
+  if (fade == 0) return;
+  const std::size_t tail = buf.size() - fade;
+  for (std::size_t i = 0; i < fade; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(fade);
+    buf[i] = buf[i] * t + buf[tail + i] * (1.f - t);
+  }
+  buf.resize(tail);
+}
 
 std::vector<float> makeShot() {
   auto crack = Synth::noise(0.05f, 1.f, 3);
@@ -44,8 +57,7 @@ std::vector<float> makeSplash() {
 }
 
 std::vector<float> makeEngine() {
-  // Exactly whole cycles of every part, so the loop joins without a click.
-  const float seconds = 1.f;
+  const float seconds = 1.1f;
   auto hum = Synth::tone(55.f, seconds, Wave::Saw, 0.6f);
   auto beat = Synth::tone(110.f, seconds, Wave::Square, 0.2f);
   auto rumble = Synth::noise(seconds, 0.5f, 9);
@@ -60,6 +72,7 @@ std::vector<float> makeEngine() {
     out[i] *= 0.7f + 0.3f * std::sin(2.f * 3.14159265f * 10.f * t);
   }
   Synth::lowPass(out, 1200.f);
+  crossfadeLoop(out, 0.1f);
   Synth::normalize(out, 0.6f);
   return out;
 }
@@ -82,15 +95,7 @@ std::vector<float> makeThunder() {
 std::vector<float> makeRain() {
   auto hiss = Synth::noise(2.f, 1.f, 21);
   Synth::lowPass(hiss, 3500.f);
-  // Cross-fade the ends so the loop is seamless.
-  const std::size_t fade = Synth::sampleRate / 10;
-  for (std::size_t i = 0; i < fade; ++i) {
-    float t = static_cast<float>(i) / fade;
-    float& a = hiss[i];
-    float b = hiss[hiss.size() - fade + i];
-    a = a * t + b * (1.f - t);
-  }
-  hiss.resize(hiss.size() - fade);
+  crossfadeLoop(hiss, 0.1f);
   Synth::normalize(hiss, 0.4f);
   return hiss;
 }
@@ -132,7 +137,7 @@ std::vector<float> makeMusic() {
   std::vector<float> out = Synth::silence(length);
   auto note = [](int semitonesFromA4) { return 440.f * std::pow(2.f, semitonesFromA4 / 12.f); };
   const int roots[bars] = {0, -4, -7, -5, 0, -4, -2, -5};  // Am F D(m) E, Am F G E
-  const int melody[bars][4] = {{12, 15, 19, 15}, {12, 8, 12, 15}, {5, 8, 12, 8},  {7, 11, 14, 11},
+  const int melody[bars][4] = {{12, 15, 19, 15}, {12, 8, 12, 15},  {5, 8, 12, 8},    {7, 11, 14, 11},
                                {12, 15, 19, 24}, {20, 19, 15, 12}, {10, 14, 17, 14}, {11, 7, 4, -1}};
   for (int bar = 0; bar < bars; ++bar) {
     float t0 = bar * 4 * beat;
@@ -152,7 +157,9 @@ std::vector<float> makeMusic() {
       Synth::mix(out, pad, 1.f, t0);
     }
   }
-  out.resize(static_cast<std::size_t>(length * Synth::sampleRate));
+  // The last notes ring on past the loop point; fold them back over the start.
+  out.resize(static_cast<std::size_t>((length + 0.3f) * Synth::sampleRate));
+  crossfadeLoop(out, 0.3f);
   Synth::normalize(out, 0.5f);
   return out;
 }

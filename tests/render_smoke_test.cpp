@@ -3,6 +3,9 @@
 // itself again under xvfb-run; without either it is skipped with a message.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef SH_HAVE_SDL
+#include <SDL.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -58,17 +62,18 @@ void rerunUnderXvfb() {
   for (char& c : name)
     if (c == '/') c = '_';
   const std::string log = shotDir() + "/" + name + ".log";
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          shellQuoted(self) + " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
+  const std::string cmd =
+      "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+      shellQuoted(self) + " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
 }
 
 // Without a display: run under xvfb-run, or skip when there is none.
-#define NEEDS_DISPLAY()                                                                           \
-  if (!haveDisplay()) {                                                                           \
+#define NEEDS_DISPLAY()                                                                                  \
+  if (!haveDisplay()) {                                                                                  \
     if (!haveXvfb()) GTEST_SKIP() << "no X server (DISPLAY unset) and no xvfb-run: render test skipped"; \
-    rerunUnderXvfb();                                                                             \
-    return;                                                                                       \
+    rerunUnderXvfb();                                                                                    \
+    return;                                                                                              \
   }
 
 // An RGB picture read back from a PNG, with the few measures the checks use.
@@ -126,8 +131,9 @@ bool runGame(const std::string& args, const std::string& shot) {
   fs::remove(shot);
   const std::string dataDir = shotDir() + "/data";
   fs::create_directories(dataDir);
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") +
-                          " --data-dir " + shellQuoted(dataDir) + " --seed 7 " + args + " --screenshot " + shellQuoted(shot) +
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                          shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " --data-dir " +
+                          shellQuoted(dataDir) + " --seed 7 " + args + " --screenshot " + shellQuoted(shot) +
                           " >" + shellQuoted(shot + ".log") + " 2>&1";
   return std::system(cmd.c_str()) == 0 && fs::exists(shot);
 }
@@ -234,7 +240,8 @@ TEST_F(RenderFixture, SharkKindsDifferInColourAndSize) {
   sunObject->transform().setEulerAngles(glm::vec3(60.f, 0.f, 0.f));
   RenderSettings::sun = sunObject->addComponent<Light>();
   RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f);
-  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black, Models::SharkKind::White};
+  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black,
+                                      Models::SharkKind::White};
   for (int i = 0; i < 3; ++i) {
     auto* root = GameObject::create("Shark");
     root->transform().setPosition(glm::vec3(-8.f + 8.f * i, 0.f, 0.f));
@@ -278,13 +285,18 @@ TEST_F(RenderFixture, EveryModelDrawsInItsSlot) {
     const char* name;
     std::shared_ptr<Mesh> mesh;
   };
-  const std::vector<Slot> slots = {
-      {"rifle hero", Models::hero(Models::Weapon::Rifle)}, {"spear hero", Models::hero(Models::Weapon::Spear)},
-      {"bow hero", Models::hero(Models::Weapon::Bow)},     {"bird", Models::bird()},
-      {"jet ski", Models::jetSki()},                       {"treasure box", Models::treasureBox()},
-      {"rock", Models::rock(0)},                           {"palm", Models::palm()},
-      {"boat", Models::boat()},                            {"iceberg", Models::iceberg(0)},
-      {"mountain", Models::mountain(0)},                   {"island", Models::island()}};
+  const std::vector<Slot> slots = {{"rifle hero", Models::hero(Models::Weapon::Rifle)},
+                                   {"spear hero", Models::hero(Models::Weapon::Spear)},
+                                   {"bow hero", Models::hero(Models::Weapon::Bow)},
+                                   {"bird", Models::bird()},
+                                   {"jet ski", Models::jetSki()},
+                                   {"treasure box", Models::treasureBox()},
+                                   {"rock", Models::rock(0)},
+                                   {"palm", Models::palm()},
+                                   {"boat", Models::boat()},
+                                   {"iceberg", Models::iceberg(0)},
+                                   {"mountain", Models::mountain(0)},
+                                   {"island", Models::island()}};
   // Each model scaled to about 2 m and put in its own column, 3 m apart.
   const int n = static_cast<int>(slots.size());
   for (int i = 0; i < n; ++i) {
@@ -310,6 +322,92 @@ TEST_F(RenderFixture, EveryModelDrawsInItsSlot) {
         if (distance(p.at(x, y), glm::vec3(1.f, 0.f, 1.f)) > 0.2f) ++drawn;
     EXPECT_GT(drawn, 150) << slots[i].name << " draws almost nothing";
   }
+}
+
+// Records the application events it receives.
+class AppEvents : public Component {
+  ENG_COMPONENT(AppEvents)
+ public:
+  std::vector<std::string> seen;
+  void onApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+  void onApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+  void onApplicationQuit() override { seen.push_back("quit"); }
+};
+ENG_DEFINE_COMPONENT(AppEvents) {}
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x, e.button.y = y;
+  e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  return e;
+}
+
+// The mouse stands in for the finger: the left button is touch 0 in canvas pixels (origin
+// bottom left), its drag moves it and the axes; Escape is the back key.
+TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
+  NEEDS_DISPLAY();
+  Engine::frame();
+  SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180);  // a quarter in from the top left
+  SDL_PushEvent(&down);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::touch(0).fingerId, 0);
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Began);
+  EXPECT_NEAR(Input::touch(0).position.x, 320.f, 1.f);
+  EXPECT_NEAR(Input::touch(0).position.y, 540.f, 1.f);
+
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 420, move.motion.y = 180, move.motion.xrel = 100;
+  move.motion.state = SDL_BUTTON_LMASK;
+  SDL_PushEvent(&move);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Moved);
+  EXPECT_NEAR(Input::touch(0).deltaPosition.x, 100.f, 1.f);
+  EXPECT_GT(Input::getAxis("Mouse X"), 0.f);
+
+  SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, 420, 180);
+  SDL_PushEvent(&up);
+  SDL_Event esc{};
+  esc.type = SDL_KEYDOWN;
+  esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&esc);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::backKeyDown());
+  Engine::frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::backKeyDown());
+}
+
+// Minimising pauses, restoring resumes, focus follows the window and closing it quits.
+TEST_F(RenderFixture, WindowEventsBecomeApplicationEvents) {
+  NEEDS_DISPLAY();
+  auto* events = GameObject::create("Listener")->addComponent<AppEvents>();
+  Engine::frame();
+  events->seen.clear();
+  const Uint32 window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    e.window.windowID = window;
+    SDL_PushEvent(&e);
+  }
+  EXPECT_TRUE(Engine::frame());
+  EXPECT_EQ(events->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(Engine::frame());
+  EXPECT_EQ(events->seen.back(), "quit");
 }
 
 #endif  // SH_HAVE_SDL

@@ -12,8 +12,8 @@ namespace eng {
 class FontAtlas {
  public:
   struct Glyph {
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;        // texture coordinates (v down)
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;        // box from the pen at bakeSize (y down)
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates (v down)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box from the pen at bakeSize (y down)
     float advance = 0;
     bool present = false;
   };

@@ -249,8 +249,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!fillProgram(lit_.program, "lit", kLitVertex, kLitFragment, {"aPos", "aNormal", "aColour"}, error)) return false;
-  if (!fillProgram(water_.program, "water", kWaterVertex, kWaterFragment, {"aPos", "aNormal", "aColour"}, error))
+  if (!fillProgram(lit_.program, "lit", kLitVertex, kLitFragment, {"aPos", "aNormal", "aColour"}, error))
+    return false;
+  if (!fillProgram(water_.program, "water", kWaterVertex, kWaterFragment, {"aPos", "aNormal", "aColour"},
+                   error))
     return false;
   if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
   if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
@@ -345,7 +347,8 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh)
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   const GLsizei stride = 10 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -429,7 +432,8 @@ void SceneRenderer::setFrameUniforms(const MeshProgram& p, const Frame& f, float
 void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds) {
   const Rect vp = cam.viewport;
   const int x = static_cast<int>(std::lround(vp.x * width)), y = static_cast<int>(std::lround(vp.y * height));
-  const int w = static_cast<int>(std::lround(vp.width * width)), h = static_cast<int>(std::lround(vp.height * height));
+  const int w = static_cast<int>(std::lround(vp.width * width)),
+            h = static_cast<int>(std::lround(vp.height * height));
   if (w <= 0 || h <= 0) return;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -446,7 +450,8 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   const Material* sky = nullptr;
   switch (cam.clearFlags) {
     case ClearFlags::Skybox: {
-      if (auto* box = cam.getComponent<Skybox>(); box && box->enabled() && box->material) sky = box->material.get();
+      if (auto* box = cam.getComponent<Skybox>(); box && box->enabled() && box->material)
+        sky = box->material.get();
       if (!sky) sky = RenderSettings::skybox.get();
       if (sky) {
         glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the opaque world
@@ -626,8 +631,8 @@ void SceneRenderer::drawParticles(const Frame& f) {
                                     pt.position - r + u};
       const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int k : {0, 1, 2, 0, 2, 3}) {
-        particleVerts_.insert(particleVerts_.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1],
-                                                     pt.color.r, pt.color.g, pt.color.b, alpha});
+        particleVerts_.insert(particleVerts_.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0],
+                                                     uvs[k][1], pt.color.r, pt.color.g, pt.color.b, alpha});
       }
     }
   }

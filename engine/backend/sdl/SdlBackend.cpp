@@ -96,8 +96,8 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  window_ = SDL_CreateWindow("Shark Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 320),
-                             std::max(o.height, 180),
+  window_ = SDL_CreateWindow("Shark Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(o.width, 320), std::max(o.height, 180),
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = SDL_GetError();
@@ -219,12 +219,14 @@ bool SdlBackend::pollEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = true;
-        Input::injectTouch(TouchPhase::Began, 0, toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        Input::injectTouch(TouchPhase::Began, 0,
+                           toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        Input::injectTouch(TouchPhase::Ended, 0, toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        Input::injectTouch(TouchPhase::Ended, 0,
+                           toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -238,13 +240,16 @@ bool SdlBackend::pollEvents() {
       }
       case SDL_FINGERDOWN:
         Input::setTouchSupported(true);
-        Input::injectTouch(TouchPhase::Began, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        Input::injectTouch(TouchPhase::Began, touchId(e.tfinger.fingerId),
+                           fingerToCanvas(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        Input::injectTouch(TouchPhase::Moved, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        Input::injectTouch(TouchPhase::Moved, touchId(e.tfinger.fingerId),
+                           fingerToCanvas(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP: {
-        Input::injectTouch(TouchPhase::Ended, touchId(e.tfinger.fingerId), fingerToCanvas(e.tfinger.x, e.tfinger.y));
+        Input::injectTouch(TouchPhase::Ended, touchId(e.tfinger.fingerId),
+                           fingerToCanvas(e.tfinger.x, e.tfinger.y));
         const SDL_FingerID f = e.tfinger.fingerId;
         std::erase_if(fingers_, [&](const auto& p) { return p.first == f; });
         break;
@@ -258,7 +263,8 @@ bool SdlBackend::pollEvents() {
 
 double SdlBackend::frameSeconds() {
   const Uint64 now = SDL_GetPerformanceCounter();
-  const double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double dt =
+      static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   return dt > 0.0 ? dt : 1.0 / 60.0;
 }

@@ -73,7 +73,8 @@ bool UiRenderer::init(const std::string& fontPath, std::string& error) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
   vertices_.reserve(16384);
   lines_.reserve(64);
@@ -104,8 +105,8 @@ void UiRenderer::flush() {
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       const Color& c) {
   const uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b), a = toByte(c.a);
-  const Vertex p00{x0, y0, u0, v0, r, g, b, a}, p10{x1, y0, u1, v0, r, g, b, a}, p11{x1, y1, u1, v1, r, g, b, a},
-      p01{x0, y1, u0, v1, r, g, b, a};
+  const Vertex p00{x0, y0, u0, v0, r, g, b, a}, p10{x1, y0, u1, v0, r, g, b, a},
+      p11{x1, y1, u1, v1, r, g, b, a}, p01{x0, y1, u0, v1, r, g, b, a};
   vertices_.insert(vertices_.end(), {p00, p10, p11, p00, p11, p01});
 }
 
@@ -298,7 +299,8 @@ void UiRenderer::drawRadial(const Rect& r, float u0, float v0, float u1, float v
 
 // --- text -----------------------------------------------------------------------------------
 
-float UiRenderer::measure(const std::string& s, std::size_t begin, std::size_t end, float scale, bool bold) const {
+float UiRenderer::measure(const std::string& s, std::size_t begin, std::size_t end, float scale,
+                          bool bold) const {
   float w = 0.f;
   for (std::size_t i = begin; i < end;) w += font_.glyph(nextCodepoint(s, i), bold).advance * scale;
   return w;
@@ -365,13 +367,15 @@ void UiRenderer::drawText(const Text& text) {
   useTexture(font_.texture());
   for (std::size_t li = 0; li < lines_.size(); ++li) {
     const Line& line = lines_[li];
-    float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width;
+    float x = column == 0   ? r.x
+              : column == 1 ? r.x + (r.width - line.width) * 0.5f
+                            : r.x + r.width - line.width;
     const float baseline = top - font_.ascent() * scale - lineHeight * static_cast<float>(li);
     for (std::size_t i = line.begin; i < line.end;) {
       const FontAtlas::Glyph& g = font_.glyph(nextCodepoint(s, i), bold);
       if (g.x1 > g.x0) {
-        quad(x + g.x0 * scale, baseline - g.y1 * scale, x + g.x1 * scale, baseline - g.y0 * scale, g.u0, g.v1, g.u1,
-             g.v0, c);
+        quad(x + g.x0 * scale, baseline - g.y1 * scale, x + g.x1 * scale, baseline - g.y0 * scale, g.u0, g.v1,
+             g.u1, g.v0, c);
       }
       x += g.advance * scale;
     }

@@ -1,0 +1,93 @@
+// The game's procedural models: valid meshes, shark sizes by kind, the jaw that opens, the
+// boat's wake anchor at the stern.
+#include "scenes/Models.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/mesh.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+using namespace eng;
+
+namespace {
+
+class ModelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::reset(); }
+  void TearDown() override { Engine::reset(); }
+};
+
+TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
+  const std::vector<std::shared_ptr<Mesh>> meshes = {Models::sharkBody(Models::SharkKind::Blue),
+                                                     Models::sharkJaw(Models::SharkKind::White),
+                                                     Models::boat(),
+                                                     Models::hero(Models::Weapon::Rifle),
+                                                     Models::hero(Models::Weapon::Spear),
+                                                     Models::hero(Models::Weapon::Bow),
+                                                     Models::bird(),
+                                                     Models::jetSki(),
+                                                     Models::treasureBox(),
+                                                     Models::rock(2),
+                                                     Models::mountain(3),
+                                                     Models::island(),
+                                                     Models::palm(),
+                                                     Models::iceberg(1),
+                                                     Models::waterGrid(100.f, 10)};
+  for (const auto& m : meshes) {
+    ASSERT_TRUE(m);
+    std::string why;
+    EXPECT_TRUE(m->valid(&why)) << m->name << ": " << why;
+    EXPECT_GT(m->triangleCount(), 0u) << m->name;
+    EXPECT_EQ(m->normals.size(), m->positions.size()) << m->name;
+  }
+  EXPECT_EQ(Models::boat(), Models::boat()) << "each model is built once and shared";
+  EXPECT_NE(Models::hero(Models::Weapon::Rifle), Models::hero(Models::Weapon::Bow));
+  EXPECT_EQ(Models::waterGrid(100.f, 10)->triangleCount(), 200u);
+}
+
+TEST_F(ModelsTest, SharksGrowFromBlueToBlackToWhite) {
+  const Models::SharkKind kinds[3] = {Models::SharkKind::Blue, Models::SharkKind::Black,
+                                      Models::SharkKind::White};
+  float previous = 0.f;
+  for (auto k : kinds) {
+    const float length = Models::sharkBody(k)->bounds().size().z;
+    EXPECT_NEAR(length, Models::sharkLength(k), 0.15f * Models::sharkLength(k));
+    EXPECT_GT(length, previous * 1.15f);
+    previous = length;
+  }
+  EXPECT_NE(Models::sharkMaterial(Models::SharkKind::White)->shader(),
+            Models::sharkMaterial(Models::SharkKind::Blue)->shader())
+      << "the white shark's sheen needs the specular role";
+}
+
+TEST_F(ModelsTest, JawOpensDownwardAndClamps) {
+  auto* root = GameObject::create("Shark");
+  Models::SharkParts parts = Models::addShark(root, Models::SharkKind::Black);
+  ASSERT_TRUE(parts.body && parts.jaw);
+  EXPECT_EQ(parts.jaw->parent(), parts.body);
+  ASSERT_TRUE(parts.jaw->getComponent<MeshRenderer>());
+  EXPECT_NEAR(parts.jaw->transform().forward().y, 0.f, 1e-4f);
+  Models::setJawOpen(parts.jaw, 1.f);
+  const float open = parts.jaw->transform().forward().y;
+  EXPECT_LT(open, -0.3f) << "an open jaw points down and forward";
+  Models::setJawOpen(parts.jaw, 7.f);
+  EXPECT_NEAR(parts.jaw->transform().forward().y, open, 1e-4f);
+  Models::setJawOpen(parts.jaw, -1.f);
+  EXPECT_NEAR(parts.jaw->transform().forward().y, 0.f, 1e-4f);
+  Models::setJawOpen(nullptr, 1.f);  // nothing to open: no crash
+}
+
+TEST_F(ModelsTest, BoatWakeAnchorSitsAtTheSternOnTheWater) {
+  auto* root = GameObject::create("Boat");
+  Models::BoatParts parts = Models::addBoat(root);
+  ASSERT_TRUE(parts.hull && parts.wakeAnchor);
+  const Bounds& hull = Models::boat()->bounds();
+  const glm::vec3 anchor = parts.wakeAnchor->transform().localPosition;
+  EXPECT_NEAR(anchor.y, 0.f, 1e-4f);
+  EXPECT_LT(anchor.z, hull.min.z + 0.5f);
+  EXPECT_GT(hull.max.z, 2.f) << "the bow points forward (+z)";
+}
+
+}  // namespace
