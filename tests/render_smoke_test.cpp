@@ -324,6 +324,40 @@ TEST_F(RenderFixture, EveryModelDrawsInItsSlot) {
   }
 }
 
+// Each particle effect draws camera-facing billboards; the lightning flash also lights up
+// the whole frame.
+TEST_F(RenderFixture, ParticleEffectsDrawAsBillboards) {
+  NEEDS_DISPLAY();
+  Camera* cam = camera(glm::vec3(0.f, 1.f, -12.f), glm::vec3(0.f, 0.f, 0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.f, 0.f, 0.f);
+  const ParticleKind kinds[] = {ParticleKind::Splash, ParticleKind::Blood, ParticleKind::Wake,
+                                ParticleKind::Rain,   ParticleKind::Snow,  ParticleKind::LightningFlash};
+  const char* names[] = {"splash", "blood", "wake", "rain", "snow", "flash"};
+  auto* emitterObject = GameObject::create("Effect");
+  auto* ps = emitterObject->addComponent<ParticleSystem>(ParticleKind::Splash);
+  Picture empty = shoot("particles-none", 1);
+  for (int k = 0; k < 6; ++k) {
+    ps->setKind(kinds[k]);
+    ps->clear();
+    ps->play();
+    ps->emit(60);
+    // The flash lives a quarter of a second: look at it at once.
+    Picture p = shoot(std::string("particles-") + names[k], kinds[k] == ParticleKind::LightningFlash ? 1 : 4);
+    ASSERT_GT(ps->particleCount(), 0) << names[k];
+    int lit = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) lit += glm::length(p.at(x, y)) > 0.05f;
+    EXPECT_GT(lit, 200) << names[k] << " draws nothing";
+    if (kinds[k] == ParticleKind::LightningFlash) {
+      EXPECT_GT(difference(p, empty, 0, 0, 120, 120), 0.1f)
+          << "the flash does not light the corner of the frame";
+    }
+    ps->stop();
+    ps->clear();
+  }
+}
+
 // Records the application events it receives.
 class AppEvents : public Component {
   ENG_COMPONENT(AppEvents)

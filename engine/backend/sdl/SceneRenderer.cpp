@@ -617,15 +617,13 @@ void SceneRenderer::drawParticles(const Frame& f) {
     const Particle* parts = ps->particles();
     for (int i = 0; i < ps->particleCount(); ++i) {
       const Particle& pt = parts[i];
-      float life = pt.lifetime > 0.f ? std::clamp(pt.age / pt.lifetime, 0.f, 1.f) : 1.f;
-      float alpha = pt.color.a * (ps->fadeOut ? 1.f - life : 1.f);
+      const float alpha = pt.color.a;  // the effect fades its particles itself
       if (alpha <= 0.002f) continue;
       if (flash) flash_ = std::max(flash_, alpha);
       glm::vec3 r = right * (pt.size * 0.5f);
       glm::vec3 u = up * (pt.size * 0.5f);
       if (streak) {
-        r *= 0.25f;
-        u = glm::vec3(0.f, pt.size * 2.5f, 0.f);
+        u = glm::vec3(0.f, pt.size * 5.f, 0.f);  // a falling streak
       }
       const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
                                     pt.position - r + u};
