@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "scenes/Models.h"
-#include "scenes/SceneryColliders.h"
 
 using eng::Color;
 using glm::vec3;
@@ -114,7 +114,8 @@ eng::GameObject* place(eng::GameObject* parent, const char* name, std::shared_pt
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);
-  SceneryColliders::addSphere(o, vec3(0.f, 0.f, 0.f), colliderRadius);
+  auto* collider = o->addComponent<eng::SphereCollider>();
+  collider->radius = colliderRadius;
   return o;
 }
 

@@ -1,12 +1,12 @@
 // The visible world of a scene per environment: water and sky materials, sun and fog in the
-// render settings, scenery tagged "Environment", and the menu backdrop. (Its colliders are
-// checked in scenery_colliders_test.cpp, which sees the physics types.)
+// render settings, solid scenery tagged "Environment" that rays hit, and the menu backdrop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "scenes/Environment.h"
@@ -86,5 +86,34 @@ TEST_F(SceneryTest, MenuBackdropHasItsOwnCameraUnderTheMenusOwn) {
   EXPECT_LT(cam->depth, 0.f) << "a camera the menu adds (depth 0) must draw over the backdrop";
   EXPECT_TRUE(World::get().find("MenuBackdrop/BackdropBoat"));
 }
+
+class SceneryColliders : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { Engine::reset(); }
+  void TearDown() override { Engine::reset(); }
+};
+
+TEST_P(SceneryColliders, EveryPieceIsSolidAndRaysHitIt) {
+  buildEnvironmentScenery(GetParam());
+  Engine::frame();
+  std::vector<GameObject*> scenery;
+  World::get().findAllWithTag("Environment", scenery);
+  ASSERT_FALSE(scenery.empty());
+  for (GameObject* o : scenery) {
+    auto* c = o->getComponent<Collider>();
+    ASSERT_TRUE(c) << o->name << " has no collider";
+    EXPECT_FALSE(c->isTrigger) << o->name;
+  }
+  // From the middle of the play area straight at the first piece, along the water.
+  const glm::vec3 target = scenery.front()->transform().position();
+  const glm::vec3 from(0.f, 0.5f, 0.f);
+  glm::vec3 dir = target - from;
+  dir.y = 0.f;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast(from, glm::normalize(dir), 2000.f, hit));
+  EXPECT_EQ(hit.gameObject()->tag, "Environment");
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, SceneryColliders, ::testing::Values(1, 2, 3));
 
 }  // namespace
