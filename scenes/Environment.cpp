@@ -102,7 +102,7 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
   s.waterMaterial->setColor("_ReflectionColor", look.waterReflection);
   s.waterMaterial->setFloat("_WaveHeight", 0.35f);
   s.waterMaterial->setFloat("_WaveSpeed", 1.f);
-  s.water = Models::addModel(s.root, "Water", Models::waterGrid(1200.f, 120), s.waterMaterial);
+  s.water = Models::addModel(s.root, "Water", Models::waterGrid(1200.f, 150, 170.f), s.waterMaterial);
   return s;
 }
 

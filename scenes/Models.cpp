@@ -454,24 +454,40 @@ std::shared_ptr<eng::Mesh> Models::iceberg(int variant) {
   return cached(slots, v, [&] { return makeIceberg(v % 3); });
 }
 
-std::shared_ptr<eng::Mesh> Models::waterGrid(float size, int cells) {
+std::shared_ptr<eng::Mesh> Models::waterGrid(float size, int cells, float fineRadius) {
   if (cells < 1) cells = 1;
   if (cells > 512) cells = 512;
+  const float half = size * 0.5f, step = size / static_cast<float>(cells);
+  // Row and column positions: even steps out to fineRadius, then widening ones to the rim.
+  std::vector<float> axis;
+  if (fineRadius <= 0.f || fineRadius >= half) {
+    for (int i = 0; i <= cells; ++i) axis.push_back(-half + i * step);
+  } else {
+    std::vector<float> side = {0.f};
+    float at = 0.f, d = step;
+    while (at < half - 1e-3f) {
+      if (at >= fineRadius) d *= 1.25f;
+      at = std::min(at + d, half);
+      side.push_back(at);
+    }
+    for (auto it = side.rbegin(); it != side.rend(); ++it) axis.push_back(-*it);
+    axis.insert(axis.end(), side.begin() + 1, side.end());
+  }
+  const int n = static_cast<int>(axis.size());
   auto m = std::make_shared<eng::Mesh>();
   m->name = "WaterGrid";
-  const int n = cells + 1;
-  const float step = size / static_cast<float>(cells);
   m->positions.reserve(static_cast<std::size_t>(n * n));
   for (int z = 0; z < n; ++z) {
     for (int x = 0; x < n; ++x) {
-      m->positions.emplace_back(-size * 0.5f + x * step, 0.f, -size * 0.5f + z * step);
+      m->positions.emplace_back(axis[static_cast<std::size_t>(x)], 0.f, axis[static_cast<std::size_t>(z)]);
       m->normals.emplace_back(0.f, 1.f, 0.f);
       m->colours.emplace_back(1.f);
-      m->uvs.emplace_back(static_cast<float>(x) / cells, static_cast<float>(z) / cells);
+      m->uvs.emplace_back((axis[static_cast<std::size_t>(x)] + half) / size,
+                          (axis[static_cast<std::size_t>(z)] + half) / size);
     }
   }
-  for (int z = 0; z < cells; ++z) {
-    for (int x = 0; x < cells; ++x) {
+  for (int z = 0; z + 1 < n; ++z) {
+    for (int x = 0; x + 1 < n; ++x) {
       uint32_t i = static_cast<uint32_t>(z * n + x);
       uint32_t r = i + 1, u = i + static_cast<uint32_t>(n), ur = u + 1;
       // Counter-clockwise seen from above (+y).

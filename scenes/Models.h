@@ -38,8 +38,10 @@ class Models {
   static std::shared_ptr<eng::Mesh> island();               // sand, grass and three palms
   static std::shared_ptr<eng::Mesh> palm();
   static std::shared_ptr<eng::Mesh> iceberg(int variant);
-  // A square grid of size x size metres in the xz plane at y = 0, `cells` quads a side.
-  static std::shared_ptr<eng::Mesh> waterGrid(float size, int cells);
+  // A square grid of size x size metres in the xz plane at y = 0 with quads of size / cells.
+  // With fineRadius > 0 only the middle (out to fineRadius) keeps that spacing; beyond it
+  // the rows widen by a quarter each towards the rim, where fog hides the detail anyway.
+  static std::shared_ptr<eng::Mesh> waterGrid(float size, int cells, float fineRadius = 0.f);
 
   // --- materials
   // White "Standard" material: the vertex colours show as they are.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/mesh.h"
 #include "engine/render.h"
@@ -45,6 +47,13 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
   EXPECT_EQ(Models::boat(), Models::boat()) << "each model is built once and shared";
   EXPECT_NE(Models::hero(Models::Weapon::Rifle), Models::hero(Models::Weapon::Bow));
   EXPECT_EQ(Models::waterGrid(100.f, 10)->triangleCount(), 200u);
+  // A fine middle with widening rows keeps the size and the middle's spacing with fewer quads.
+  auto sheet = Models::waterGrid(1000.f, 100, 100.f);
+  EXPECT_NEAR(sheet->bounds().size().x, 1000.f, 1e-3f);
+  EXPECT_LT(sheet->triangleCount(), 200u * 100u / 4u);
+  int middle = 0;
+  for (const auto& p : sheet->positions) middle += std::abs(p.x) < 100.f && std::abs(p.z) < 100.f;
+  EXPECT_GE(middle, 19 * 19) << "the middle lost its 10 m spacing";
 }
 
 TEST_F(ModelsTest, SharksGrowFromBlueToBlackToWhite) {

@@ -15,6 +15,9 @@ namespace {
 
 // --- shaders ------------------------------------------------------------------------------
 
+// The lit roles are shaded per vertex: the models are flat shaded (each triangle's vertices
+// share its normal), so that looks the same as per pixel and keeps the fill cheap on software
+// and phone GPUs alike.
 const char* kLitVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -22,22 +25,6 @@ in vec4 aColour;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColour;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vColour = aColour;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
 uniform vec4 uColour;
 uniform vec3 uSpecColour;
 uniform float uShininess;
@@ -49,13 +36,14 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
-out vec4 oColour;
+out vec4 vColour;
 void main() {
-  vec4 base = vColour * uColour;
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 base = aColour * uColour;
   vec3 c = base.rgb;
-  vec3 toCam = uCamPos - vWorld;
+  vec3 toCam = uCamPos - w.xyz;
   if (uRole != 0) {
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(uNormalMat * aNormal);
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 ambient = uAmbient * (0.85 + 0.3 * n.y);
@@ -66,10 +54,21 @@ void main() {
     c += sc * uSunColour * s;
   }
   float f = exp(-uFogDensity * length(toCam));
-  oColour = vec4(mix(uFogColour, c, f), base.a);
+  vColour = vec4(mix(uFogColour, c, f), base.a);
+  gl_Position = uViewProj * w;
 }
 )";
 
+const char* kLitFragment = R"(
+in vec4 vColour;
+out vec4 oColour;
+void main() {
+  oColour = vColour;
+}
+)";
+
+// The water: the swell moves the vertices; its colour (body, reflection by the view angle,
+// fog) is worked out per vertex, and only the fine ripples and the sun's glint per pixel.
 const char* kWaterVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -79,11 +78,20 @@ uniform mat4 uViewProj;
 uniform float uTime;
 uniform float uWaveHeight;
 uniform float uWaveSpeed;
+uniform vec4 uBaseColour;
+uniform vec4 uReflColour;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out float vCrest;
+out vec3 vColour;
+out float vFog;
 const vec2 D0 = vec2(0.96, 0.28);
-const vec2 D1 = vec2(-0.37, 0.93);
+const vec2 D1 = vec2(0.2, 0.98);
 const vec2 D2 = vec2(0.66, -0.75);
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
@@ -94,9 +102,25 @@ void main() {
   float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2);
   vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2;
   w.y += h;
+  vec3 toCam = uCamPos - w.xyz;
+  float dist = length(toCam);
+  // Far off the swell calms down, where it would only shimmer.
+  float calm = clamp(dist * (1.0 / 260.0), 0.0, 0.85);
+  vec3 n = normalize(vec3(-slope.x * (1.0 - calm), 1.0, -slope.y * (1.0 - calm)));
+  vec3 v = toCam / max(dist, 0.001);
+  vec3 l = -uSunDir;
+  // The view angle to a gentler normal: the swell shades the colour softly, not in patches.
+  vec3 soft = normalize(vec3(n.x * 0.25, 1.0, n.z * 0.25));
+  float facing = 1.0 - max(dot(soft, v), 0.0);
+  float f2 = facing * facing;
+  float fres = 0.06 + 0.94 * f2 * f2;
+  vec3 body = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.45 + 0.4 * max(dot(soft, l), 0.0)));
+  vec3 refl = uReflColour.rgb * (0.55 + 0.45 * uSunColour);
+  float crest = h / max(uWaveHeight * 1.9, 0.001);
+  vColour = mix(body, refl, min(fres, 0.9)) + vec3(0.07) * smoothstep(0.6, 1.0, crest);
+  vFog = exp(-uFogDensity * dist);
   vWorld = w.xyz;
-  vNormal = normalize(vec3(-slope.x, 1.0, -slope.y));
-  vCrest = h / max(uWaveHeight * 1.9, 0.001);
+  vNormal = n;
   gl_Position = uViewProj * w;
 }
 )";
@@ -104,39 +128,27 @@ void main() {
 const char* kWaterFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in float vCrest;
-uniform vec4 uBaseColour;
-uniform vec4 uReflColour;
+in vec3 vColour;
+in float vFog;
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
-uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
-uniform float uFogDensity;
 uniform float uTime;
 out vec4 oColour;
 void main() {
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
-  vec3 v = toCam / max(dist, 0.001);
-  // Fine ripples on the swell near the boat; far off both calm down, where they would shimmer.
+  // Fine ripples near the boat catch the light.
   float near = max(1.0 - dist * (1.0 / 70.0), 0.0);
   float r0 = cos(vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3);
   float r1 = cos(vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9);
-  float calm = clamp(dist * (1.0 / 260.0), 0.0, 0.85);
-  vec3 n = normalize(vec3(vNormal.x * (1.0 - calm) + near * (0.07 * r0 - 0.05 * r1), 1.0,
-                          vNormal.z * (1.0 - calm) + near * (0.04 * r0 + 0.07 * r1)));
-  vec3 l = -uSunDir;
-  float facing = 1.0 - max(dot(n, v), 0.0);
-  float f2 = facing * facing;
-  float fres = 0.06 + 0.94 * f2 * f2;
-  vec3 body = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.35 + 0.5 * max(dot(n, l), 0.0)));
-  vec3 refl = uReflColour.rgb * (0.55 + 0.45 * uSunColour);
-  vec3 c = mix(body, refl, min(fres, 0.9));
-  float s = max(dot(n, normalize(l + v)), 0.0);
+  vec3 n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1));
+  vec3 h = normalize(toCam / max(dist, 0.001) - uSunDir);
+  float s = max(dot(n, h), 0.0);
   s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^128: the sun's glint
-  c += uSunColour * s * 1.3 + vec3(0.12) * smoothstep(0.55, 1.0, vCrest);
-  oColour = vec4(mix(uFogColour, c, exp(-uFogDensity * dist)), 1.0);
+  vec3 c = vColour * (1.0 + near * 0.12 * (r0 + r1)) + uSunColour * s * 1.3;
+  oColour = vec4(mix(uFogColour, c, vFog), 1.0);
 }
 )";
 
