@@ -2,6 +2,7 @@
 // and checks the pictures for content (not golden pixels). Without a display each test runs
 // itself again under xvfb-run; without either it is skipped with a message.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #ifdef SH_HAVE_SDL
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -467,6 +469,26 @@ TEST(RenderSmoke, GameplaySceneRendersAPicture) {
   ASSERT_TRUE(p.load(shot));
   EXPECT_EQ(p.w, 1280);
   EXPECT_EQ(p.h, 720);
+}
+
+}  // namespace
+
+namespace {
+
+// Without any display the window build says so in one line and exits with status 2.
+TEST(RenderSmoke, WithoutADisplayTheGameSaysSoInOneLineAndExits2) {
+  const std::string out = shotDir() + "/no-display.txt";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                          shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " --frames 1 --data-dir " +
+                          shellQuoted(shotDir() + "/data") + " >" + shellQuoted(out) + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -84,8 +84,22 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // real touches come as touches, not as a mouse
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without either display there is nothing to probe (and the probes only print noise).
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "DISPLAY and WAYLAND_DISPLAY are unset";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // SDL falls back to drivers that draw nowhere when there is no display; that is no
+  // window for a player, unless someone asked for one of them by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "SDL found only its '" + driver + "' video driver";
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
