@@ -11,11 +11,14 @@ namespace {
 constexpr double kLatencySeconds = 0.07;  // kept queued ahead of the device
 }
 
-AudioMixer::~AudioMixer() {
-  if (device_) {
-    SDL_CloseAudioDevice(device_);
-    AudioSource::setMixerDriven(false);
-  }
+AudioMixer::~AudioMixer() { close(); }
+
+void AudioMixer::close() {
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  AudioSource::setMixerDriven(false);
 }
 
 bool AudioMixer::open(std::string& error) {
@@ -31,6 +34,7 @@ bool AudioMixer::open(std::string& error) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   rate_ = have.freq;

@@ -20,6 +20,8 @@ class AudioMixer {
   // Opens the default output device; false (with the reason) when there is none.
   bool open(std::string& error);
   bool isOpen() const { return device_ != 0; }
+  // Closes the device; the audio model then advances the positions itself again.
+  void close();
   // Tops the device queue up to the target latency.
   void update();
 

@@ -67,6 +67,7 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::~SdlBackend() {
+  mixer_.close();
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
   }
@@ -75,7 +76,7 @@ SdlBackend::~SdlBackend() {
   ui_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool SdlBackend::open(const WindowOptions& o, std::string& error) {
