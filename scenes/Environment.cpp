@@ -190,18 +190,18 @@ EnvironmentScenery buildMenuBackdrop() {
   islandScenery(s.root);
   // The menu's own view of the bay, drawn under any camera the menu adds.
   auto* camObject = eng::GameObject::create("BackdropCamera", s.root);
-  camObject->transform().localPosition = vec3(0.f, 9.f, 0.f);
-  camObject->transform().setLocalEulerAngles(vec3(6.f, 15.f, 0.f));
+  camObject->transform().localPosition = vec3(0.f, 6.f, 0.f);
+  camObject->transform().setLocalEulerAngles(vec3(7.f, 18.f, 0.f));
   auto* cam = camObject->addComponent<eng::Camera>();
   cam->depth = -10.f;
   cam->fieldOfView = 55.f;
   // A boat at anchor and a shark's fin in the bay.
   auto* boat = eng::GameObject::create("BackdropBoat", s.root);
-  boat->transform().localPosition = vec3(8.f, 0.f, 34.f);
-  boat->transform().setLocalEulerAngles(vec3(0.f, 120.f, 0.f));
+  boat->transform().localPosition = vec3(7.f, 0.f, 22.f);
+  boat->transform().setLocalEulerAngles(vec3(0.f, 125.f, 0.f));
   Models::addBoat(boat);
   auto* shark = eng::GameObject::create("BackdropShark", s.root);
-  shark->transform().localPosition = vec3(-10.f, -0.55f, 40.f);
+  shark->transform().localPosition = vec3(-2.f, -0.2f, 16.f);
   shark->transform().setLocalEulerAngles(vec3(0.f, 70.f, 0.f));
   Models::addShark(shark, Models::SharkKind::Blue);
   return s;

@@ -91,8 +91,8 @@ out vec3 vNormal;
 out vec3 vColour;
 out float vFog;
 const vec2 D0 = vec2(0.96, 0.28);
-const vec2 D1 = vec2(0.2, 0.98);
-const vec2 D2 = vec2(0.66, -0.75);
+const vec2 D1 = vec2(0.8, 0.6);
+const vec2 D2 = vec2(0.95, -0.31);
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   float t = uTime * uWaveSpeed;
@@ -110,7 +110,7 @@ void main() {
   vec3 v = toCam / max(dist, 0.001);
   vec3 l = -uSunDir;
   // The view angle to a gentler normal: the swell shades the colour softly, not in patches.
-  vec3 soft = normalize(vec3(n.x * 0.25, 1.0, n.z * 0.25));
+  vec3 soft = normalize(vec3(n.x * 0.6, 1.0, n.z * 0.6));
   float facing = 1.0 - max(dot(soft, v), 0.0);
   float f2 = facing * facing;
   float fres = 0.06 + 0.94 * f2 * f2;
@@ -147,7 +147,7 @@ void main() {
   vec3 h = normalize(toCam / max(dist, 0.001) - uSunDir);
   float s = max(dot(n, h), 0.0);
   s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^128: the sun's glint
-  vec3 c = vColour * (1.0 + near * 0.12 * (r0 + r1)) + uSunColour * s * 1.3;
+  vec3 c = vColour * (1.0 + near * 0.03 * (r0 + r1)) + uSunColour * s * 1.3;
   oColour = vec4(mix(uFogColour, c, vFog), 1.0);
 }
 )";
