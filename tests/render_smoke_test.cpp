@@ -360,6 +360,41 @@ TEST_F(RenderFixture, ParticleEffectsDrawAsBillboards) {
   }
 }
 
+// Filled images draw only their filled part: horizontal from the left or the right, and
+// radial clockwise from the bottom (a quarter is the lower left quadrant).
+TEST_F(RenderFixture, FilledImagesDrawTheirFilledPart) {
+  NEEDS_DISPLAY();
+  auto* root = GameObject::create("Canvas");
+  root->addComponent<Canvas>();
+  root->addComponent<RectTransform>()->stretch();
+  auto* o = GameObject::create("Bar", root);
+  o->addComponent<RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f},
+                                          {400.f, 400.f});  // x 440..840, y 160..560
+  auto* img = o->addComponent<Image>();
+  img->type = ImageType::Filled;
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+    int litX, litY, darkX, darkY;  // picture pixels (y from the top) inside and outside the fill
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, 0.5f, 540, 360, 740, 360},
+      {FillMethod::Horizontal, 1, 0.5f, 740, 360, 540, 360},
+      {FillMethod::Radial360, 0, 0.25f, 540, 460, 740, 460},
+      {FillMethod::Radial360, 0, 0.25f, 540, 460, 540, 260},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->setFillAmount(c.amount);
+    Picture p = shoot("fill-" + std::to_string(n++), 1);
+    EXPECT_GT(glm::length(p.at(c.litX, c.litY)), 1.5f) << "case " << n << " lacks its filled part";
+    EXPECT_LT(glm::length(p.at(c.darkX, c.darkY)), 0.1f) << "case " << n << " draws beyond its fill";
+  }
+}
+
 // Records the application events it receives.
 class AppEvents : public Component {
   ENG_COMPONENT(AppEvents)

@@ -427,6 +427,10 @@ void SceneRenderer::render(int width, int height, float seconds) {
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Camera::enabledByDepth(cameras_);
+  if (cameras_.empty() != noCamera_) {
+    noCamera_ = cameras_.empty();
+    if (noCamera_) Log::info("renderer: no enabled camera in the scene; only the UI is drawn");
+  }
   for (Camera* cam : cameras_) drawCamera(*cam, width, height, seconds);
 }
 

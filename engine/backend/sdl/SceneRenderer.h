@@ -87,6 +87,7 @@ class SceneRenderer {
   std::vector<Draw> opaque_, water_draws_, transparent_;
   std::vector<float> particleVerts_;
   float flash_ = 0.f;
+  bool noCamera_ = false;
   int drawCalls_ = 0;
   uint64_t frame_ = 0;
 };
