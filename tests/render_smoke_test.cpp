@@ -395,6 +395,27 @@ TEST_F(RenderFixture, FilledImagesDrawTheirFilledPart) {
   }
 }
 
+// A sprite is drawn the right way up: its first pixel row at the top of the image.
+TEST_F(RenderFixture, SpritesDrawTheRightWayUp) {
+  NEEDS_DISPLAY();
+  auto* root = GameObject::create("Canvas");
+  root->addComponent<Canvas>();
+  root->addComponent<RectTransform>()->stretch();
+  auto* o = GameObject::create("Icon", root);
+  o->addComponent<RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f},
+                                          {400.f, 400.f});  // x 440..840, y 160..560
+  auto sprite = std::make_shared<Sprite>();
+  sprite->width = 2, sprite->height = 2;
+  sprite->pixels = {255, 0, 0,   255, 0,   255, 0,   255,   // top: red, green
+                    0,   0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
+  o->addComponent<Image>()->sprite = sprite;
+  Picture p = shoot("sprite", 1);
+  EXPECT_LT(distance(p.at(460, 180), glm::vec3(1.f, 0.f, 0.f)), 0.2f) << "top left is not red";
+  EXPECT_LT(distance(p.at(820, 180), glm::vec3(0.f, 1.f, 0.f)), 0.2f) << "top right is not green";
+  EXPECT_LT(distance(p.at(460, 540), glm::vec3(0.f, 0.f, 1.f)), 0.2f) << "bottom left is not blue";
+  EXPECT_LT(distance(p.at(820, 540), glm::vec3(1.f, 1.f, 1.f)), 0.2f) << "bottom right is not white";
+}
+
 // Records the application events it receives.
 class AppEvents : public Component {
   ENG_COMPONENT(AppEvents)
