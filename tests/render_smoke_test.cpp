@@ -416,6 +416,39 @@ TEST_F(RenderFixture, SpritesDrawTheRightWayUp) {
   EXPECT_LT(distance(p.at(820, 540), glm::vec3(1.f, 1.f, 1.f)), 0.2f) << "bottom right is not white";
 }
 
+// The heads-up display's symbols (hearts, coins, gems) come from the font, not as '?'.
+TEST_F(RenderFixture, HudSymbolsAreDrawnFromTheFont) {
+  NEEDS_DISPLAY();
+  auto* root = GameObject::create("Canvas");
+  root->addComponent<Canvas>();
+  root->addComponent<RectTransform>()->stretch();
+  const char* texts[] = {"?", "\u2665", "\u25cf", "\u25c6"};  // ?, heart, disc, diamond
+  for (int i = 0; i < 4; ++i) {
+    auto* o = GameObject::create("Glyph", root);
+    o->addComponent<RectTransform>()->place({0.f, 0.5f}, {160.f + 300.f * i, 0.f}, {200.f, 200.f});
+    auto* t = o->addComponent<Text>();
+    t->text = texts[i];
+    t->fontSize = 150;
+  }
+  Picture p = shoot("symbols", 1);
+  auto cell = [&](int i) {
+    Picture c;
+    c.w = 200, c.h = 200;
+    for (int y = 260; y < 460; ++y)
+      for (int x = 60 + 300 * i; x < 260 + 300 * i; ++x) {
+        glm::vec3 v = p.at(x, y) * 255.f;
+        c.px.insert(c.px.end(), {static_cast<unsigned char>(v.x), static_cast<unsigned char>(v.y),
+                                 static_cast<unsigned char>(v.z)});
+      }
+    return c;
+  };
+  const Picture question = cell(0);
+  EXPECT_GT(question.lumaSpread(), 0.1f) << "the '?' itself is not drawn";
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_GT(difference(cell(i), question, 0, 0, 200, 200), 0.05f) << texts[i] << " is drawn as '?'";
+  }
+}
+
 // Records the application events it receives.
 class AppEvents : public Component {
   ENG_COMPONENT(AppEvents)

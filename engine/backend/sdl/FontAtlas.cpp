@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/FontAtlas.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -61,6 +63,17 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   };
   bool ok = pack(regular, packedRegular);
   if (ok && haveBold) ok = pack(bold, packedBold);
+  // The symbol ranges, regular face only; one that does not fit is logged and left out.
+  std::vector<std::vector<stbtt_packedchar>> packedSymbols;
+  for (auto [from, to] : symbolRanges) {
+    packedSymbols.emplace_back(static_cast<std::size_t>(to - from + 1));
+    if (ok && !stbtt_PackFontRange(&pc, regular.data(), 0, bakeSize, from, to - from + 1,
+                                   packedSymbols.back().data())) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", from);
+      Log::warn(std::string("font atlas: the symbols from ") + hex + " do not fit");
+    }
+  }
   stbtt_PackEnd(&pc);
   if (!ok) {
     error = "font atlas: the glyphs do not fit";
@@ -78,22 +91,32 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   ascent_ = asc * scale;
   lineHeight_ = (asc - desc + gap) * scale;
 
+  auto toGlyph = [&](const stbtt_packedchar& p, const stbtt_fontinfo& fi, int codepoint) {
+    Glyph g;
+    g.present = stbtt_FindGlyphIndex(&fi, codepoint) != 0 && (p.x1 > p.x0 || p.xadvance > 0.f);
+    g.u0 = static_cast<float>(p.x0) / kWidth;
+    g.u1 = static_cast<float>(p.x1) / kWidth;
+    g.v0 = static_cast<float>(p.y0 + kReserved) / kHeight;
+    g.v1 = static_cast<float>(p.y1 + kReserved) / kHeight;
+    g.x0 = p.xoff, g.y0 = p.yoff, g.x1 = p.xoff2, g.y1 = p.yoff2;
+    g.advance = p.xadvance;
+    return g;
+  };
   auto fill = [&](const std::vector<stbtt_packedchar>& packed, std::array<Glyph, count>& out,
                   const std::vector<unsigned char>& data) {
     stbtt_fontinfo fi;
     stbtt_InitFont(&fi, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
-    for (int i = 0; i < count; ++i) {
-      const stbtt_packedchar& p = packed[static_cast<std::size_t>(i)];
-      Glyph& g = out[static_cast<std::size_t>(i)];
-      g.present = stbtt_FindGlyphIndex(&fi, firstCode + i) != 0;
-      g.u0 = static_cast<float>(p.x0) / kWidth;
-      g.u1 = static_cast<float>(p.x1) / kWidth;
-      g.v0 = static_cast<float>(p.y0 + kReserved) / kHeight;
-      g.v1 = static_cast<float>(p.y1 + kReserved) / kHeight;
-      g.x0 = p.xoff, g.y0 = p.yoff, g.x1 = p.xoff2, g.y1 = p.yoff2;
-      g.advance = p.xadvance;
-    }
+    for (int i = 0; i < count; ++i)
+      out[static_cast<std::size_t>(i)] = toGlyph(packed[static_cast<std::size_t>(i)], fi, firstCode + i);
   };
+  symbols_.clear();
+  for (std::size_t r = 0; r < packedSymbols.size(); ++r) {
+    const int from = symbolRanges[r].first;
+    for (std::size_t i = 0; i < packedSymbols[r].size(); ++i) {
+      Glyph g = toGlyph(packedSymbols[r][i], info, from + static_cast<int>(i));
+      if (g.present) symbols_.emplace_back(static_cast<unsigned>(from) + static_cast<unsigned>(i), g);
+    }
+  }
   fill(packedRegular, regular_, regular);
   if (haveBold)
     fill(packedBold, bold_, bold);
@@ -125,6 +148,10 @@ const FontAtlas::Glyph& FontAtlas::glyph(unsigned codepoint, bool bold) const {
   if (codepoint >= static_cast<unsigned>(firstCode) && codepoint <= static_cast<unsigned>(lastCode)) {
     const Glyph& g = set[codepoint - firstCode];
     if (g.present) return g;
+  } else {
+    auto it = std::lower_bound(symbols_.begin(), symbols_.end(), codepoint,
+                               [](const std::pair<unsigned, Glyph>& e, unsigned cp) { return e.first < cp; });
+    if (it != symbols_.end() && it->first == codepoint) return it->second;
   }
   return set[static_cast<unsigned>('?') - firstCode];
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -20,6 +22,11 @@ class FontAtlas {
   static constexpr float bakeSize = 48.f;
   static constexpr int firstCode = 32;
   static constexpr int lastCode = 383;  // ASCII, Latin-1 and Latin Extended-A
+  // Besides those, in the regular face: punctuation, the euro, arrows, geometric shapes,
+  // symbols (suns, stars, hearts, card suits, notes) and ticks.
+  static constexpr std::pair<int, int> symbolRanges[] = {{0x2010, 0x2044}, {0x20AC, 0x20AC},
+                                                         {0x2190, 0x2199}, {0x25A0, 0x25FF},
+                                                         {0x2600, 0x266F}, {0x2713, 0x2718}};
 
   FontAtlas() = default;
   ~FontAtlas();
@@ -42,6 +49,7 @@ class FontAtlas {
   static constexpr int count = lastCode - firstCode + 1;
   GLuint texture_ = 0;
   std::array<Glyph, count> regular_{}, bold_{};
+  std::vector<std::pair<unsigned, Glyph>> symbols_;  // sorted by code point
   float ascent_ = 0, lineHeight_ = 0, whiteU_ = 0, whiteV_ = 0;
 };
 
