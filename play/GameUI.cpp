@@ -1,6 +1,24 @@
 #include "play/GameUI.h"
 
+#include <string_view>
+
+#include "boats/BoatManager.h"
+#include "data/DataBaseManagement.h"
+#include "engine/animator.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scenes.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "hero/PlayerController.h"
+#include "play/GameManager.h"
+#include "play/SoundManager.h"
+#include "services/RewardVideoAds.h"
+
 ENG_DEFINE_COMPONENT(GameUI) {
+  b.order(GameUI::startOrder);
   b.field("totalLifes", &GameUI::totalLifes);
   b.field("gameOver", &GameUI::gameOver);
   b.field("gamePaused", &GameUI::gamePaused);
@@ -18,10 +36,413 @@ ENG_DEFINE_COMPONENT(GameUI) {
   b.field("targetBlueSharks", &GameUI::targetBlueSharks);
   b.field("targetBlackSharks", &GameUI::targetBlackSharks);
   b.field("targetWhiteSharks", &GameUI::targetWhiteSharks);
+  b.field("sliderOn", &GameUI::sliderOn);
+  b.field("SemiEnlarge", &GameUI::SemiEnlarge);
+  b.field("SemiNormal", &GameUI::SemiNormal);
+  b.op("increaseScore", &GameUI::increaseScore);
+  b.op("decreaseDisplayTarget", &GameUI::decreaseDisplayTarget);
+  b.op("checkGameOver", &GameUI::checkGameOver);
+  b.op("loseLife", &GameUI::loseLife);
+  b.op("selectShootFailText", &GameUI::selectShootFailText);
+  b.op("selectShootSuccessText", &GameUI::selectShootSuccessText);
+  b.op("increseLife", &GameUI::increseLife);
+  b.op("targetSlideButtonClick", &GameUI::targetSlideButtonClick);
+  b.op("RadarViewChange", &GameUI::RadarViewChange);
+  b.op("RadarViewNormal", &GameUI::RadarViewNormal);
+  b.op("SemiCircleEnlarge", &GameUI::SemiCircleEnlarge);
+  b.op("resetPlayerPosition", &GameUI::resetPlayerPosition);
+  b.op("showLifeContinueGame", &GameUI::showLifeContinueGame);
+  b.op("showTimeContinueGame", &GameUI::showTimeContinueGame);
+  b.op("showSharkContinueGame", &GameUI::showSharkContinueGame);
+  b.op("lifeContinueGame", &GameUI::lifeContinueGame);
+  b.op("timeContinueGame", &GameUI::timeContinueGame);
+  b.op("sharkContinueGame", &GameUI::sharkContinueGame);
+  b.op("ResumeGamePlayForLifes", &GameUI::ResumeGamePlayForLifes);
+  b.op("ResumeGamePlayForTime", &GameUI::ResumeGamePlayForTime);
+  b.op("ResumeGamePlayForSharkHunt", &GameUI::ResumeGamePlayForSharkHunt);
+  b.op("sharkContinueGame2", &GameUI::sharkContinueGame2);
+  b.op("EndtheGame", &GameUI::EndtheGame);
+  b.op("showGameOver", &GameUI::showGameOver);
+  b.op("updateCoinsAndDiamonds", &GameUI::updateCoinsAndDiamonds);
+  b.op("AsActionCameraCompleted", &GameUI::AsActionCameraCompleted);
+  b.op("showLevelCompleted", &GameUI::showLevelCompleted);
+  b.op("homeButtonClick", &GameUI::homeButtonClick);
+  b.op("replayButtonClick", &GameUI::replayButtonClick);
   b.instance(&GameUI::instance);
 }
+
+namespace {
+
+// Display references are scene content: a missing one is logged and skipped, so the play
+// state behind it still changes.
+void setActive(const eng::Ref<eng::GameObject>& o, bool on, const char* what) {
+  if (eng::GameObject* g = o.get())
+    g->setActive(on);
+  else
+    eng::Log::warn(std::string("GameUI: no ") + what + " in this scene");
+}
+
+bool isActive(const eng::Ref<eng::GameObject>& o) { return o && o->activeSelf(); }
+
+void setInteractable(const eng::Ref<eng::GameObject>& o, bool on) {
+  if (!o) return;
+  if (auto* b = o->getComponent<eng::Button>()) b->interactable = on;
+}
+
+constexpr const char* kLifeRevive = "LifeRevive";
+constexpr const char* kTimeRevive = "TimeRevive";
+constexpr const char* kSharkRevive = "SharkRevive";
+
+BoatManager* boatManager() { return BoatManager::instance.get(); }
+
+void setBoatStop(bool on) {
+  if (BoatManager* m = boatManager())
+    m->boatStop = on;
+  else
+    eng::Log::warn("GameUI: no boat to stop or start");
+}
+
+}  // namespace
+
+void GameUI::setText(const eng::Ref<eng::Text>& t, const std::string& s) {
+  if (eng::Text* x = t.get())
+    x->text = s;
+  else
+    eng::Log::warn("GameUI: a text of the display is missing (\"" + s + "\" not shown)");
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
 
 void GameUI::awake() {
   instance = this;
   gameOver = false;
 }
+
+void GameUI::start() {
+  setText(lifeDisplayText, std::to_string(totalLifes));
+  if (DataBaseManagement* db = DataBaseManagement::instance.get()) {
+    auto [coins, diamonds] = db->getTotalCoinsAndDiamonds();
+    totalCoins = coins;
+    totalDiamonds = diamonds;
+  } else {
+    eng::Log::error("GameUI: no game data in this scene; totals stay 0");
+  }
+}
+
+// Back key over the end panels and offers, and the video service's close request.
+void GameUI::update() {
+  if (eng::Input::backKeyDown()) {
+    GameManager* gm = GameManager::instance.get();
+    const bool rateUs = gm && isActive(gm->RateUsPanelPlay);
+    if (isActive(gameOverPanel) || isActive(levelCompletedPopUp) || rateUs) {
+      if (rateUs)
+        gm->RateUsPanelPlay->setActive(false);
+      else
+        eng::SceneManager::loadScene(0);
+    } else if (isActive(lifeContinuePanel) || isActive(timeContinuePanel) || isActive(sharkContinuePanel)) {
+      closeOffers();
+      EndtheGame();
+    }
+  }
+  if (HideOverlap) {
+    HideOverlap = false;
+    closeOffers();
+    EndtheGame();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scoring
+
+void GameUI::increaseScore(int sc, std::string tag) {
+  earnedCoins += sc;
+  setActive(scoreCoinsObject, true, "coin effect");
+  decreaseDisplayTarget(std::move(tag));
+}
+
+void GameUI::decreaseDisplayTarget(std::string tag) {
+  int* remaining = nullptr;
+  eng::Ref<eng::Text>* counter = nullptr;
+  if (tag == "Shark") {
+    remaining = &targetBlueSharks;
+    counter = &blueShrakText;
+  } else if (tag == "AttackShark") {
+    remaining = &targetBlackSharks;
+    counter = &blackSharkText;
+  } else if (tag == "WhiteShark") {
+    remaining = &targetWhiteSharks;
+    counter = &whiteSharkText;
+  }
+  if (!remaining || *remaining == 0) return;
+  --*remaining;
+  ++totalGain;
+  setText(*counter, std::to_string(*remaining));
+}
+
+void GameUI::checkGameOver() {
+  if (hitted)
+    hitted = false;
+  else
+    loseLife();
+  if (totalLifes == 0 && eng::SceneManager::activeIndex() != 0) showLifeContinueGame();
+}
+
+void GameUI::loseLife() {
+  --totalLifes;
+  selectShootFailText();
+  setText(lifeDisplayText, std::to_string(totalLifes));
+  startSequence(hideShootTextAfter(0.2f));
+}
+
+void GameUI::showShootMessage(const std::vector<std::string>& list) {
+  setActive(shootText, true, "shot message");
+  if (!shootText || list.empty()) return;
+  if (auto* t = shootText->getComponent<eng::Text>())
+    t->text = list[static_cast<std::size_t>(eng::Random::range(0, static_cast<int>(list.size())))];
+}
+
+void GameUI::selectShootFailText() { showShootMessage(shootFailText); }
+void GameUI::selectShootSuccessText() { showShootMessage(shootSuccessText); }
+
+void GameUI::increseLife(int li) { totalLifes += li; }
+
+eng::Sequence GameUI::hideShootTextAfter(float seconds) {
+  co_await eng::waitSeconds(seconds);
+  setActive(shootText, false, "shot message");
+}
+
+void GameUI::targetSlideButtonClick() {
+  if (gameOver) return;
+  eng::Animator* anim = targetDisplayAnimator.get();
+  if (!anim) {
+    eng::Log::warn("GameUI: no target display to slide");
+    return;
+  }
+  if (!anim->getBool("Show")) {
+    anim->setBool("Show", true);
+    if (targetSlideButton) targetSlideButton->transform().rotate({0.f, 0.f, -180.f});
+    sliderOn = true;
+    startSequence(slideBackAfter(2.f));
+  } else {
+    anim->setBool("Show", false);
+    if (targetSlideButton) targetSlideButton->transform().rotate({0.f, 0.f, 180.f});
+    sliderOn = false;
+  }
+}
+
+eng::Sequence GameUI::slideBackAfter(float seconds) {
+  co_await eng::waitSeconds(seconds);
+  if (!sliderOn) co_return;
+  sliderOn = false;
+  if (targetDisplayAnimator) targetDisplayAnimator->setBool("Show", false);
+  if (targetSlideButton) targetSlideButton->transform().rotate({0.f, 0.f, 180.f});
+}
+
+void GameUI::RadarViewChange() {
+  setInteractable(EnlargeButton1, true);
+  setInteractable(EnlargeButton2, true);
+  startSequence(radarAfter(false));
+}
+
+void GameUI::RadarViewNormal() {
+  setInteractable(EnlargeButton1, true);
+  setInteractable(EnlargeButton2, true);
+  startSequence(radarAfter(true));
+}
+
+eng::Sequence GameUI::radarAfter(bool show) {
+  co_await eng::waitSeconds(1.5f);
+  if (PlayerController* pc = PlayerController::instance.get()) setActive(pc->radar, show, "radar");
+  co_await eng::waitSeconds(1.5f);
+}
+
+void GameUI::SemiCircleEnlarge() {
+  if (!SemiEnlarge) {
+    SemiEnlarge = true;
+    if (SemiCircleAnimator) SemiCircleAnimator->setBool("SemiClick", true);
+    SemiNormal = false;
+  } else if (!SemiNormal) {
+    SemiNormal = true;
+    if (SemiCircleAnimator) SemiCircleAnimator->setBool("SemiClick", false);
+    SemiEnlarge = false;
+  } else {
+    return;
+  }
+  setInteractable(EnlargeButton1, false);
+  setInteractable(EnlargeButton2, true);
+  startSequence(semiButtonsAfter(0.8f));
+}
+
+eng::Sequence GameUI::semiButtonsAfter(float seconds) {
+  co_await eng::waitSeconds(seconds);
+  setInteractable(EnlargeButton1, true);
+  setInteractable(EnlargeButton2, true);
+}
+
+void GameUI::resetPlayerPosition() {
+  PlayerController* pc = PlayerController::instance.get();
+  if (pc && pc->actionHero) pc->actionHero->transform().localScale = glm::vec3(PlayerController::heroScale);
+}
+
+// ---------------------------------------------------------------------------------------
+// Continue offers
+
+void GameUI::showContinueOffer(const eng::Ref<eng::GameObject>& panel, bool stopTimer) {
+  if (gameCantinuePanelShow) return;
+  gameCantinuePanelShow = true;
+  gamePaused = true;
+  setBoatStop(true);
+  if (stopTimer)
+    if (GameManager* gm = GameManager::instance.get()) gm->stopTime = true;
+  setActive(panel, true, "continue offer");
+}
+
+void GameUI::showLifeContinueGame() { showContinueOffer(lifeContinuePanel, true); }
+// The level timer disables the boat and stops itself right after.
+void GameUI::showTimeContinueGame() { showContinueOffer(timeContinuePanel, false); }
+void GameUI::showSharkContinueGame() { showContinueOffer(sharkContinuePanel, true); }
+
+void GameUI::requestRevive(const char* key) {
+  for (const char* k : {kLifeRevive, kTimeRevive, kSharkRevive})
+    eng::Settings::setInt(k, std::string_view(k) == key ? 1 : 0);
+  if (GameManager* gm = GameManager::instance.get())
+    gm->gameRevive();
+  else
+    eng::Log::error("GameUI: no level controller to ask for a continue");
+}
+
+void GameUI::lifeContinueGame() { requestRevive(kLifeRevive); }
+void GameUI::timeContinueGame() { requestRevive(kTimeRevive); }
+void GameUI::sharkContinueGame() { requestRevive(kSharkRevive); }
+
+void GameUI::closeOffers() {
+  for (auto* p : {&lifeContinuePanel, &timeContinuePanel, &sharkContinuePanel})
+    if (*p) (*p)->setActive(false);
+}
+
+void GameUI::resumeCommon(const eng::Ref<eng::GameObject>& panel) {
+  if (panel) panel->setActive(false);
+  gamePaused = false;
+  gameCantinuePanelShow = false;
+  setBoatStop(false);
+}
+
+void GameUI::ResumeGamePlayForLifes() {
+  resumeCommon(lifeContinuePanel);
+  totalLifes = 1;
+  setText(lifeDisplayText, std::to_string(totalLifes));
+  if (GameManager* gm = GameManager::instance.get()) gm->stopTime = false;
+  if (playerDead)
+    if (PlayerController* pc = PlayerController::instance.get()) pc->resetGame();
+}
+
+void GameUI::ResumeGamePlayForTime() {
+  resumeCommon(timeContinuePanel);
+  GameManager* gm = GameManager::instance.get();
+  if (gm) {
+    gm->initialTime = gm->levelTime * 0.5f;
+    gm->stopTime = false;
+  }
+  PlayerController* pc = PlayerController::instance.get();
+  if (playerDead && pc) pc->resetGame();
+  // The hero is on the boat when the sniper button shows: the boat drives on.
+  if (pc && isActive(pc->sniperButton) && gm && gm->boatScript) gm->boatScript->setEnabled(true);
+}
+
+void GameUI::ResumeGamePlayForSharkHunt() {
+  resumeCommon(sharkContinuePanel);
+  if (GameManager* gm = GameManager::instance.get()) gm->stopTime = false;
+  if (PlayerController* pc = PlayerController::instance.get()) pc->resetGame();
+}
+
+void GameUI::sharkContinueGame2() { ResumeGamePlayForSharkHunt(); }
+
+// ---------------------------------------------------------------------------------------
+// Game over and level completion
+
+void GameUI::EndtheGame() {
+  if (RewardVideoAds* ads = RewardVideoAds::instance.get()) ads->SurePressed = false;
+  for (const char* k : {kLifeRevive, kTimeRevive, kSharkRevive}) eng::Settings::setInt(k, 0);
+  showGameOver();
+}
+
+void GameUI::showGameOver() {
+  // The level's coins are banked once: a second end request (the back key and a closed video
+  // in one frame, or a loss right after completing) changes nothing.
+  if (gameOver) {
+    eng::Log::info("GameUI: the level has already ended; coins stay banked once");
+    return;
+  }
+  gameOver = true;
+  gamePaused = true;
+  if (SoundManager* sm = SoundManager::instance.get()) {
+    sm->stopBoatMovingSound();
+    sm->makeGameOverSound();
+  }
+  setBoatStop(true);
+  for (auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun})
+    if (*o) (*o)->setActive(false);
+  eng::Time::setTimeScale(1.f);
+  setText(earnedLevlFailedCoins, std::to_string(earnedCoins));
+  totalCoins += earnedCoins;
+  updateCoinsAndDiamonds(totalCoins, totalDiamonds);
+  setActive(totalCoinsObject, true, "coin total");
+  setActive(totalDiamondsObject, true, "diamond total");
+  for (auto* o : {&PauseHide, &lifesHide, &TimerHide, &BoatHide, &TargetHide})
+    if (*o) (*o)->setActive(false);
+  setActive(gameOverPanel, true, "game-over panel");
+}
+
+void GameUI::updateCoinsAndDiamonds(int coins, int diamonds) {
+  if (DataBaseManagement* db = DataBaseManagement::instance.get())
+    db->setCoinsAndDiamonds(coins, diamonds);
+  else
+    eng::Log::error("GameUI: no game data; the totals were not stored");
+}
+
+void GameUI::AsActionCameraCompleted() {
+  if (totalGain == totalTarget) showLevelCompleted();
+  if (totalLifes == 0 && eng::SceneManager::activeIndex() != 0) showLifeContinueGame();
+}
+
+void GameUI::showLevelCompleted() {
+  if (gameOver) {
+    eng::Log::info("GameUI: the level has already ended");
+    return;
+  }
+  gameOver = true;
+  gamePaused = true;
+  DataBaseManagement* db = DataBaseManagement::instance.get();
+  const int level = db ? db->currentLevel : 0;
+  if (level == 20) setActive(congratsWindow, true, "congratulations window");
+  setText(levelCompletedText, "Level " + std::to_string(level) + " Completed");
+  if (GameManager* gm = GameManager::instance.get())
+    if (gm->boatScript) gm->boatScript->setEnabled(false);
+  if (SoundManager* sm = SoundManager::instance.get()) {
+    sm->stopBoatMovingSound();
+    sm->makeGameOverSound();
+  }
+  const bool unlocked = db && db->levelCompleted();
+  setActive(totalCoinsObject, true, "coin total");
+  setActive(totalDiamondsObject, true, "diamond total");
+  if (unlocked) {
+    totalCoins = earnedCoins + totalCoins + bonusCoins;
+    totalDiamonds += bonusDiamonds;
+    updateCoinsAndDiamonds(totalCoins, totalDiamonds);
+    setText(earnedLevelSuccessCoins, std::to_string(earnedCoins));
+    setText(bonusCoinsText, std::to_string(bonusCoins));
+    setText(bonusDiamondsText, std::to_string(bonusDiamonds));
+  } else {
+    totalCoins += earnedCoins;
+    updateCoinsAndDiamonds(totalCoins, totalDiamonds);
+    setText(earnedLevelSuccessCoins, std::to_string(earnedCoins));
+    setText(bonusCoinsText, "0");
+    setText(bonusDiamondsText, " 0");
+  }
+  setActive(levelCompletedPopUp, true, "level-completed panel");
+}
+
+void GameUI::homeButtonClick() { eng::SceneManager::loadScene(0); }
+
+void GameUI::replayButtonClick() { eng::SceneManager::loadScene(eng::SceneManager::activeName()); }

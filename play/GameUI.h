@@ -3,13 +3,27 @@
 // and pause flags, the hit flag of the shot in flight, coin figures and kill counters.
 // Every component of the scene reaches the play state through `instance`. A fresh scene
 // makes a fresh GameUI, so nothing of a previous level carries over.
+//
+// Besides the state it shows lives, coins, shot messages and the slide-out target display,
+// offers the three continues (lives, time, shark), ends the game and completes the level.
+#include <string>
+#include <vector>
+
 #include "engine/scene.h"
+#include "engine/sequence.h"
+
+namespace eng {
+class Animator;
+class Text;
+}  // namespace eng
 
 class GameUI : public eng::Component {
   ENG_COMPONENT(GameUI)
 
  public:
   static inline eng::Ref<GameUI> instance;
+  // Starts after the data facade (which fills the reward) and before the level targets.
+  static constexpr int startOrder = -95;
 
   // --- play state ----------------------------------------------------------------------
   int totalLifes = 3;                  // lives left; a missed shot costs one
@@ -30,5 +44,75 @@ class GameUI : public eng::Component {
   int targetBlackSharks = 0;
   int targetWhiteSharks = 0;
 
+  // --- display (per-scene references) ---------------------------------------------------
+  bool sliderOn = false;  // the target display is out after a tap and will slide back
+  eng::Ref<eng::GameObject> scoreCoinsObject;
+  eng::Ref<eng::GameObject> gameOverPanel, levelCompletedPopUp;
+  eng::Ref<eng::GameObject> sharkContinuePanel, timeContinuePanel, lifeContinuePanel;
+  eng::Ref<eng::Text> levelCompletedText;
+  eng::Ref<eng::Text> lifeDisplayText;
+  eng::Ref<eng::GameObject> shootText;  // carries a Text
+  std::vector<std::string> shootSuccessText, shootFailText;
+  eng::Ref<eng::Text> earndCoinsText;
+  eng::Ref<eng::Text> earnedLevelSuccessCoins, earnedLevlFailedCoins, bonusCoinsText, bonusDiamondsText;
+  eng::Ref<eng::GameObject> gun, fireButton, zoomButton, zoomBackground;
+  eng::Ref<eng::Animator> targetDisplayAnimator;  // bool "Show"
+  eng::Ref<eng::GameObject> targetSlideButton;
+  eng::Ref<eng::Text> blueShrakText, blackSharkText, whiteSharkText;
+  eng::Ref<eng::GameObject> totalCoinsObject, totalDiamondsObject;
+  eng::Ref<eng::GameObject> diamondsError;
+  eng::Ref<eng::GameObject> congratsWindow;
+  eng::Ref<eng::GameObject> PauseHide, lifesHide, TimerHide, BoatHide, TargetHide;
+  eng::Ref<eng::Animator> SemiCircleAnimator;  // bool "SemiClick"
+  bool SemiEnlarge = false, SemiNormal = false;
+  eng::Ref<eng::GameObject> EnlargeButton1, EnlargeButton2;
+
   void awake() override;
+  void start() override;
+  void update() override;
+
+  // --- scoring --------------------------------------------------------------------------
+  void increaseScore(int sc, std::string tag);
+  void decreaseDisplayTarget(std::string tag);
+  void checkGameOver();
+  void loseLife();
+  void selectShootFailText();
+  void selectShootSuccessText();
+  void increseLife(int li);
+  void targetSlideButtonClick();
+  void RadarViewChange();
+  void RadarViewNormal();
+  void SemiCircleEnlarge();
+  void resetPlayerPosition();
+
+  // --- continue offers, game over, completion -------------------------------------------
+  void showLifeContinueGame();
+  void showTimeContinueGame();
+  void showSharkContinueGame();
+  void lifeContinueGame();
+  void timeContinueGame();
+  void sharkContinueGame();
+  void ResumeGamePlayForLifes();
+  void ResumeGamePlayForTime();
+  void ResumeGamePlayForSharkHunt();
+  void sharkContinueGame2();
+  void EndtheGame();
+  void showGameOver();
+  void updateCoinsAndDiamonds(int coins, int diamonds);
+  void AsActionCameraCompleted();
+  void showLevelCompleted();
+  void homeButtonClick();
+  void replayButtonClick();
+
+ private:
+  void showContinueOffer(const eng::Ref<eng::GameObject>& panel, bool stopTimer);
+  void resumeCommon(const eng::Ref<eng::GameObject>& panel);
+  void requestRevive(const char* key);
+  void closeOffers();
+  void showShootMessage(const std::vector<std::string>& list);
+  void setText(const eng::Ref<eng::Text>& t, const std::string& s);
+  eng::Sequence hideShootTextAfter(float seconds);
+  eng::Sequence slideBackAfter(float seconds);
+  eng::Sequence radarAfter(bool show);
+  eng::Sequence semiButtonsAfter(float seconds);
 };

@@ -1,0 +1,320 @@
+#include "play/GameManager.h"
+
+#include "boats/BoatManager.h"
+#include "data/DataBaseManagement.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scenes.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "hero/FPSInputControllerMobile.h"
+#include "hero/PlayerController.h"
+#include "play/GameUI.h"
+#include "play/SoundManager.h"
+#include "services/RewardVideoAds.h"
+
+ENG_DEFINE_COMPONENT(GameManager) {
+  b.order(GameManager::startOrder);
+  b.field("gamePaused", &GameManager::gamePaused);
+  b.field("stopTime", &GameManager::stopTime);
+  b.field("bulletMoving", &GameManager::bulletMoving);
+  b.field("showinghelp", &GameManager::showinghelp);
+  b.field("initialTime", &GameManager::initialTime);
+  b.field("timerSpeed", &GameManager::timerSpeed);
+  b.field("levelTime", &GameManager::levelTime);
+  b.op("updateItems", &GameManager::updateItems);
+  b.op("gameStart", &GameManager::gameStart);
+  b.op("pauseButtonClicked", &GameManager::pauseButtonClicked);
+  b.op("helpButtonclicked", &GameManager::helpButtonclicked);
+  b.op("resumeButtonĆlicked", &GameManager::resumeButtonĆlicked);
+  b.op("restartButtonClicked", &GameManager::restartButtonClicked);
+  b.op("homeButtonClicked", &GameManager::homeButtonClicked);
+  b.op("freezeButtons", &GameManager::freezeButtons);
+  b.op("releaseButtons", &GameManager::releaseButtons);
+  b.op("helpScreen1Clicked", &GameManager::helpScreen1Clicked);
+  b.op("helpScreen2Clicked", &GameManager::helpScreen2Clicked);
+  b.op("helpScreen3Clicked", &GameManager::helpScreen3Clicked);
+  b.op("helpScreen4Clicked", &GameManager::helpScreen4Clicked);
+  b.op("helpScreen5Clicked", &GameManager::helpScreen5Clicked);
+  b.op("helpScreen6Clicked", &GameManager::helpScreen6Clicked);
+  b.op("gameRevive", &GameManager::gameRevive);
+  b.instance(&GameManager::instance);
+}
+
+namespace {
+
+void setInteractable(const eng::Ref<eng::GameObject>& o, bool on) {
+  if (!o) return;
+  if (auto* b = o->getComponent<eng::Button>()) b->interactable = on;
+}
+
+void setButtonEnabled(const eng::Ref<eng::GameObject>& o, bool on) {
+  if (!o) return;
+  if (auto* b = o->getComponent<eng::Button>()) b->setEnabled(on);
+}
+
+void activate(const eng::Ref<eng::GameObject>& o) {
+  if (o) o->setActive(true);
+}
+
+void setPanning(bool on) {
+  if (FPSInputControllerMobile* in = FPSInputControllerMobile::instance.get()) in->panning = on;
+}
+
+// The hero controller's view buttons, which the tutorial locks and frees one by one.
+PlayerController* hero() { return PlayerController::instance.get(); }
+
+}  // namespace
+
+void GameManager::awake() { instance = this; }
+
+void GameManager::start() { updateItems(); }
+
+// ---------------------------------------------------------------------------------------
+// Item bonuses
+
+void GameManager::updateItems() {
+  DataBaseManagement* db = DataBaseManagement::instance.get();
+  GameUI* ui = GameUI::instance.get();
+  if (!db || !ui) {
+    eng::Log::error("GameManager: no game data or display; no item bonuses this level");
+    return;
+  }
+  const int scene = eng::Settings::getInt("PLS", 0);
+  int lives = 0;
+  bool weapon = true;
+  if (scene == 1)
+    lives = db->gunUpdatedValue;
+  else if (scene == 2)
+    lives = db->spearUpdateValue;
+  else if (scene == 3)
+    lives = db->arrowUpdateValue;
+  else
+    weapon = false;
+  if (weapon) {
+    ui->totalLifes += lives;
+    if (ui->lifeDisplayText) ui->lifeDisplayText->text = std::to_string(ui->totalLifes);
+  }
+
+  const int boatLevel = db->itemsUpdateLevel.size() > 2 ? db->itemsUpdateLevel[2] : 0;
+  if (boatLevel >= 1 && boatLevel <= 3) activate(boatUpdate1);
+  if (boatLevel >= 2 && boatLevel <= 3) activate(boatUpdate2);
+  if (boatLevel == 3) activate(boatUpdate3);
+
+  levelTime += static_cast<float>(db->timeUpdatedValue);
+  if (boatScript)
+    boatScript->speed += static_cast<float>(db->boatUpdatedValue);
+  else
+    eng::Log::warn("GameManager: no boat; the boat bonus is not applied");
+}
+
+// ---------------------------------------------------------------------------------------
+// Level start and tutorial
+
+void GameManager::gameStart() {
+  gamePaused = false;
+  if (boatScript) boatScript->setEnabled(true);
+  if (PlayerController* pc = hero()) pc->boatButtonClicked();
+
+  const DataBaseManagement* db = DataBaseManagement::instance.get();
+  const bool firstPlay = eng::Settings::getInt("Help", 0) == 0 && eng::Settings::getInt("PLS", 0) == 1 &&
+                         db && db->currentLevel == 1;
+  if (!firstPlay) return;
+  showinghelp = true;
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->sniperButton, false);
+    setInteractable(pc->boatIconButton, false);
+  }
+  setInteractable(fireButton, false);
+  setInteractable(zoomButton, false);
+  if (GameUI* ui = GameUI::instance.get()) ui->totalLifes += 1;
+  setInteractable(pauseButton, false);
+  startSequence(showFirstHelpScreen());
+  startSequence(stopBoatForHelp());
+  stopTime = true;
+  eng::Settings::setInt("Help", 1);
+}
+
+eng::Sequence GameManager::showFirstHelpScreen() {
+  co_await eng::waitSeconds(0.f);
+  activate(helpScreen1);
+}
+
+eng::Sequence GameManager::stopBoatForHelp() {
+  co_await eng::waitSeconds(1.f);
+  if (boatScript) boatScript->setEnabled(false);
+}
+
+void GameManager::helpScreen1Clicked() {
+  activate(helpScreen2);
+  if (PlayerController* pc = hero()) setInteractable(pc->sniperButton, true);
+}
+
+void GameManager::helpScreen2Clicked() {
+  if (!showinghelp) return;
+  activate(helpScreen3);
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->boatIconButton, false);
+    setInteractable(pc->zoomButton, false);
+    setInteractable(pc->fireButton, false);
+  }
+}
+
+void GameManager::helpScreen3Clicked() {
+  if (!showinghelp) return;
+  activate(helpScreen4);
+  if (PlayerController* pc = hero()) setInteractable(pc->zoomButton, true);
+}
+
+void GameManager::helpScreen4Clicked() {
+  if (!showinghelp) return;
+  activate(helpScreen5);
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->zoomButton, false);
+    setInteractable(pc->fireButton, true);
+  }
+  setPanning(false);
+  gamePaused = true;
+}
+
+void GameManager::helpScreen5Clicked() {
+  if (!showinghelp) return;
+  activate(helpScreen6);
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->fireButton, false);
+    setInteractable(pc->boatIconButton, true);
+  }
+  setPanning(true);
+  gamePaused = false;
+}
+
+void GameManager::helpScreen6Clicked() {
+  if (!showinghelp) return;
+  setInteractable(pauseButton, true);
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->fireButton, true);
+    setInteractable(pc->zoomButton, true);
+  }
+  showinghelp = false;
+  stopTime = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Per frame: back key, then the level timer
+
+void GameManager::update() {
+  if (eng::Input::backKeyDown()) backKey();
+  levelTimer();
+}
+
+void GameManager::backKey() {
+  if (bulletMoving || showinghelp) return;
+  if (pausePanel && pausePanel->activeSelf()) {
+    resumeGame();
+    pausePanel->setActive(false);
+    return;
+  }
+  const GameUI* ui = GameUI::instance.get();
+  if (ui && !ui->gamePaused && !ui->gameOver) pauseGame();
+}
+
+void GameManager::levelTimer() {
+  GameUI* ui = GameUI::instance.get();
+  if (gamePaused || stopTime || (ui && ui->gameOver)) return;
+  eng::Image* bar = timer.get();
+  if (!bar) {
+    if (!warnedNoTimer_) eng::Log::warn("GameManager: no time bar; the level timer does not run");
+    warnedNoTimer_ = true;
+    return;
+  }
+  if (bar->fillAmount() >= 1.f) return;
+  initialTime += timerSpeed;
+  bar->setFillAmount(initialTime / levelTime);
+  if (static_cast<double>(bar->fillAmount()) >= 0.98) {
+    if (ui) ui->showTimeContinueGame();
+    if (boatScript) boatScript->setEnabled(false);
+    stopTime = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pause, resume, restart, home
+
+void GameManager::pauseGame() {
+  gamePaused = true;
+  if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = true;
+  eng::Time::setTimeScale(0.f);
+  if (SoundManager* sm = SoundManager::instance.get()) sm->pauseSounds();
+  activate(pausePanel);
+}
+
+void GameManager::resumeGame() {
+  eng::Time::setTimeScale(1.f);
+  gamePaused = false;
+  if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = false;
+  if (SoundManager* sm = SoundManager::instance.get()) sm->resumeSounds();
+}
+
+void GameManager::pauseButtonClicked() {
+  const GameUI* ui = GameUI::instance.get();
+  if (bulletMoving || (ui && ui->gamePaused)) return;
+  pauseGame();
+}
+
+void GameManager::helpButtonclicked() { pauseButtonClicked(); }
+
+void GameManager::resumeButtonĆlicked() { resumeGame(); }
+
+void GameManager::restartButtonClicked() {
+  eng::Time::setTimeScale(1.f);
+  eng::SceneManager::loadScene(eng::SceneManager::activeIndex());
+}
+
+void GameManager::homeButtonClicked() {
+  eng::Time::setTimeScale(1.f);
+  eng::SceneManager::loadScene(0);
+}
+
+void GameManager::onApplicationPause(bool paused) {
+  if (!paused) {
+    eng::Settings::setInt("Story", 1);
+    return;
+  }
+  const GameUI* ui = GameUI::instance.get();
+  if (ui && !ui->gameOver && !bulletMoving && !ui->gamePaused) pauseGame();
+  eng::Settings::setInt("Story", 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shot freeze and release
+
+void GameManager::freezeButtons() {
+  stopTime = true;
+  bulletMoving = true;
+  if (GameUI* ui = GameUI::instance.get()) ui->hitted = false;
+  for (auto* o : {&pauseButton, &zoomButton, &boatButton, &fireButton}) setButtonEnabled(*o, false);
+}
+
+void GameManager::releaseButtons() {
+  stopTime = false;
+  bulletMoving = false;
+  for (auto* o : {&pauseButton, &zoomButton, &sniperButton, &boatButton, &fireButton})
+    setButtonEnabled(*o, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Continue by video
+
+void GameManager::gameRevive() {
+  eng::Settings::setInt("CoinsVideo", 0);
+  eng::Settings::setInt("GemsVideo", 0);
+  eng::Settings::setInt("ReviveGame", 1);
+  RewardVideoAds* ads = RewardVideoAds::instance.get();
+  if (!ads) {
+    eng::Log::error("GameManager: no rewarded-video service; the continue offer stays open");
+    return;
+  }
+  ads->SurePressed = true;
+  ads->ShowRewardedVideo();
+}
