@@ -5,6 +5,8 @@
 #include "menu/GameStore.h"
 #include "play/GameUI.h"
 #include "scenes/Environment.h"
+#include "scenes/GameplayHud.h"
+#include "scenes/GameplayPlayer.h"
 #include "scenes/Scenes.h"
 #include "sharks/SharkSpawner.h"
 
@@ -43,8 +45,8 @@ void addGameplayData(eng::GameObject* root, const LevelParts& parts) {
 void buildGameplayScene(int sceneNumber, int environment) {
   auto* root = eng::GameObject::create("GameplayRoot");
   buildEnvironmentScenery(environment);
-  (void)sceneNumber;
-  (void)environment;
   const LevelParts parts = addLevelParts(root);
   addGameplayData(root, parts);
+  const GameplayPlayerParts player = buildGameplayPlayer(sceneNumber, environment);
+  buildGameplayHud(sceneNumber, player);
 }

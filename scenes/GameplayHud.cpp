@@ -1,0 +1,596 @@
+#include "scenes/GameplayHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boats/BoatManager.h"
+#include "engine/animator.h"
+#include "engine/fpskit/ActionCamera.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "hero/PlayerController.h"
+#include "play/ContinuePanel.h"
+#include "play/GameManager.h"
+#include "play/GameUI.h"
+#include "play/PanelsGamePlay.h"
+#include "play/ScoreCoins.h"
+#include "play/Target.h"
+#include "scenes/GameplayPlayer.h"
+
+using eng::Color;
+using eng::GameObject;
+using glm::vec2;
+
+namespace {
+
+// --- look ------------------------------------------------------------------------------
+
+const Color kPanel(0.05f, 0.11f, 0.18f, 0.92f);
+const Color kPanelLight(0.12f, 0.22f, 0.32f, 0.95f);
+const Color kButton(0.98f, 0.67f, 0.12f);
+const Color kButtonBlue(0.16f, 0.56f, 0.86f);
+const Color kButtonGreen(0.2f, 0.72f, 0.36f);
+const Color kButtonRed(0.85f, 0.24f, 0.2f);
+const Color kText = Color::white;
+const Color kDark(0.06f, 0.08f, 0.1f);
+
+// Anchors of the canvas.
+constexpr vec2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
+constexpr vec2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f};
+constexpr vec2 kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
+
+// --- sprites ---------------------------------------------------------------------------
+
+// A side view of a shark for the target slots: body, dorsal fin and tail in the kind's
+// colour, a pale belly.
+std::shared_ptr<eng::Sprite> sharkSprite(const char* name, Color body, Color belly) {
+  auto s = std::make_shared<eng::Sprite>();
+  s->name = name;
+  s->width = 64;
+  s->height = 32;
+  s->pixels.assign(static_cast<std::size_t>(s->width * s->height * 4), 0);
+  auto put = [&](int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    const std::size_t i = static_cast<std::size_t>((y * s->width + x) * 4);
+    s->pixels[i] = static_cast<uint8_t>(c.r * 255.f);
+    s->pixels[i + 1] = static_cast<uint8_t>(c.g * 255.f);
+    s->pixels[i + 2] = static_cast<uint8_t>(c.b * 255.f);
+    s->pixels[i + 3] = 255;
+  };
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x) {
+      const float u = (static_cast<float>(x) - 30.f) / 24.f, v = (static_cast<float>(y) - 18.f) / 8.f;
+      if (u * u + v * v <= 1.f) put(x, y, v > 0.25f ? belly : body);  // body (row 0 on top)
+      if (y >= 4 && y < 11 && x >= 26 + (y - 4) / 2 && x <= 34 - (10 - y)) put(x, y, body);  // dorsal fin
+      if (x < 10 && std::abs(static_cast<float>(y) - 18.f) < 1.5f + (10.f - static_cast<float>(x)) * 0.9f)
+        put(x, y, body);  // tail
+    }
+  return s;
+}
+
+// A 48 x 48 icon: pixels where `inside(u, v)` holds (u, v in -1..1, v up), in `c`.
+template <class F>
+std::shared_ptr<eng::Sprite> iconSprite(const char* name, Color c, F inside) {
+  auto s = std::make_shared<eng::Sprite>();
+  s->name = name;
+  s->width = s->height = 48;
+  s->pixels.assign(48 * 48 * 4, 0);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / 24.f - 1.f,
+                  v = 1.f - (static_cast<float>(y) + 0.5f) / 24.f;
+      const float shade = inside(u, v);
+      if (shade <= 0.f) continue;
+      uint8_t* p = &s->pixels[static_cast<std::size_t>((y * 48 + x) * 4)];
+      p[0] = static_cast<uint8_t>(c.r * shade * 255.f);
+      p[1] = static_cast<uint8_t>(c.g * shade * 255.f);
+      p[2] = static_cast<uint8_t>(c.b * shade * 255.f);
+      p[3] = 255;
+    }
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> heartIcon() {
+  static auto s = iconSprite("Heart", Color(0.9f, 0.2f, 0.22f), [](float u, float v) {
+    const float x = u * 1.25f, y = v * 1.25f + 0.15f, a = x * x + y * y - 1.f;
+    return a * a * a - x * x * y * y * y <= 0.f ? 1.f : 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> coinIcon() {
+  static auto s = iconSprite("Coin", Color(0.98f, 0.76f, 0.16f), [](float u, float v) {
+    const float r = u * u + v * v;
+    return r > 0.9f ? 0.f : (r > 0.55f ? 0.75f : 1.f);
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> diamondIcon() {
+  static auto s = iconSprite("Diamond", Color(0.35f, 0.78f, 1.f), [](float u, float v) {
+    const float d = std::abs(u) * 1.1f + std::abs(v);
+    return d > 0.95f ? 0.f : (u < 0.f ? 0.8f : 1.f);
+  });
+  return s;
+}
+
+// --- building blocks -----------------------------------------------------------------------
+
+// A rect whose centre sits at `pos` from the anchor point of its parent.
+GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
+  auto* o = GameObject::create(name, parent);
+  auto* rt = o->addComponent<eng::RectTransform>();
+  rt->place(anchor, pos, size);
+  rt->pivot = {0.5f, 0.5f};
+  return o;
+}
+
+GameObject* fullScreen(GameObject* parent, const std::string& name) {
+  auto* o = GameObject::create(name, parent);
+  o->addComponent<eng::RectTransform>()->stretch();
+  return o;
+}
+
+eng::Image* image(GameObject* o, Color c) {
+  auto* img = o->addComponent<eng::Image>();
+  img->color = c;
+  return img;
+}
+
+GameObject* panel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
+  auto* o = node(parent, name, anchor, pos, size);
+  image(o, c);
+  return o;
+}
+
+void icon(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, float size,
+          std::shared_ptr<eng::Sprite> sprite) {
+  auto* img = image(node(parent, name, anchor, pos, {size, size}), Color::white);
+  img->sprite = std::move(sprite);
+  img->raycastTarget = false;
+}
+
+eng::Text* label(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                 const std::string& text, int fontSize, Color c = kText, bool bold = false) {
+  auto* o = node(parent, name, anchor, pos, size);
+  auto* t = o->addComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = c;
+  t->bold = bold;
+  return t;
+}
+
+// A control bound by name to `op` of the component on `target` (its class name first).
+GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c,
+                   const std::string& caption, GameObject* target, const std::string& op,
+                   std::vector<std::string> args = {}) {
+  auto* o = panel(parent, name, anchor, pos, size, c);
+  auto* b = o->addComponent<eng::Button>();
+  if (!op.empty()) b->onClick.push_back(eng::bind(target, op, std::move(args)));
+  if (!caption.empty())
+    label(o, "Label", kCentre, {0.f, 0.f}, size, caption, size.y >= 80.f ? 34 : 28, kDark, true);
+  return o;
+}
+
+// The control also hides `panel` after its bound operation (content of the screen, not of
+// the operation).
+void alsoHides(GameObject* control, GameObject* panelToHide) {
+  eng::Ref<GameObject> p = panelToHide;
+  control->getComponent<eng::Button>()->addListener([p] {
+    if (p) p->setActive(false);
+  });
+}
+
+// An animator with one bool parameter and two states it switches between.
+void twoStateAnimator(GameObject* o, const std::string& name, const std::string& param,
+                      const std::string& off, const std::string& on) {
+  auto ctl = std::make_shared<eng::AnimatorController>();
+  ctl->name = name;
+  ctl->addBool(param).addState(off, 0.4f).addState(on, 0.4f);
+  ctl->addTransition(off, on).whenBool(param, true);
+  ctl->addTransition(on, off).whenBool(param, false);
+  o->addComponent<eng::Animator>()->setController(ctl);
+}
+
+// --- parts of the display --------------------------------------------------------------
+
+struct Hud {
+  GameObject* canvas = nullptr;
+  GameObject* gm = nullptr;  // object of GameManager
+  GameObject* ui = nullptr;  // object of GameUI
+  GameManager* manager = nullptr;
+  GameUI* display = nullptr;
+  PlayerController* hero = nullptr;
+};
+
+void buildTopBar(Hud& h) {
+  GameUI* ui = h.display;
+  // Lives.
+  auto* lives = node(h.canvas, "LifesHide", kTopLeft, {150.f, -50.f}, {260.f, 80.f});
+  image(lives, kPanel);
+  icon(lives, "LifeIcon", kLeft, {44.f, 0.f}, 52.f, heartIcon());
+  ui->lifeDisplayText =
+      label(lives, "LifeDisplayText", kCentre, {30.f, 0.f}, {160.f, 70.f}, "3", 44, kText, true);
+  ui->lifesHide = lives;
+
+  // The time bar.
+  auto* timer = node(h.canvas, "TimerHide", kTop, {0.f, -44.f}, {520.f, 56.f});
+  image(timer, kPanel);
+  image(node(timer, "TimeBarBack", kCentre, {0.f, 0.f}, {500.f, 36.f}), Color(0.2f, 0.27f, 0.33f));
+  auto* bar = node(timer, "TimeBar", kCentre, {0.f, 0.f}, {500.f, 36.f});
+  auto* fill = image(bar, Color(0.98f, 0.45f, 0.2f));
+  fill->type = eng::ImageType::Filled;
+  fill->fillMethod = eng::FillMethod::Horizontal;
+  fill->setFillAmount(0.f);
+  label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kText, true);
+  h.manager->timer = fill;
+  ui->TimerHide = timer;
+
+  // Earned coins.
+  auto* coins = node(h.canvas, "EarnedCoins", kTopRight, {-290.f, -50.f}, {200.f, 80.f});
+  image(coins, kPanel);
+  icon(coins, "CoinIcon", kLeft, {40.f, 0.f}, 48.f, coinIcon());
+  ui->earndCoinsText =
+      label(coins, "EarndCoinsText", kCentre, {24.f, 0.f}, {130.f, 70.f}, "0", 40, kText, true);
+
+  // Pause.
+  auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kButton, "II", h.gm,
+                       "GameManager.pauseButtonClicked");
+  h.manager->pauseButton = pause;
+  ui->PauseHide = pause;
+
+  // The coin effect of each score: it pops over the coin figure and, when it has played,
+  // brings the figure up to date.
+  auto* effect =
+      label(h.canvas, "ScoreCoins", kTopRight, {-290.f, -120.f}, {200.f, 60.f}, "+ coins", 34, kButton, true)
+          ->gameObject();
+  effect->addComponent<ScoreCoins>();
+  auto ctl = std::make_shared<eng::AnimatorController>();
+  ctl->name = "CoinPop";
+  ctl->addState("Pop", 0.8f, true).addEvent("Pop", 0.99f, "ScoreCoins.hideCoins");
+  effect->addComponent<eng::Animator>()->setController(ctl);
+  effect->setActive(false);
+  ui->scoreCoinsObject = effect;
+
+  // The shot message.
+  auto* shot = label(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kButton, true);
+  shot->gameObject()->setActive(false);
+  ui->shootText = shot->gameObject();
+  ui->shootFailText = {"Missed!", "Try again!", "Too far off!", "Aim for the fin!"};
+  ui->shootSuccessText = {"Great shot!", "Bullseye!", "Nice hit!"};
+}
+
+struct DisplaySlots {
+  GameObject* slots[3];
+  eng::Text* texts[3];
+};
+
+// The slide-out display of the remaining targets, with its slide control.
+DisplaySlots buildTargetDisplay(Hud& h) {
+  auto* display = node(h.canvas, "TargetHide", kLeft, {170.f, 60.f}, {320.f, 260.f});
+  auto* body = panel(display, "TargetDisplay", kCentre, {0.f, 0.f}, {320.f, 200.f}, kPanel);
+  twoStateAnimator(body, "TargetDisplay", "Show", "Hidden", "Shown");
+  h.display->targetDisplayAnimator = body->getComponent<eng::Animator>();
+  label(body, "Title", kTop, {0.f, -22.f}, {300.f, 36.f}, "TARGETS", 24, kText, true);
+  // Slots 2 and 3 sit beside slot 1 (its children), so moving slot 1 centres the used ones;
+  // a single kind stays in the middle.
+  auto* row = node(body, "Slots", kCentre, {95.f, 70.f}, {10.f, 10.f});
+  DisplaySlots d;
+  GameObject** slots = d.slots;
+  eng::Text** texts = d.texts;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* parent = i == 0 ? row : slots[0];
+    const vec2 at = i == 0 ? vec2(-95.f, -80.f) : vec2(88.f * i, 0.f);
+    slots[i] = panel(parent, "td" + std::to_string(i + 1), kCentre, at, {84.f, 42.f}, Color::white);
+    texts[i] = label(slots[i], "Count", kCentre, {0.f, -48.f}, {84.f, 44.f}, "0", 34, kText, true);
+    slots[i]->setActive(false);
+  }
+  // Until the targets are laid out the counters point at the slots in kind order.
+  h.display->blueShrakText = texts[0];
+  h.display->blackSharkText = texts[1];
+  h.display->whiteSharkText = texts[2];
+  auto* slide = button(display, "TargetSlideButton", kCentre, {190.f, 0.f}, {64.f, 96.f}, kButtonBlue, ">",
+                       h.ui, "GameUI.targetSlideButtonClick");
+  h.display->targetSlideButton = slide;
+  h.display->TargetHide = display;
+  return d;
+}
+
+// The popup before play: level number, the three target slots and the start control.
+void buildTargetPopup(Hud& h, const DisplaySlots& d) {
+  auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 0.f}, {760.f, 460.f}, kPanel);
+  auto* target = popup->addComponent<Target>();
+  target->td1 = d.slots[0];
+  target->td2 = d.slots[1];
+  target->td3 = d.slots[2];
+  target->tdTxt1 = d.texts[0];
+  target->tdTxt2 = d.texts[1];
+  target->tdTxt3 = d.texts[2];
+  label(popup, "Heading", kTop, {-40.f, -56.f}, {300.f, 60.f}, "LEVEL", 46, kText, true);
+  target->targetPopUpLevelText =
+      label(popup, "TargetPopUpLevelText", kTop, {110.f, -56.f}, {120.f, 60.f}, "1", 52, kButton, true);
+  label(popup, "Hint", kTop, {0.f, -120.f}, {700.f, 40.f}, "Hunt these sharks before the time runs out", 26);
+  // As in the target display: slots 2 and 3 are placed beside slot 1.
+  GameObject* slots[3];
+  eng::Text* texts[3];
+  for (int i = 0; i < 3; ++i) {
+    GameObject* parent = i == 0 ? popup : slots[0];
+    const vec2 at = i == 0 ? vec2(0.f, -50.f) : vec2(100.f * i, 0.f);
+    slots[i] = panel(parent, "tp" + std::to_string(i + 1), kCentre, at, {96.f, 48.f}, Color::white);
+    texts[i] = label(slots[i], "Count", kCentre, {0.f, -52.f}, {96.f, 50.f}, "0", 40, kText, true);
+    slots[i]->setActive(false);
+  }
+  target->tp1 = slots[0];
+  target->tp2 = slots[1];
+  target->tp3 = slots[2];
+  target->tpTxt1 = texts[0];
+  target->tpTxt2 = texts[1];
+  target->tpTxt3 = texts[2];
+  target->blueSharkImage = sharkSprite("BlueShark", Color(0.33f, 0.45f, 0.62f), Color(0.88f, 0.9f, 0.92f));
+  target->blackSharkImage = sharkSprite("BlackShark", Color(0.16f, 0.17f, 0.19f), Color(0.72f, 0.73f, 0.75f));
+  target->whiteSharkImage = sharkSprite("WhiteShark", Color(0.9f, 0.88f, 0.8f), Color(1.f, 0.95f, 0.78f));
+  button(popup, "StartButton", kCentre, {0.f, -175.f}, {280.f, 84.f}, kButtonGreen, "START", popup,
+         "Target.gameStart");
+}
+
+// Play controls: the view buttons of the hero controller and the weapon controls.
+void buildPlayControls(Hud& h, const GameplayPlayerParts& player) {
+  auto* boatHide = node(h.canvas, "BoatHide", kBottomRight, {-120.f, 240.f}, {200.f, 400.f});
+  auto* sniper = button(boatHide, "SniperButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButton, "AIM",
+                        h.hero->gameObject(), "PlayerController.makePlayerReady");
+  auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButtonBlue,
+                          "BOAT", h.hero->gameObject(), "PlayerController.boatButtonClicked");
+  boatIcon->setActive(false);
+  // The weapon's fire and zoom controls; their shots come with the weapons.
+  auto* fire =
+      button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "FIRE", nullptr, "");
+  auto* zoom = button(h.canvas, "ZoomButton", kBottomLeft, {110.f, 110.f}, {130.f, 110.f}, kButtonBlue,
+                      "ZOOM", nullptr, "");
+  fire->setActive(false);
+  zoom->setActive(false);
+  auto* scope = fullScreen(h.canvas, "ZoomBackground");
+  image(scope, Color(0.f, 0.f, 0.f, 0.35f))->raycastTarget = false;
+  scope->setActive(false);
+
+  h.hero->sniperButton = sniper;
+  h.hero->boatIconButton = boatIcon;
+  h.hero->zoomButton = zoom;
+  h.hero->fireButton = fire;
+  h.manager->sniperButton = sniper;
+  h.manager->boatButton = boatIcon;
+  h.manager->zoomButton = zoom;
+  h.manager->fireButton = fire;
+  h.display->fireButton = fire;
+  h.display->zoomButton = zoom;
+  h.display->zoomBackground = scope;
+  h.display->gun = player.gun;
+  h.display->BoatHide = boatHide;
+}
+
+// The radar frame in the bottom-left corner, with its size controls.
+void buildRadar(Hud& h) {
+  auto* frame = panel(h.canvas, "RadarFrame", kBottomLeft, {130.f, 130.f}, {220.f, 220.f}, kPanelLight);
+  twoStateAnimator(frame, "RadarFrame", "SemiClick", "Normal", "Enlarged");
+  h.display->SemiCircleAnimator = frame->getComponent<eng::Animator>();
+  auto* radar = panel(frame, "Radar", kCentre, {0.f, 0.f}, {190.f, 190.f}, Color(0.05f, 0.3f, 0.22f, 0.9f));
+  h.hero->radar = radar;
+  button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kButtonBlue, "RADAR", h.ui,
+         "GameUI.SemiCircleEnlarge");
+  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, 34.f}, {72.f, 64.f}, kButtonBlue, "-",
+                          h.ui, "GameUI.RadarViewChange");
+  auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {40.f, -40.f}, {72.f, 64.f}, kButtonBlue, "+",
+                          h.ui, "GameUI.RadarViewNormal");
+  h.display->EnlargeButton1 = enlarge1;
+  h.display->EnlargeButton2 = enlarge2;
+}
+
+GameObject* modal(Hud& h, const std::string& name, const std::string& heading, vec2 size = {720.f, 470.f}) {
+  auto* shade = fullScreen(h.canvas, name);
+  image(shade, Color(0.f, 0.f, 0.f, 0.55f));
+  auto* box = panel(shade, "Box", kCentre, {0.f, 0.f}, size, kPanel);
+  label(box, "Heading", kTop, {0.f, -60.f}, {size.x - 40.f, 70.f}, heading, 48, kText, true);
+  shade->setActive(false);
+  return shade;
+}
+
+void buildPausePanel(Hud& h) {
+  auto* pause = modal(h, "PausePanel", "PAUSED");
+  auto* box = pause->child("Box");
+  auto* resume = button(box, "ResumeButton", kCentre, {0.f, 40.f}, {320.f, 90.f}, kButtonGreen, "RESUME",
+                        h.gm, "GameManager.resumeButtonĆlicked");
+  alsoHides(resume, pause);
+  button(box, "RestartButton", kCentre, {-170.f, -100.f}, {300.f, 90.f}, kButton, "RESTART", h.gm,
+         "GameManager.restartButtonClicked");
+  button(box, "HomeButton", kCentre, {170.f, -100.f}, {300.f, 90.f}, kButtonBlue, "HOME", h.gm,
+         "GameManager.homeButtonClicked");
+  h.manager->pausePanel = pause;
+}
+
+// The three continue offers: the diamond total, the continue control (a rewarded video) and
+// a control that declines.
+void buildContinueOffers(Hud& h) {
+  struct Offer {
+    const char* name;
+    const char* heading;
+    const char* reason;
+    const char* op;
+    eng::Ref<GameObject> GameUI::*field;
+  };
+  const Offer offers[] = {
+      {"LifeContinuePanel", "OUT OF SHOTS", "No lives left.", "GameUI.lifeContinueGame",
+       &GameUI::lifeContinuePanel},
+      {"TimeContinuePanel", "TIME'S UP", "The time has run out.", "GameUI.timeContinueGame",
+       &GameUI::timeContinuePanel},
+      {"SharkContinuePanel", "EATEN!", "A shark got you.", "GameUI.sharkContinueGame",
+       &GameUI::sharkContinuePanel},
+  };
+  for (const Offer& o : offers) {
+    auto* offer = modal(h, o.name, o.heading);
+    auto* box = offer->child("Box");
+    label(box, "Reason", kTop, {0.f, -130.f}, {640.f, 44.f}, o.reason, 30);
+    label(box, "Question", kTop, {0.f, -180.f}, {640.f, 44.f}, "Watch a video to play on?", 30);
+    icon(box, "DiamondIcon", kTopRight, {-150.f, -40.f}, 44.f, diamondIcon());
+    auto* diamonds =
+        label(box, "TotalDiamondsText", kTopRight, {-85.f, -40.f}, {80.f, 50.f}, "0", 34, kText, true);
+    // The panel component comes after the text it fills, so its first opening finds it.
+    offer->addComponent<ContinuePanel>()->totalDiamondsText = diamonds;
+    button(box, "ContinueButton", kCentre, {-150.f, -120.f}, {280.f, 96.f}, kButtonGreen, "CONTINUE", h.ui,
+           o.op);
+    auto* no = button(box, "NoThanksButton", kCentre, {150.f, -120.f}, {240.f, 96.f}, kButtonRed, "NO THANKS",
+                      h.ui, "GameUI.EndtheGame");
+    alsoHides(no, offer);
+    h.display->*o.field = offer;
+  }
+}
+
+void buildEndPanels(Hud& h) {
+  GameUI* ui = h.display;
+  auto* over = modal(h, "GameOverPanel", "GAME OVER");
+  auto* overBox = over->child("Box");
+  label(overBox, "EarnedLabel", kCentre, {-110.f, 40.f}, {300.f, 60.f}, "Coins earned", 32);
+  ui->earnedLevlFailedCoins =
+      label(overBox, "EarnedCoins", kCentre, {140.f, 40.f}, {160.f, 70.f}, "0", 52, kButton, true);
+  button(overBox, "MenuButton", kCentre, {-150.f, -120.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+         "GameUI.homeButtonClick");
+  button(overBox, "ReplayButton", kCentre, {150.f, -120.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+         "GameUI.replayButtonClick");
+  ui->gameOverPanel = over;
+
+  auto* done = modal(h, "LevelCompletedPopUp", "LEVEL COMPLETED", {760.f, 520.f});
+  auto* doneBox = done->child("Box");
+  ui->levelCompletedText = doneBox->child("Heading")->getComponent<eng::Text>();
+  const char* rows[] = {"Coins earned", "Bonus coins", "Bonus diamonds"};
+  eng::Text* figures[3];
+  for (int i = 0; i < 3; ++i) {
+    label(doneBox, std::string("Row") + std::to_string(i + 1), kCentre, {-120.f, 90.f - 62.f * i},
+          {320.f, 56.f}, rows[i], 32);
+    figures[i] =
+        label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre, {150.f, 90.f - 62.f * i},
+              {180.f, 60.f}, "0", 46, i == 2 ? kButtonBlue : kButton, true);
+  }
+  ui->earnedLevelSuccessCoins = figures[0];
+  ui->bonusCoinsText = figures[1];
+  ui->bonusDiamondsText = figures[2];
+  button(doneBox, "MenuButton", kCentre, {-150.f, -170.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+         "GameUI.homeButtonClick");
+  button(doneBox, "ReplayButton", kCentre, {150.f, -170.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+         "GameUI.replayButtonClick");
+  ui->levelCompletedPopUp = done;
+
+  // Totals shown over both end panels.
+  auto* totals = node(h.canvas, "Totals", kTop, {0.f, -60.f}, {520.f, 80.f});
+  auto* coinsTotal = panel(totals, "TotalCoinsObject", kLeft, {120.f, 0.f}, {230.f, 72.f}, kPanelLight);
+  icon(coinsTotal, "Icon", kLeft, {36.f, 0.f}, 44.f, coinIcon());
+  label(coinsTotal, "Label", kCentre, {24.f, 0.f}, {170.f, 60.f}, "COINS", 30, kButton, true);
+  auto* diamondsTotal = panel(totals, "TotalDiamondsObject", kLeft, {400.f, 0.f}, {230.f, 72.f}, kPanelLight);
+  icon(diamondsTotal, "Icon", kLeft, {36.f, 0.f}, 44.f, diamondIcon());
+  label(diamondsTotal, "Label", kCentre, {24.f, 0.f}, {170.f, 60.f}, "DIAMONDS", 30, kButtonBlue, true);
+  coinsTotal->setActive(false);
+  diamondsTotal->setActive(false);
+  ui->totalCoinsObject = coinsTotal;
+  ui->totalDiamondsObject = diamondsTotal;
+
+  auto* congrats = modal(h, "CongratsWindow", "CONGRATULATIONS!", {700.f, 360.f});
+  auto* congratsBox = congrats->child("Box");
+  label(congratsBox, "Message", kCentre, {0.f, 10.f}, {640.f, 90.f}, "You have cleared all twenty levels!",
+        32);
+  auto* ok =
+      button(congratsBox, "OkButton", kCentre, {0.f, -110.f}, {220.f, 90.f}, kButtonGreen, "OK", nullptr, "");
+  alsoHides(ok, congrats);
+  ui->congratsWindow = congrats;
+}
+
+// The six tutorial screens of the very first level; each screen's control runs its step
+// and closes the screen.
+void buildTutorial(Hud& h) {
+  const char* hints[6] = {
+      "Drag anywhere to steer the boat.",
+      "Tap AIM to take the rifle.",
+      "Drag to aim at a shark.",
+      "Tap ZOOM and turn the knob to zoom in.",
+      "Tap FIRE to shoot. A miss costs a life!",
+      "Kill the target sharks before the time runs out. Good hunting!",
+  };
+  eng::Ref<GameObject>* screens[6] = {&h.manager->helpScreen1, &h.manager->helpScreen2,
+                                      &h.manager->helpScreen3, &h.manager->helpScreen4,
+                                      &h.manager->helpScreen5, &h.manager->helpScreen6};
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i + 1);
+    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {0.f, 110.f}, {820.f, 200.f}, kPanel);
+    label(screen, "Step", kTopLeft, {60.f, -34.f}, {100.f, 44.f}, n + "/6", 28, kButton, true);
+    label(screen, "Hint", kCentre, {0.f, 20.f}, {780.f, 70.f}, hints[i], 32, kText, true);
+    auto* next = button(screen, "NextButton", kCentre, {0.f, -55.f}, {220.f, 72.f}, kButtonGreen,
+                        i == 5 ? "PLAY" : "NEXT", h.gm, "GameManager.helpScreen" + n + "Clicked");
+    alsoHides(next, screen);
+    screen->setActive(false);
+    *screens[i] = screen;
+  }
+}
+
+// The in-play store and level window (filled by the store work), their notices and the
+// gameplay rating panel.
+void buildInPlayPanels(Hud& h, GameObject* root) {
+  auto* panels = GameObject::create("PanelsGamePlay", root)->addComponent<PanelsGamePlay>();
+  auto* store = modal(h, "StoreGamePlay", "STORE", {900.f, 560.f});
+  auto* levels = modal(h, "LevelWindowGamePlay", "LEVELS", {900.f, 560.f});
+  auto* coinsError = modal(h, "CoinsErrorGamePlay", "NOT ENOUGH COINS", {620.f, 260.f});
+  label(coinsError->child("Box"), "Message", kCentre, {0.f, -30.f}, {560.f, 60.f},
+        "Play on to earn more coins.", 30);
+  auto* diamondsError = modal(h, "DiamondsError", "NOT ENOUGH DIAMONDS", {620.f, 260.f});
+  label(diamondsError->child("Box"), "Message", kCentre, {0.f, -30.f}, {560.f, 60.f},
+        "Watch videos to earn diamonds.", 30);
+  auto* rateUs = modal(h, "RateUsPanelPlay", "ENJOYING SHARK HUNT?", {700.f, 300.f});
+  panels->StoreGamePlay = store;
+  panels->LevelWindowGamePlay = levels;
+  panels->CoinsErrorGamePlay = coinsError;
+  h.display->diamondsError = diamondsError;
+  h.manager->RateUsPanelPlay = rateUs;
+}
+
+}  // namespace
+
+void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
+  (void)sceneNumber;
+  auto* root = eng::World::get().find("GameplayRoot");
+  GameObject* uiObject = root ? root->child("GameUI") : nullptr;
+  GameUI* display = uiObject ? uiObject->getComponent<GameUI>() : nullptr;
+  if (!display || !player.hero) {
+    eng::Log::error("gameplay scene: no play state or hero to build the display on");
+    return;
+  }
+  Hud h;
+  h.ui = uiObject;
+  h.display = display;
+  h.hero = player.hero;
+  h.gm = GameObject::create("GameManager", root);
+  h.manager = h.gm->addComponent<GameManager>();
+  h.manager->actionCamera = player.actionCamera;
+  h.manager->boat = player.boat;
+  h.manager->boatScript = player.boatManager;
+  if (player.boatUpgrades.size() == 3) {
+    h.manager->boatUpdate1 = player.boatUpgrades[0];
+    h.manager->boatUpdate2 = player.boatUpgrades[1];
+    h.manager->boatUpdate3 = player.boatUpgrades[2];
+  }
+
+  h.canvas = GameObject::create("HudCanvas", root);
+  h.canvas->addComponent<eng::Canvas>();
+  h.canvas->addComponent<eng::RectTransform>()->stretch();
+
+  // Back to front: play display, then panels over it.
+  buildTopBar(h);
+  buildRadar(h);
+  buildPlayControls(h, player);
+  const DisplaySlots slots = buildTargetDisplay(h);
+  buildTutorial(h);
+  buildPausePanel(h);
+  buildContinueOffers(h);
+  buildEndPanels(h);
+  buildInPlayPanels(h, root);
+  // The popup stands over everything until play starts.
+  buildTargetPopup(h, slots);
+}

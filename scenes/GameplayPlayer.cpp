@@ -1,0 +1,247 @@
+#include "scenes/GameplayPlayer.h"
+
+#include <cmath>
+#include <string>
+
+#include "boats/BoatCollision.h"
+#include "boats/BoatController.h"
+#include "boats/BoatInputControllerMobile.h"
+#include "boats/BoatManager.h"
+#include "engine/audio.h"
+#include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/CharacterMotor.h"
+#include "engine/mesh.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "hero/FPSInputControllerMobile.h"
+#include "hero/PlayerController.h"
+#include "play/SoundManager.h"
+#include "play/TreasureBox.h"
+#include "scenes/Models.h"
+#include "scenes/Sounds.h"
+#include "services/RewardVideoAds.h"
+
+using eng::GameObject;
+using glm::vec3;
+
+namespace {
+
+// --- sounds made here (the rest come from Sounds) -----------------------------------------
+
+using eng::Synth;
+
+std::shared_ptr<eng::AudioClip> gameOverJingle() {
+  static auto clip = [] {
+    std::vector<float> out;
+    const float notes[] = {523.f, 392.f, 330.f, 262.f};
+    for (int i = 0; i < 4; ++i) {
+      auto n = Synth::tone(notes[i], 0.3f, Synth::Wave::Triangle, 0.8f);
+      Synth::envelope(n, 0.01f, 0.08f, 0.6f, 0.15f);
+      Synth::mix(out, n, 1.f, 0.28f * static_cast<float>(i));
+    }
+    Synth::normalize(out, 0.8f);
+    return Synth::clip("GameOver", std::move(out));
+  }();
+  return clip;
+}
+
+std::shared_ptr<eng::AudioClip> happyChirp() {
+  static auto clip = [] {
+    std::vector<float> out;
+    const float notes[] = {440.f, 554.f, 659.f};
+    for (int i = 0; i < 3; ++i) {
+      auto n = Synth::tone(notes[i], 0.14f, Synth::Wave::Sine, 0.8f);
+      Synth::envelope(n, 0.005f, 0.04f, 0.6f, 0.06f);
+      Synth::mix(out, n, 1.f, 0.1f * static_cast<float>(i));
+    }
+    Synth::normalize(out, 0.7f);
+    return Synth::clip("Happy", std::move(out));
+  }();
+  return clip;
+}
+
+std::shared_ptr<eng::AudioClip> throwWhoosh() {
+  static auto clip = [] {
+    auto air = Synth::noise(0.35f, 0.9f, 21);
+    Synth::lowPass(air, 1800.f);
+    Synth::envelope(air, 0.05f, 0.1f, 0.5f, 0.2f);
+    Synth::normalize(air, 0.7f);
+    return Synth::clip("Throw", std::move(air));
+  }();
+  return clip;
+}
+
+eng::AudioSource* addSource(GameObject* parent, const char* name, bool loop) {
+  auto* o = GameObject::create(name, parent);
+  auto* s = o->addComponent<eng::AudioSource>();
+  s->loop = loop;
+  return s;
+}
+
+// The scene's sources and the switchboard that governs them.
+SoundManager* addSounds(GameObject* root) {
+  auto* o = GameObject::create("SoundManager", root);
+  auto* sm = o->addComponent<SoundManager>();
+  auto* shark = addSource(o, "SharkAudio", false);
+  auto* bg = addSource(o, "BackgroundAudio", false);
+  auto* player = addSource(o, "PlayerAudio", false);
+  auto* engine = addSource(o, "BoatAudio", true);
+  sm->sharkAudioSource = shark;
+  sm->bgSource = bg;
+  sm->playerSource = player;
+  sm->boatAudioSource = engine;
+  sm->sharkDeadSound = Sounds::splash();
+  sm->swardThrowSound = throwWhoosh();
+  sm->gameOverClip = gameOverJingle();
+  sm->playerDeadSound = Sounds::roar();
+  sm->playerHappySound = happyChirp();
+  sm->boatMovingSound = Sounds::engine();
+  sm->gameAudioSources = {shark, bg, player, engine};
+  return sm;
+}
+
+GameObject* addBox(GameObject* parent, const char* name, vec3 size, vec3 position, eng::Color colour) {
+  auto mesh = eng::MeshBuilder().box(size, glm::mat4(1.f), colour).build(name);
+  auto* o = Models::addModel(parent, name, mesh);
+  o->transform().localPosition = position;
+  return o;
+}
+
+// --- the boat ------------------------------------------------------------------------
+
+GameObject* addWake(GameObject* boat, const vec3& anchor) {
+  auto* wake = GameObject::create("BoatWaterParticles", boat);
+  wake->transform().localPosition = anchor;
+  const vec3 offsets[] = {{0.f, 0.f, 0.f}, {-1.2f, 0.f, 0.6f}, {1.2f, 0.f, 0.6f}};
+  const char* names[] = {"WakeStern", "WakeLeft", "WakeRight"};
+  for (int i = 0; i < 3; ++i) {
+    auto* w = GameObject::create(names[i], wake);
+    w->transform().localPosition = offsets[i];
+    auto* ps = w->addComponent<eng::ParticleSystem>(eng::ParticleKind::Wake);
+    ps->direction = vec3(0.f, 0.6f, -1.f);
+  }
+  return wake;
+}
+
+void addBoatCamera(GameObject* boat) {
+  auto* cam = GameObject::create("BoatCamera", boat);
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = vec3(0.f, 5.5f, -13.f);
+  cam->transform().setLocalEulerAngles(vec3(12.f, 0.f, 0.f));
+  auto* c = cam->addComponent<eng::Camera>();
+  c->fieldOfView = 60.f;
+  c->farClipPlane = 1500.f;
+}
+
+// The visible upgrade parts: twin engines, side rails and a roll bar, shown by the boat
+// upgrade level at the start of the level.
+std::vector<GameObject*> addBoatUpgrades(GameObject* boat) {
+  const eng::Color chrome(0.78f, 0.8f, 0.84f), red(0.82f, 0.16f, 0.14f), gold(0.95f, 0.75f, 0.2f);
+  std::vector<GameObject*> parts;
+  auto* up1 = addBox(boat, "BoatUpdate1", vec3(0.5f, 0.6f, 0.9f), vec3(0.9f, 0.6f, -2.6f), red);
+  auto* up2 = addBox(boat, "BoatUpdate2", vec3(0.12f, 0.25f, 4.2f), vec3(0.f, 1.1f, 0.f), chrome);
+  addBox(up2, "RailRight", vec3(0.12f, 0.25f, 4.2f), vec3(1.7f, 0.f, 0.f), chrome);
+  up2->transform().localPosition = vec3(-0.85f, 1.1f, 0.f);
+  auto* up3 = addBox(boat, "BoatUpdate3", vec3(2.2f, 0.15f, 0.2f), vec3(0.f, 2.4f, -1.2f), gold);
+  for (GameObject* p : {up1, up2, up3}) {
+    p->setActive(false);
+    parts.push_back(p);
+  }
+  return parts;
+}
+
+eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
+  auto* boat = GameObject::create("PlayerBoat", root);
+  boat->tag = "Boat";
+  boat->transform().localPosition = vec3(0.f, 0.f, -20.f);
+  const Models::BoatParts model = Models::addBoat(boat);
+  (void)model;
+  boat->addComponent<eng::CharacterMotor>();
+  auto* controller = boat->addComponent<BoatController>();
+  controller->boat = boat;
+  boat->addComponent<BoatInputControllerMobile>();
+  auto* manager = boat->addComponent<BoatManager>();
+  manager->boatWaterParticles = addWake(boat, Models::boatWakeAnchor());
+
+  // The collision part: a box around the hull that meets scenery and treasure boxes.
+  auto* hit = GameObject::create("BoatCollider", boat);
+  hit->tag = "Boat";
+  hit->transform().localPosition = vec3(0.f, 0.8f, 0.f);
+  auto* box = hit->addComponent<eng::BoxCollider>();
+  box->size = vec3(2.6f, 1.6f, 6.f);
+  box->isTrigger = true;
+  hit->addComponent<BoatCollision>();
+
+  addBoatCamera(boat);
+  parts.boatUpgrades = addBoatUpgrades(boat);
+  parts.boat = boat;
+  parts.boatManager = manager;
+  return boat;
+}
+
+// --- the hero --------------------------------------------------------------------------
+
+Models::Weapon weaponOf(int sceneNumber) {
+  return sceneNumber == 2   ? Models::Weapon::Spear
+         : sceneNumber == 3 ? Models::Weapon::Bow
+                            : Models::Weapon::Rifle;
+}
+
+void buildHero(GameObject* root, GameObject* boat, int sceneNumber, GameplayPlayerParts& parts) {
+  auto* heroObject = GameObject::create("PlayerController", root);
+  auto* pc = heroObject->addComponent<PlayerController>();
+  pc->boat = boat;
+
+  // The hero model in the boat view keeps the scale the hero reset gives it; the model under
+  // it is sized back to metres.
+  auto* action = GameObject::create("ActionHero", boat);
+  action->transform().localPosition = vec3(0.f, 1.f, 0.4f);
+  action->transform().localScale = vec3(PlayerController::heroScale);
+  auto* model = Models::addHero(action, weaponOf(sceneNumber));
+  model->transform().localScale = vec3(1.f / PlayerController::heroScale);
+  pc->actionHero = action;
+
+  // The sniper rig: its aiming gate (the aiming itself comes with the weapons) and the gun.
+  auto* rig = GameObject::create("SniperRig", boat);
+  rig->transform().localPosition = vec3(0.f, 2.6f, 0.8f);
+  rig->addComponent<FPSInputControllerMobile>();
+  parts.gun = GameObject::create("Gun", rig);
+
+  // The bullet action camera, off until a shot is followed.
+  auto* actionCam = GameObject::create("ActionCamera", root);
+  actionCam->addComponent<eng::Camera>()->setEnabled(false);
+  parts.actionCamera = actionCam->addComponent<eng::ActionCamera>();
+  parts.hero = pc;
+}
+
+// --- treasure boxes --------------------------------------------------------------------
+
+void addTreasureBoxes(GameObject* root, int environment) {
+  auto* group = GameObject::create("TreasureBoxes", root);
+  const float spread = environment == 3 ? 45.f : 60.f;
+  for (int i = 0; i < 4; ++i) {
+    const float a = (static_cast<float>(i) * 90.f + 25.f) * 3.14159265f / 180.f;
+    auto* box = GameObject::create("TreasureBox" + std::to_string(i + 1), group);
+    box->tag = "Treasure";
+    box->transform().localPosition = vec3(std::sin(a) * spread, 0.2f, std::cos(a) * spread);
+    Models::addModel(box, "Chest", Models::treasureBox());
+    auto* trigger = box->addComponent<eng::SphereCollider>();
+    trigger->radius = 1.6f;
+    trigger->isTrigger = true;
+    box->addComponent<TreasureBox>();
+  }
+}
+
+}  // namespace
+
+GameplayPlayerParts buildGameplayPlayer(int sceneNumber, int environment) {
+  GameplayPlayerParts parts;
+  auto* root = GameObject::create("GameplayPlayer");
+  parts.sounds = addSounds(root);
+  GameObject* boat = buildBoat(root, parts);
+  buildHero(root, boat, sceneNumber, parts);
+  addTreasureBoxes(root, environment);
+  // The run's video service (the first scene of a run makes it; later copies remove themselves).
+  GameObject::create("RewardVideoAds")->addComponent<RewardVideoAds>();
+  return parts;
+}
