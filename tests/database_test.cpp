@@ -76,6 +76,7 @@ TEST_F(GameDatabase, EveryStatementTextIsExactlyAsBuilt) {
                          "SELECT ItemId FROM'ShopItems'"};
   gameplayStart.insert(gameplayStart.end(), itemValues.begin(), itemValues.end());
   gameplayStart.push_back("SELECT Item,UpdateLevel,ItemId FROM'ShopItems'");
+  gameplayStart.push_back("SELECT TotalCoins,TotalDiamonds FROM'Store'");  // the display's own start step
 
   const StatementCase cases[] = {
       {"gameplay start", gameplayScene, nullptr, gameplayStart},

@@ -1,0 +1,56 @@
+// Cost of a gameplay frame: the real gameplay scene (scene 1, mountain, level 1) headless,
+// with play running (the boat driving, the level timer counting, the display up).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/ConnectDBTest.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/scenes.h"
+#include "engine/settings.h"
+#include "play/GameManager.h"
+#include "play/GameUI.h"
+#include "play/Target.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_GameplayFramePlaying(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_play_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  eng::Log::setLevel(eng::LogLevel::Error);
+  eng::Engine::reset();
+  eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
+  ConnectDBTest::disconnect();
+  const std::string savedData = eng::Platform::persistentDataPath();
+  eng::Platform::setPersistentDataPath(dir.string());
+  eng::Settings::reset();
+  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt("Help", 1);
+  registerGameScenes();
+  eng::SceneManager::loadNow(1);
+  eng::Engine::frames(1);
+  Target::instance->gameStart();
+  eng::Engine::frames(3);
+  // A long budget keeps the timer running through every iteration.
+  GameManager::instance->levelTime = 1e9f;
+  for (auto _ : state) eng::Engine::frame();
+  state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
+  state.counters["timer_running"] = GameManager::instance->stopTime ? 0.0 : 1.0;
+  eng::Engine::reset();
+  ConnectDBTest::disconnect();
+  eng::Settings::reset();
+  eng::Platform::setPersistentDataPath(savedData);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_GameplayFramePlaying)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
