@@ -1,6 +1,7 @@
 #include "scenes/GameplayPlayer.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "boats/BoatCollision.h"
@@ -156,12 +157,16 @@ eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   boat->transform().localPosition = vec3(0.f, 0.f, -20.f);
   const Models::BoatParts model = Models::addBoat(boat);
   (void)model;
-  boat->addComponent<eng::CharacterMotor>();
+  // The boat view's components wait for the start of play (the hero controller switches
+  // them on), so the boat lies still under the target popup.
+  auto* motor = boat->addComponent<eng::CharacterMotor>();
   auto* controller = boat->addComponent<BoatController>();
   controller->boat = boat;
-  boat->addComponent<BoatInputControllerMobile>();
+  auto* input = boat->addComponent<BoatInputControllerMobile>();
   auto* manager = boat->addComponent<BoatManager>();
   manager->boatWaterParticles = addWake(boat, Models::boatWakeAnchor());
+  for (eng::Component* c : std::initializer_list<eng::Component*>{motor, controller, input, manager})
+    c->setEnabled(false);
 
   // The collision part: a box around the hull that meets scenery and treasure boxes.
   auto* hit = GameObject::create("BoatCollider", boat);

@@ -52,7 +52,7 @@ TEST_F(PlayScene, TimeAndBoatUpgradesAddToTheBudgetSpeedAndLook) {
     SCOPED_TRACE("upgrade level " + std::to_string(c.level));
     start(upgrades(0, c.level, c.level, 0, 0));
     EXPECT_FLOAT_EQ(gm().levelTime, c.time);
-    EXPECT_FLOAT_EQ(boat().speed, c.speed);
+    EXPECT_FLOAT_EQ(gm().boatScript->speed, c.speed);
     const eng::Ref<eng::GameObject>* parts[3] = {&gm().boatUpdate1, &gm().boatUpdate2, &gm().boatUpdate3};
     for (int i = 0; i < 3; ++i) EXPECT_EQ((*parts[i])->activeSelf(), c.parts[i]) << "part " << i + 1;
     eng::Engine::reset();
@@ -63,6 +63,9 @@ TEST_F(PlayScene, StartControlStartsPlayAndPutsTheHeroOnTheBoat) {
   start();
   EXPECT_TRUE(gm().gamePaused);
   EXPECT_TRUE(active("TargetPopUp"));
+  const glm::vec3 moored = gm().boat->transform().position();
+  frames(30);
+  EXPECT_EQ(gm().boat->transform().position(), moored);  // the boat waits under the popup
   tap("TargetPopUp/StartButton");
   frames(1);
   EXPECT_FALSE(active("TargetPopUp"));

@@ -23,7 +23,7 @@ TEST_F(PlayScene, EveryGameplaySceneBuildsItsLevelPlayAndStartsWithoutErrors) {
     loadScene(index);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
     ASSERT_TRUE(GameUI::instance && GameManager::instance && Target::instance && SoundManager::instance &&
-                BoatManager::instance && PlayerController::instance);
+                PlayerController::instance);
     GameManager& g = gm();
     for (auto* r : {&g.pausePanel, &g.pauseButton, &g.zoomButton, &g.sniperButton, &g.boatButton,
                     &g.fireButton, &g.boat, &g.boatUpdate1, &g.boatUpdate2, &g.boatUpdate3, &g.helpScreen1,
@@ -48,6 +48,8 @@ TEST_F(PlayScene, EveryGameplaySceneBuildsItsLevelPlayAndStartsWithoutErrors) {
     frames(1);
     EXPECT_FALSE(gm().gamePaused);
     EXPECT_GT(gm().initialTime, 0.f);
+    frames(1);
+    EXPECT_EQ(BoatManager::instance.get(), gm().boatScript.get());
     eng::Engine::reset();
   }
 }

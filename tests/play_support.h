@@ -26,10 +26,12 @@ class PlayScene : public datatest::DataFixture {
     eng::Settings::setInt("Help", help);
     loadScene(index);
   }
-  // Start, then leave the target popup as its start control does.
+  // Start, then leave the target popup as its start control does; the boat starts driving
+  // in the frame after.
   void startPlaying(const std::string& sql = {}, int pls = 1, int help = 1) {
     start(sql, pls, help);
     tap("TargetPopUp/StartButton");
+    frames(1);
   }
 
   static GameUI& ui() { return *GameUI::instance; }
