@@ -229,6 +229,12 @@ void GameManager::levelTimer() {
     return;
   }
   if (bar->fillAmount() >= 1.f) return;
+  if (!(levelTime > 0.f)) {
+    // A level without a budget (a missing level row) is not timed rather than over at once.
+    if (!warnedNoBudget_) eng::Log::warn("GameManager: the level has no time budget; the timer does not run");
+    warnedNoBudget_ = true;
+    return;
+  }
   initialTime += timerSpeed;
   bar->setFillAmount(initialTime / levelTime);
   if (static_cast<double>(bar->fillAmount()) >= 0.98) {

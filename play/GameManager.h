@@ -68,4 +68,5 @@ class GameManager : public eng::Component {
   eng::Sequence showFirstHelpScreen();
   eng::Sequence stopBoatForHelp();
   bool warnedNoTimer_ = false;
+  bool warnedNoBudget_ = false;
 };

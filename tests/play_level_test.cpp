@@ -167,6 +167,15 @@ TEST_F(PlayScene, TimeOfferOpensAtTheFrameTheBudgetAndSpeedPredict) {
   EXPECT_FLOAT_EQ(gm().initialTime, 8820.f);  // the timer stands while the offer shows
 }
 
+TEST_F(PlayScene, ALevelWithoutATimeBudgetIsNotTimedAndSaysSo) {
+  eng::LogCapture log;
+  startPlaying("UPDATE LevelTable SET Time=0 WHERE Level=1;");
+  frames(10);
+  EXPECT_FALSE(ui().gameCantinuePanelShow);
+  EXPECT_EQ(gm().initialTime, 0.f);
+  EXPECT_EQ(log.count("no time budget"), 1u);
+}
+
 TEST_F(PlayScene, PauseStopsTimeAndSoundsAndResumeRestoresThem) {
   startPlaying();
   eng::AudioSource* engine = SoundManager::instance->boatAudioSource.get();
