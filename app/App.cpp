@@ -159,7 +159,8 @@ int runSharkHunt(int argc, char** argv) {
   }
   if (code == 0) {
     long long frames = o.frames;
-    if (frames < 0 && o.headless) frames = script.empty() ? 600 : 0;  // a headless run needs an end
+    // A headless run needs an end; a scripted run ends with its script (plus --frames).
+    if (frames < 0 && (o.headless || !script.empty())) frames = script.empty() ? 600 : 0;
     for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i) eng::Engine::frame();
   }
   if (!o.screenshot.empty() && code == 0) {

@@ -100,7 +100,7 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
   s.waterMaterial = std::make_shared<eng::Material>("Water", "Water");
   s.waterMaterial->setColor("_BaseColor", look.waterBase);
   s.waterMaterial->setColor("_ReflectionColor", look.waterReflection);
-  s.waterMaterial->setFloat("_WaveHeight", 0.35f);
+  s.waterMaterial->setFloat("_WaveHeight", 0.22f);
   s.waterMaterial->setFloat("_WaveSpeed", 1.f);
   s.water = Models::addModel(s.root, "Water", Models::waterGrid(1200.f, 150, 170.f), s.waterMaterial);
   return s;

@@ -128,7 +128,7 @@ void addBoatCamera(GameObject* boat) {
   auto* cam = GameObject::create("BoatCamera", boat);
   cam->tag = "MainCamera";
   cam->transform().localPosition = vec3(0.f, 5.5f, -13.f);
-  cam->transform().setLocalEulerAngles(vec3(12.f, 0.f, 0.f));
+  cam->transform().setLocalEulerAngles(vec3(6.f, 0.f, 0.f));  // the boat in the lower third
   auto* c = cam->addComponent<eng::Camera>();
   c->fieldOfView = 60.f;
   c->farClipPlane = 1500.f;
@@ -154,7 +154,7 @@ std::vector<GameObject*> addBoatUpgrades(GameObject* boat) {
 eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   auto* boat = GameObject::create("PlayerBoat", root);
   boat->tag = "Boat";
-  boat->transform().localPosition = vec3(0.f, 0.f, -20.f);
+  boat->transform().localPosition = vec3(0.f, 0.2f, -20.f);  // the deck rides above the wave crests
   const Models::BoatParts model = Models::addBoat(boat);
   (void)model;
   // The boat view's components wait for the start of play (the hero controller switches
