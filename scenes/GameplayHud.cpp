@@ -302,7 +302,7 @@ DisplaySlots buildTargetDisplay(Hud& h) {
 
 // The popup before play: level number, the three target slots and the start control.
 void buildTargetPopup(Hud& h, const DisplaySlots& d) {
-  auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 80.f}, {760.f, 360.f}, kPanel);
+  auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 70.f}, {760.f, 370.f}, kPanel);
   auto* target = popup->addComponent<Target>();
   target->td1 = d.slots[0];
   target->td2 = d.slots[1];
@@ -319,7 +319,7 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
   eng::Text* texts[3];
   for (int i = 0; i < 3; ++i) {
     GameObject* parent = i == 0 ? popup : slots[0];
-    const vec2 at = i == 0 ? vec2(0.f, -5.f) : vec2(100.f * i, 0.f);
+    const vec2 at = i == 0 ? vec2(0.f, -50.f) : vec2(100.f * i, 0.f);
     slots[i] = panel(parent, "tp" + std::to_string(i + 1), kCentre, at, {96.f, 48.f}, Color::white);
     texts[i] = label(slots[i], "Count", kCentre, {0.f, -52.f}, {96.f, 50.f}, "0", 40, kText, true);
     slots[i]->setActive(false);
@@ -333,7 +333,7 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
   target->blueSharkImage = sharkSprite("BlueShark", Color(0.33f, 0.45f, 0.62f), Color(0.88f, 0.9f, 0.92f));
   target->blackSharkImage = sharkSprite("BlackShark", Color(0.16f, 0.17f, 0.19f), Color(0.72f, 0.73f, 0.75f));
   target->whiteSharkImage = sharkSprite("WhiteShark", Color(0.9f, 0.88f, 0.8f), Color(1.f, 0.95f, 0.78f));
-  button(popup, "StartButton", kCentre, {0.f, -128.f}, {280.f, 84.f}, kButtonGreen, "START", popup,
+  button(popup, "StartButton", kCentre, {255.f, -128.f}, {230.f, 84.f}, kButtonGreen, "START", popup,
          "Target.gameStart");
 }
 
