@@ -189,15 +189,5 @@ void DataBaseManagement::updateItem(const std::string& idName) {
   if (level == 0) return;
   // Bought during play: the item's value takes effect from the next scene on.
   shop->refreshShopPanel();
-  GameStore& s = *shop;
-  if (idName == "Gun")
-    s.changeUpdatedImage(level, s.gunIcon.get(), s.gunImage);
-  else if (idName == "Time")
-    s.changeUpdatedImage(level, s.timeIcon.get(), s.timeImage);
-  else if (idName == "Boat")
-    s.changeUpdatedImage(level, s.boatIcon.get(), s.boatImage);
-  else if (idName == "Spear")
-    s.changeUpdatedImage(level, s.spearIcon.get(), s.spearImage);
-  else if (idName == "Arrow")
-    s.changeUpdatedImage(level, s.arrowIcon.get(), s.arrowImage);
+  showItemLevel(*shop, idName, level);
 }

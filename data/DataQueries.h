@@ -44,3 +44,19 @@ class DataQueries {
   static int raiseItem(ConnectDBTest& db, const std::string& itemName);
   static constexpr int maxItemLevel = 3;
 };
+
+// Shows an item's new upgrade level on its store icon; the menu store and the in-play store
+// share the same icon fields.
+template <class StoreT>
+void showItemLevel(StoreT& store, const std::string& idName, int level) {
+  if (idName == "Gun")
+    store.changeUpdatedImage(level, store.gunIcon.get(), store.gunImage);
+  else if (idName == "Time")
+    store.changeUpdatedImage(level, store.timeIcon.get(), store.timeImage);
+  else if (idName == "Boat")
+    store.changeUpdatedImage(level, store.boatIcon.get(), store.boatImage);
+  else if (idName == "Spear")
+    store.changeUpdatedImage(level, store.spearIcon.get(), store.spearImage);
+  else if (idName == "Arrow")
+    store.changeUpdatedImage(level, store.arrowIcon.get(), store.arrowImage);
+}

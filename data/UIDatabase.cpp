@@ -66,17 +66,7 @@ void UIDatabase::updateItem(const std::string& idName) {
   const int level = DataQueries::raiseItem(*db, idName);
   if (level == 0) return;
   shop->refreshShopPanel();
-  Store& s = *shop;
-  if (idName == "Gun")
-    s.changeUpdatedImage(level, s.gunIcon.get(), s.gunImage);
-  else if (idName == "Time")
-    s.changeUpdatedImage(level, s.timeIcon.get(), s.timeImage);
-  else if (idName == "Boat")
-    s.changeUpdatedImage(level, s.boatIcon.get(), s.boatImage);
-  else if (idName == "Spear")
-    s.changeUpdatedImage(level, s.spearIcon.get(), s.spearImage);
-  else if (idName == "Arrow")
-    s.changeUpdatedImage(level, s.arrowIcon.get(), s.arrowImage);
+  showItemLevel(*shop, idName, level);
 }
 
 void UIDatabase::setUpdateShopItems() {

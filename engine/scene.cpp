@@ -523,14 +523,7 @@ void World::removeComponentNow(Component* c) {
 void World::removeTree(GameObject* o) {
   // Children first, then this object's components, then the object itself.
   while (!o->children_.empty()) removeTree(o->children_.back());
-  for (std::size_t i = 0; i < o->components_.size(); ++i) {
-    Component* c = o->components_[i].get();
-    Sequences::stopOwnedBy(c);
-    if (c->live_) {
-      c->live_ = false;
-      guarded(c, "onDisable", [&] { c->onDisable(); });
-    }
-  }
+  deactivateComponents(o);
   for (std::size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
     if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
