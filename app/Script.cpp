@@ -110,30 +110,30 @@ bool compareValues(const std::string& l, const std::string& op, const std::strin
   return true;
 }
 
-bool readField(const std::string& path, std::string& out, std::string& error) {
+namespace {
+// The field and live instance named by "Component.field".
+const eng::FieldInfo* resolveField(const std::string& path, eng::Component*& live, std::string& error) {
   const eng::ClassInfo* info;
-  eng::Component* live;
   std::string field;
-  if (!resolve(path, info, live, field, error)) return false;
+  if (!resolve(path, info, live, field, error)) return nullptr;
   const eng::FieldInfo* f = info->field(field);
-  if (!f) {
-    error = info->name + " has no field " + field;
-    return false;
-  }
+  if (!f) error = info->name + " has no field " + field;
+  return f;
+}
+}  // namespace
+
+bool readField(const std::string& path, std::string& out, std::string& error) {
+  eng::Component* live;
+  const eng::FieldInfo* f = resolveField(path, live, error);
+  if (!f) return false;
   out = eng::valueToText(f->get(live));
   return true;
 }
 
 bool writeField(const std::string& path, const std::string& value, std::string& error) {
-  const eng::ClassInfo* info;
   eng::Component* live;
-  std::string field;
-  if (!resolve(path, info, live, field, error)) return false;
-  const eng::FieldInfo* f = info->field(field);
-  if (!f) {
-    error = info->name + " has no field " + field;
-    return false;
-  }
+  const eng::FieldInfo* f = resolveField(path, live, error);
+  if (!f) return false;
   if (!f->set(live, value)) {
     error = "cannot store '" + value + "' in " + path;
     return false;
