@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -64,9 +63,12 @@ int runSharkHunt(int argc, char** argv) {
   cli.add_flag("--headless", o.headless, "no window and no audio device; fixed steps at --fps");
   cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", o.fps, "frame rate of headless steps (default 60)")->check(CLI::PositiveNumber);
-  cli.add_option("--seed", o.seed, "seed of the random source (default: from the clock)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", o.seed, "seed of the random source (default: from the clock)")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", o.dataDir, "writable data directory");
-  cli.add_option("--set", o.sets, "KEY=VALUE: write an integer into the settings store before the first scene loads (repeatable)")
+  cli.add_option(
+         "--set", o.sets,
+         "KEY=VALUE: write an integer into the settings store before the first scene loads (repeatable)")
       ->allow_extra_args(false);
   cli.add_option("--scene", o.scene, "start in build index N instead of 0")->check(CLI::Range(0, 9));
   cli.add_option("--script", o.script, "run a script");
@@ -139,8 +141,9 @@ int runSharkHunt(int argc, char** argv) {
   }
 
   // Stores, seed, scenes.
-  uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
-                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t seed = o.seed >= 0
+                      ? static_cast<uint64_t>(o.seed)
+                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
   if (!o.dataDir.empty()) eng::Platform::setPersistentDataPath(o.dataDir);
   eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
@@ -161,7 +164,8 @@ int runSharkHunt(int argc, char** argv) {
     long long frames = o.frames;
     // A headless run needs an end; a scripted run ends with its script (plus --frames).
     if (frames < 0 && (o.headless || !script.empty())) frames = script.empty() ? 600 : 0;
-    for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i) eng::Engine::frame();
+    for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i)
+      eng::Engine::frame();
   }
   if (!o.screenshot.empty() && code == 0) {
     if (!eng::Engine::backend()->writeScreenshot(o.screenshot)) code = 1;

@@ -94,15 +94,21 @@ bool compareValues(const std::string& l, const std::string& op, const std::strin
   } else {
     cmp = l.compare(r) < 0 ? -1 : (l == r ? 0 : 1);
   }
-  if (op == "==") result = cmp == 0;
-  else if (op == "!=") result = cmp != 0;
+  if (op == "==")
+    result = cmp == 0;
+  else if (op == "!=")
+    result = cmp != 0;
   else if (!ordered && (op == "<" || op == "<=" || op == ">" || op == ">=")) {
     error = "booleans have no order (" + op + ")";
     return false;
-  } else if (op == "<") result = cmp < 0;
-  else if (op == "<=") result = cmp <= 0;
-  else if (op == ">") result = cmp > 0;
-  else if (op == ">=") result = cmp >= 0;
+  } else if (op == "<")
+    result = cmp < 0;
+  else if (op == "<=")
+    result = cmp <= 0;
+  else if (op == ">")
+    result = cmp > 0;
+  else if (op == ">=")
+    result = cmp >= 0;
   else {
     error = "unknown comparison '" + op + "'";
     return false;
@@ -172,7 +178,8 @@ bool queryGameDatabase(const std::string& sql, std::string& out, std::string& er
   bool ok = false;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, &tail) != SQLITE_OK) {
     error = std::string("query failed: ") + sqlite3_errmsg(db);
-  } else if (!sqlite3_stmt_readonly(st) || (tail && *tail && std::string(tail).find_first_not_of(" \t\r\n;") != std::string::npos)) {
+  } else if (!sqlite3_stmt_readonly(st) ||
+             (tail && *tail && std::string(tail).find_first_not_of(" \t\r\n;") != std::string::npos)) {
     error = "only one read-only statement is allowed";
   } else {
     int rc = sqlite3_step(st);
@@ -296,22 +303,32 @@ ScriptResult runScript(const std::vector<ScriptLine>& lines) {
       if (!need(l, 5) || !readNumber(w[2], id) || !readNumber(w[3], x) || !readNumber(w[4], y))
         return fail(2, l, "usage: touch down|move|up ID X Y");
       eng::TouchPhase ph;
-      if (w[1] == "down") ph = eng::TouchPhase::Began;
-      else if (w[1] == "move") ph = eng::TouchPhase::Moved;
-      else if (w[1] == "up") ph = eng::TouchPhase::Ended;
-      else return fail(2, l, "usage: touch down|move|up ID X Y");
+      if (w[1] == "down")
+        ph = eng::TouchPhase::Began;
+      else if (w[1] == "move")
+        ph = eng::TouchPhase::Moved;
+      else if (w[1] == "up")
+        ph = eng::TouchPhase::Ended;
+      else
+        return fail(2, l, "usage: touch down|move|up ID X Y");
       eng::Input::injectTouch(ph, static_cast<int>(id), glm::vec2(x, y));
     } else if (cmd == "key") {
       if (!need(l, 2) || w[1] != "back") return fail(2, l, "usage: key back");
       eng::Input::injectBackKey();
     } else if (cmd == "app") {
       if (!need(l, 2)) return fail(2, l, "usage: app pause|resume|focus-lost|focus-gained|quit");
-      if (w[1] == "pause") eng::Engine::applicationPause(true);
-      else if (w[1] == "resume") eng::Engine::applicationPause(false);
-      else if (w[1] == "focus-lost") eng::Engine::applicationFocus(false);
-      else if (w[1] == "focus-gained") eng::Engine::applicationFocus(true);
-      else if (w[1] == "quit") eng::Engine::applicationQuit();
-      else return fail(2, l, "usage: app pause|resume|focus-lost|focus-gained|quit");
+      if (w[1] == "pause")
+        eng::Engine::applicationPause(true);
+      else if (w[1] == "resume")
+        eng::Engine::applicationPause(false);
+      else if (w[1] == "focus-lost")
+        eng::Engine::applicationFocus(false);
+      else if (w[1] == "focus-gained")
+        eng::Engine::applicationFocus(true);
+      else if (w[1] == "quit")
+        eng::Engine::applicationQuit();
+      else
+        return fail(2, l, "usage: app pause|resume|focus-lost|focus-gained|quit");
     } else if (cmd == "call") {
       if (w.size() < 2) return fail(2, l, "usage: call Component.operation [ARG...]");
       if (!callOperation(w[1], std::vector<std::string>(w.begin() + 2, w.end()), err)) return fail(3, l, err);
@@ -348,7 +365,10 @@ ScriptResult runScript(const std::vector<ScriptLine>& lines) {
       }
       bool ok = false;
       if (!compareValues(left, w[opAt], w[opAt + 1], ok, err)) return fail(2, l, err);
-      if (!ok) return fail(3, l, "expectation failed: " + what + " is " + left + ", expected " + w[opAt] + " " + w[opAt + 1]);
+      if (!ok)
+        return fail(
+            3, l,
+            "expectation failed: " + what + " is " + left + ", expected " + w[opAt] + " " + w[opAt + 1]);
     } else if (cmd == "state") {
       if (!need(l, 2)) return fail(2, l, "usage: state FILE");
       if (!writeStateSnapshot(w[1])) return fail(1, l, "cannot write " + w[1]);

@@ -22,7 +22,8 @@ std::string valueToText(const Value& v) {
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(long long i) const { return std::to_string(i); }
     std::string operator()(double d) const {
-      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return std::to_string(static_cast<long long>(d));
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.9g", d);
       return buf;
@@ -135,7 +136,8 @@ Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std:
   }
   Component* target = object ? object->getComponentByName(cls) : nullptr;
   if (!target && info->instance) target = info->instance();
-  if (!target) Log::warn("binding '" + classDotOp + "': no " + cls + " on '" + (object ? object->name : "") + "' yet");
+  if (!target)
+    Log::warn("binding '" + classDotOp + "': no " + cls + " on '" + (object ? object->name : "") + "' yet");
   b.target = target;
   b.args = std::move(args);
   return b;

@@ -149,7 +149,7 @@ struct Binding {
   Ref<Component> target;
   const OpInfo* op = nullptr;
   std::vector<std::string> args;
-  std::string label;  // "Class.operation", for logs
+  std::string label;    // "Class.operation", for logs
   void invoke() const;  // guarded: an exception is logged, never thrown
 };
 
@@ -160,24 +160,24 @@ Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std:
 }  // namespace eng
 
 // In a component class body: ENG_COMPONENT(GameManager)
-#define ENG_COMPONENT(Class)                                                          \
- public:                                                                              \
-  static const ::eng::ClassInfo& staticClass();                                       \
-  const ::eng::ClassInfo& classInfo() const override { return staticClass(); }        \
-  static void describe(::eng::ClassBuilder<Class>& b);                                \
-                                                                                      \
+#define ENG_COMPONENT(Class)                                                   \
+ public:                                                                       \
+  static const ::eng::ClassInfo& staticClass();                                \
+  const ::eng::ClassInfo& classInfo() const override { return staticClass(); } \
+  static void describe(::eng::ClassBuilder<Class>& b);                         \
+                                                                               \
  private:
 
 // In the class's source file: ENG_DEFINE_COMPONENT(GameManager) { b.field(...); ... }
-#define ENG_DEFINE_COMPONENT(Class)                                                   \
-  const ::eng::ClassInfo& Class::staticClass() {                                      \
-    static const ::eng::ClassInfo& info = [] () -> const ::eng::ClassInfo& {          \
-      ::eng::ClassInfo& i = ::eng::Registry::define(#Class);                          \
-      ::eng::ClassBuilder<Class> builder(i);                                          \
-      Class::describe(builder);                                                       \
-      return i;                                                                       \
-    }();                                                                              \
-    return info;                                                                      \
-  }                                                                                   \
+#define ENG_DEFINE_COMPONENT(Class)                                                     \
+  const ::eng::ClassInfo& Class::staticClass() {                                        \
+    static const ::eng::ClassInfo& info = []() -> const ::eng::ClassInfo& {             \
+      ::eng::ClassInfo& i = ::eng::Registry::define(#Class);                            \
+      ::eng::ClassBuilder<Class> builder(i);                                            \
+      Class::describe(builder);                                                         \
+      return i;                                                                         \
+    }();                                                                                \
+    return info;                                                                        \
+  }                                                                                     \
   [[maybe_unused]] static const bool registered_##Class = (Class::staticClass(), true); \
   void Class::describe([[maybe_unused]] ::eng::ClassBuilder<Class>& b)

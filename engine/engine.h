@@ -57,11 +57,11 @@ class Engine {
 
 // Per-frame hooks of the subsystems, called by the loop; each lives with its subsystem.
 namespace systems {
-void physicsStep(float dt);                       // physics.cpp: bodies, controllers, contacts
-void animatorsUpdate(float dt);                   // animator.cpp: state machines, events, clip players
-void uiPass();                                    // ui.cpp: hit testing, presses, 3D presses
-void audioUpdate(float dt);                       // audio.cpp: playback positions
-void particlesUpdate(float dt);                   // render.cpp: particle effects
+void physicsStep(float dt);      // physics.cpp: bodies, controllers, contacts
+void animatorsUpdate(float dt);  // animator.cpp: state machines, events, clip players
+void uiPass();                   // ui.cpp: hit testing, presses, 3D presses
+void audioUpdate(float dt);      // audio.cpp: playback positions
+void particlesUpdate(float dt);  // render.cpp: particle effects
 }  // namespace systems
 
 }  // namespace eng

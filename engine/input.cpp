@@ -13,7 +13,9 @@ float Input::getAxis(std::string_view name) {
   return 0.f;
 }
 
-void Input::injectTouch(TouchPhase phase, int id, glm::vec2 position) { events_.push_back({phase, id, position}); }
+void Input::injectTouch(TouchPhase phase, int id, glm::vec2 position) {
+  events_.push_back({phase, id, position});
+}
 
 void Input::injectPointerMove(glm::vec2 position) {
   pendingAxes_ += (position - pointer_) * axisPerPixel;
@@ -26,7 +28,9 @@ void Input::injectBackKey() { pendingBack_ = true; }
 
 void Input::beginFrame() {
   // Touches that ended last frame go; the others stand still until an event moves them.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = glm::vec2(0.f);
@@ -34,7 +38,8 @@ void Input::beginFrame() {
   pointerPressed_ = pointerReleased_ = false;
   glm::vec2 touchAxes(0.f);
   for (const Event& e : events_) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
     if (e.phase == TouchPhase::Began) {
       if (it == touches_.end()) {
         touches_.push_back({e.id, e.pos, glm::vec2(0.f), TouchPhase::Began});

@@ -1,10 +1,9 @@
 #pragma once
 // Input of this frame: touches, the pointer, the mouse axes and the back key. Backends and
 // scripts feed it through the inject calls; they take effect at the start of the next frame.
+#include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace eng {
 

@@ -17,10 +17,14 @@ int nextSinkId = 1;
 bool console = true;
 const char* levelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Error: return "error";
-    case LogLevel::Warn: return "warn";
-    case LogLevel::Info: return "info";
-    case LogLevel::Debug: return "debug";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Warn:
+      return "warn";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Debug:
+      return "debug";
   }
   return "?";
 }
@@ -30,8 +34,10 @@ void Log::setLevel(LogLevel level) { level_ = level; }
 LogLevel Log::level() { return level_; }
 
 bool Log::parseLevel(std::string_view text, LogLevel& out) {
-  static const std::pair<const char*, LogLevel> names[] = {
-      {"error", LogLevel::Error}, {"warn", LogLevel::Warn}, {"info", LogLevel::Info}, {"debug", LogLevel::Debug}};
+  static const std::pair<const char*, LogLevel> names[] = {{"error", LogLevel::Error},
+                                                           {"warn", LogLevel::Warn},
+                                                           {"info", LogLevel::Info},
+                                                           {"debug", LogLevel::Debug}};
   for (auto& [n, l] : names)
     if (text == n) {
       out = l;
@@ -43,7 +49,8 @@ bool Log::parseLevel(std::string_view text, LogLevel& out) {
 void Log::write(LogLevel level, std::string_view message) {
   if (!enabled(level)) return;
   std::lock_guard lock(sinkMutex());
-  if (console) std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
+  if (console)
+    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
   for (auto& [id, sink] : sinks()) sink(level, message);
 }
 

@@ -69,8 +69,7 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const { return static_cast<T*>(ObjectTable::lookup(slot_, gen_)); }
   T* operator->() const {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -132,12 +131,16 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& up) {
   if (glm::length(d) > 1e-6f) setRotation(lookRotation(d, up));
 }
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorld() * glm::vec4(p, 1.f));
+}
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {
+  return glm::inverse(rotation()) * d;
+}
 
 // --- Component -------------------------------------------------------------------------
 
@@ -196,8 +199,9 @@ void GameObject::setParent(GameObject* p, bool keep) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
     glm::vec3 ps = p ? p->transform_.lossyScale() : glm::vec3(1.f);
-    transform_.localScale = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                                      ps.z != 0 ? scale.z / ps.z : scale.z);
+    transform_.localScale =
+        glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                  ps.z != 0 ? scale.z / ps.z : scale.z);
   }
   World::get().setObjectActive(this, activeSelf_);  // re-evaluate activity under the new parent
 }
@@ -366,7 +370,8 @@ void World::endBatch() {
     if (Component* c = r.get(); c && c->owner_->activeInHierarchy_ && !c->removalPending()) wake(c);
   for (auto& r : batch) {
     Component* c = r.get();
-    if (!c || c->removalPending() || !c->awoken_ || !c->enabled_ || c->live_ || !c->owner_->activeInHierarchy_)
+    if (!c || c->removalPending() || !c->awoken_ || !c->enabled_ || c->live_ ||
+        !c->owner_->activeInHierarchy_)
       continue;
     c->live_ = true;
     guarded(c, "onEnable", [&] { c->onEnable(); });
@@ -444,10 +449,11 @@ void World::flushNewComponents() {
   if (newComponents_.empty()) return;
   for (Component* c : newComponents_) {
     auto key = [](const Component* x) { return std::pair(x->order_, x->seq_); };
-    auto it = std::upper_bound(updateList_.begin(), updateList_.end(), c, [&](const Component* a, const Component* b) {
-      if (!b) return true;
-      return key(a) < key(b);
-    });
+    auto it = std::upper_bound(updateList_.begin(), updateList_.end(), c,
+                               [&](const Component* a, const Component* b) {
+                                 if (!b) return true;
+                                 return key(a) < key(b);
+                               });
     updateList_.insert(it, c);
   }
   newComponents_.clear();
@@ -457,12 +463,13 @@ void World::runPendingStarts() {
   if (pendingStarts_.empty()) return;
   startScratch_.clear();
   startScratch_.swap(pendingStarts_);
-  std::stable_sort(startScratch_.begin(), startScratch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    Component* x = a.get();
-    Component* y = b.get();
-    if (!x || !y) return x != nullptr && y == nullptr;
-    return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
-  });
+  std::stable_sort(startScratch_.begin(), startScratch_.end(),
+                   [](const Ref<Component>& a, const Ref<Component>& b) {
+                     Component* x = a.get();
+                     Component* y = b.get();
+                     if (!x || !y) return x != nullptr && y == nullptr;
+                     return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
+                   });
   for (auto& r : startScratch_) {
     Component* c = r.get();
     if (!c) continue;
@@ -594,11 +601,13 @@ void World::forEachLive(F&& f) {
 
 void World::sendApplicationPause(bool paused) {
   flushNewComponents();
-  forEachLive([&](Component* c) { guarded(c, "onApplicationPause", [&] { c->onApplicationPause(paused); }); });
+  forEachLive(
+      [&](Component* c) { guarded(c, "onApplicationPause", [&] { c->onApplicationPause(paused); }); });
 }
 void World::sendApplicationFocus(bool focused) {
   flushNewComponents();
-  forEachLive([&](Component* c) { guarded(c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); }); });
+  forEachLive(
+      [&](Component* c) { guarded(c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); }); });
 }
 void World::sendApplicationQuit() {
   flushNewComponents();

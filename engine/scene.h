@@ -3,14 +3,13 @@
 // runs their lifecycle: creation (awake) -> enable -> start (once, before the first update)
 // -> update / physics step -> disable -> destroy.
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/bindings.h"
 #include "engine/object.h"
@@ -162,7 +161,7 @@ class GameObject final : public Object {
   const std::vector<GameObject*>& children() const { return children_; }
   void setParent(GameObject* parent, bool keepWorldPlacement = true);
   GameObject* child(std::string_view name) const;  // direct child by name
-  GameObject* find(std::string_view path) const;    // descendant by "a/b/c"
+  GameObject* find(std::string_view path) const;   // descendant by "a/b/c"
   bool survivesLoad() const;
   bool compareTag(std::string_view t) const { return tag == t; }
 

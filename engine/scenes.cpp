@@ -18,7 +18,8 @@ void SceneManager::setBuildList(std::vector<SceneDef> scenes) { buildList() = st
 int SceneManager::sceneCount() { return static_cast<int>(buildList().size()); }
 
 const std::string& SceneManager::activeName() {
-  return active_ >= 0 && active_ < sceneCount() ? buildList()[static_cast<std::size_t>(active_)].name : noName;
+  return active_ >= 0 && active_ < sceneCount() ? buildList()[static_cast<std::size_t>(active_)].name
+                                                : noName;
 }
 
 int SceneManager::indexOf(const std::string& name) {

@@ -28,11 +28,20 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   p.wait = kind;
   p.predicate = nullptr;
   switch (kind) {
-    case WaitKind::NextFrame: p.frame = Time::frameCount(); break;
-    case WaitKind::Scaled: p.until = Time::time() + amount; break;
-    case WaitKind::Real: p.until = Time::realtimeSinceStartup() + amount; break;
-    case WaitKind::Until: p.predicate = std::move(predicate); break;
-    case WaitKind::None: break;
+    case WaitKind::NextFrame:
+      p.frame = Time::frameCount();
+      break;
+    case WaitKind::Scaled:
+      p.until = Time::time() + amount;
+      break;
+    case WaitKind::Real:
+      p.until = Time::realtimeSinceStartup() + amount;
+      break;
+    case WaitKind::Until:
+      p.predicate = std::move(predicate);
+      break;
+    case WaitKind::None:
+      break;
   }
 }
 
@@ -54,10 +63,10 @@ struct Record {
 struct Scheduler {
   std::vector<Record> records;
   uint64_t nextId = 1;
-  int busy = 0;                 // start() and resumeDue() nesting; compaction waits for 0
+  int busy = 0;  // start() and resumeDue() nesting; compaction waits for 0
   std::size_t deadCount = 0;
-  Sequence::Handle running;     // the sequence whose code runs right now
-  bool runningKilled = false;   // it was stopped from inside; destroy when it suspends
+  Sequence::Handle running;    // the sequence whose code runs right now
+  bool runningKilled = false;  // it was stopped from inside; destroy when it suspends
 };
 
 Scheduler& sched() {
@@ -106,11 +115,16 @@ bool step(Sequence::Handle h, Ref<Component> owner) {
 
 bool due(const Sequence::promise_type& p) {
   switch (p.wait) {
-    case WaitKind::NextFrame: return Time::frameCount() > p.frame;
-    case WaitKind::Scaled: return Time::time() >= p.until;
-    case WaitKind::Real: return Time::realtimeSinceStartup() >= p.until;
-    case WaitKind::Until: return !p.predicate || p.predicate();
-    case WaitKind::None: return true;
+    case WaitKind::NextFrame:
+      return Time::frameCount() > p.frame;
+    case WaitKind::Scaled:
+      return Time::time() >= p.until;
+    case WaitKind::Real:
+      return Time::realtimeSinceStartup() >= p.until;
+    case WaitKind::Until:
+      return !p.predicate || p.predicate();
+    case WaitKind::None:
+      return true;
   }
   return true;
 }

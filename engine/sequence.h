@@ -25,12 +25,14 @@ class Sequence {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;      // scaled or real time
-    uint64_t frame = 0;    // frame at which a next-frame wait was made
+    double until = 0;    // scaled or real time
+    uint64_t frame = 0;  // frame at which a next-frame wait was made
     std::function<bool()> predicate;
     std::exception_ptr error;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

@@ -10,9 +10,9 @@ class Time {
   static float deltaTime() { return delta_; }
   static float unscaledDeltaTime() { return unscaledDelta_; }
   static float fixedDeltaTime() { return fixedDelta_; }
-  static double time() { return time_; }                         // scaled seconds since start-up
-  static double unscaledTime() { return unscaledTime_; }         // unscaled seconds of frames
-  static double realtimeSinceStartup() { return realtime_; }     // real clock (headless: steps)
+  static double time() { return time_; }                      // scaled seconds since start-up
+  static double unscaledTime() { return unscaledTime_; }      // unscaled seconds of frames
+  static double realtimeSinceStartup() { return realtime_; }  // real clock (headless: steps)
   static uint64_t frameCount() { return frames_; }
   static float timeScale() { return scale_; }
   static void setTimeScale(float s) { scale_ = s < 0.f ? 0.f : s; }

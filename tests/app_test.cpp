@@ -1,6 +1,5 @@
 // The sharkhunt command line and script contract, run as a separate process.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -66,7 +65,8 @@ TEST_F(AppRun, SameSeedAndScriptWriteTheSameSnapshotApartFromRealTime) {
                       "frames 30\n"
                       "setting Probe 7\n"
                       "wait 0.5\n"
-                      "state " + (dir_ / "mid.json").string() + "\n");
+                      "state " +
+                          (dir_ / "mid.json").string() + "\n");
   eng::Json snaps[2];
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i);

@@ -197,7 +197,8 @@ TEST_F(EngineCore, StartsRunInExecutionOrderThenCreationOrderBeforeAnyUpdate) {
   e->tagName = "E";
   journal.clear();
   Engine::frame();
-  EXPECT_EQ(journal, (std::vector<std::string>{"start E", "start A", "start B", "update E", "update A", "update B"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"start E", "start A", "start B", "update E", "update A", "update B"}));
 }
 
 TEST_F(EngineCore, SceneBuildsDeferCreationCallsUntilTheSceneIsComplete) {
