@@ -439,7 +439,6 @@ GameObject* World::find(std::string_view path) const {
   for (auto& o : objects_) {
     if (o->removalPending() || !o->activeInHierarchy_ || o->name != first) continue;
     if (slash == std::string_view::npos) return o.get();
-    if (o->parent_) continue;  // a path starts at a root
     if (GameObject* g = o->find(path.substr(slash + 1)); g && g->activeInHierarchy_) return g;
   }
   return nullptr;

@@ -270,7 +270,8 @@ class World {
   // Finding (active objects only, in creation order).
   GameObject* findWithTag(std::string_view tag) const;
   void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
-  GameObject* find(std::string_view nameOrPath) const;  // a root path "a/b" or any object's name
+  // An object's name, or a path "a/b/c" whose first name may be any active object's.
+  GameObject* find(std::string_view nameOrPath) const;
   template <class T>
   T* findObjectOfType() const {
     for (auto& o : objects_)

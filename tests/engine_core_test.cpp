@@ -271,6 +271,8 @@ TEST_F(EngineCore, FindingByTagTypeAndPathSeesOnlyActiveObjects) {
   button->tag = "Shark";
   button->addComponent<Runner>();
   EXPECT_EQ(World::get().find("Canvas/Panel/Start"), button);
+  EXPECT_EQ(World::get().find("Panel/Start"), button);
+  EXPECT_EQ(World::get().find("Canvas/Start"), nullptr);
   EXPECT_EQ(World::get().findWithTag("Shark"), button);
   EXPECT_NE(World::get().findObjectOfType<Runner>(), nullptr);
   panel->setActive(false);
