@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the game: in a window when one can open, otherwise headless (and says so).
-exe="$1"; shift
-if "$exe" --help 2>/dev/null | grep -q -- '--screenshot' && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+# Starts the game: in a window when a display is there, otherwise headless (and says so).
+exe="$1"
+shift
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
-echo "No window available here: running the game headless (sharkhunt --headless)."
-exec "$exe" --headless --frames 600 "$@"
+echo "No display here: running the game headless instead (sharkhunt --headless, 600 frames unless --frames is given)."
+exec "$exe" --headless "$@"
