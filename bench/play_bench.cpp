@@ -53,4 +53,34 @@ void BM_GameplayFramePlaying(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFramePlaying)->Unit(benchmark::kMicrosecond);
 
+// Loading a scene: tearing down the one before, building the new one, its start steps
+// (the database reads included) in the first frame. Alternates the menu and scene 1.
+void BM_SceneLoadAndFirstFrame(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_load_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  eng::Log::setLevel(eng::LogLevel::Error);
+  eng::Engine::reset();
+  eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
+  ConnectDBTest::disconnect();
+  const std::string savedData = eng::Platform::persistentDataPath();
+  eng::Platform::setPersistentDataPath(dir.string());
+  eng::Settings::reset();
+  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt("Help", 1);
+  registerGameScenes();
+  const int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    eng::SceneManager::loadNow(index);
+    eng::Engine::frame();
+  }
+  state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
+  eng::Engine::reset();
+  ConnectDBTest::disconnect();
+  eng::Settings::reset();
+  eng::Platform::setPersistentDataPath(savedData);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_SceneLoadAndFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
