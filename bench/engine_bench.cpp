@@ -62,17 +62,22 @@ void freshEngine() {
   eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
 }
 
-void BM_FrameWith1000ComponentUpdates(benchmark::State& state) {
-  freshEngine();
-  for (int i = 0; i < 1000; ++i) eng::GameObject::create("spinner")->addComponent<Spinner>();
+// Runs steady frames; items are the 1000 updates or resumes of each frame, so the time
+// per item is the frame time / 1000.
+void steadyFrames(benchmark::State& state) {
   eng::Engine::frames(3);
   long long before = allocations.load();
   for (auto _ : state) eng::Engine::frame();
-  // ns per update = the frame time / 1000 (items are updates).
   state.SetItemsProcessed(state.iterations() * 1000);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
   eng::Engine::reset();
+}
+
+void BM_FrameWith1000ComponentUpdates(benchmark::State& state) {
+  freshEngine();
+  for (int i = 0; i < 1000; ++i) eng::GameObject::create("spinner")->addComponent<Spinner>();
+  steadyFrames(state);
 }
 BENCHMARK(BM_FrameWith1000ComponentUpdates);
 
@@ -85,14 +90,7 @@ void BM_FrameWith1000Sequences(benchmark::State& state) {
     else
       w->startSequence(w->everyTick());
   }
-  eng::Engine::frames(3);
-  long long before = allocations.load();
-  for (auto _ : state) eng::Engine::frame();
-  // ns per resume = the frame time / 1000 (items are resumes).
-  state.SetItemsProcessed(state.iterations() * 1000);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-  eng::Engine::reset();
+  steadyFrames(state);
 }
 BENCHMARK(BM_FrameWith1000Sequences);
 

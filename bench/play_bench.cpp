@@ -22,20 +22,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh engine on a temporary data directory with the game's scenes registered; undone
+// when it goes out of scope.
+struct GameBenchSetup {
+  fs::path dir;
+  std::string savedData;
+  explicit GameBenchSetup(const char* name) {
+    dir = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::Log::setLevel(eng::LogLevel::Error);
+    eng::Engine::reset();
+    eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
+    ConnectDBTest::disconnect();
+    savedData = eng::Platform::persistentDataPath();
+    eng::Platform::setPersistentDataPath(dir.string());
+    eng::Settings::reset();
+    eng::Settings::setInt("PLS", 1);
+    eng::Settings::setInt("Help", 1);
+    registerGameScenes();
+  }
+  ~GameBenchSetup() {
+    eng::Engine::reset();
+    ConnectDBTest::disconnect();
+    eng::Settings::reset();
+    eng::Platform::setPersistentDataPath(savedData);
+    fs::remove_all(dir);
+  }
+};
+
 void BM_GameplayFramePlaying(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_play_bench_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  eng::Log::setLevel(eng::LogLevel::Error);
-  eng::Engine::reset();
-  eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
-  ConnectDBTest::disconnect();
-  const std::string savedData = eng::Platform::persistentDataPath();
-  eng::Platform::setPersistentDataPath(dir.string());
-  eng::Settings::reset();
-  eng::Settings::setInt("PLS", 1);
-  eng::Settings::setInt("Help", 1);
-  registerGameScenes();
+  GameBenchSetup setup("sharkhunt_play_bench");
   eng::SceneManager::loadNow(1);
   eng::Engine::frames(1);
   Target::instance->gameStart();
@@ -45,41 +62,19 @@ void BM_GameplayFramePlaying(benchmark::State& state) {
   for (auto _ : state) eng::Engine::frame();
   state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
   state.counters["timer_running"] = GameManager::instance->stopTime ? 0.0 : 1.0;
-  eng::Engine::reset();
-  ConnectDBTest::disconnect();
-  eng::Settings::reset();
-  eng::Platform::setPersistentDataPath(savedData);
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_GameplayFramePlaying)->Unit(benchmark::kMicrosecond);
 
 // Loading a scene: tearing down the one before, building the new one, its start steps
-// (the database reads included) in the first frame. Alternates the menu and scene 1.
+// (the database reads included) in the first frame.
 void BM_SceneLoadAndFirstFrame(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_load_bench_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  eng::Log::setLevel(eng::LogLevel::Error);
-  eng::Engine::reset();
-  eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
-  ConnectDBTest::disconnect();
-  const std::string savedData = eng::Platform::persistentDataPath();
-  eng::Platform::setPersistentDataPath(dir.string());
-  eng::Settings::reset();
-  eng::Settings::setInt("PLS", 1);
-  eng::Settings::setInt("Help", 1);
-  registerGameScenes();
+  GameBenchSetup setup("sharkhunt_load_bench");
   const int index = static_cast<int>(state.range(0));
   for (auto _ : state) {
     eng::SceneManager::loadNow(index);
     eng::Engine::frame();
   }
   state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
-  eng::Engine::reset();
-  ConnectDBTest::disconnect();
-  eng::Settings::reset();
-  eng::Platform::setPersistentDataPath(savedData);
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_SceneLoadAndFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
