@@ -1,4 +1,5 @@
 #include "scenes/GameplayHud.h"
+#include "scenes/PanelSlide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,6 +298,11 @@ DisplaySlots buildTargetDisplay(Hud& h) {
                        h.ui, "GameUI.targetSlideButtonClick");
   h.display->targetSlideButton = slide;
   h.display->TargetHide = display;
+  // Tucked away to the left edge, the slide control still showing; slides out when shown.
+  auto* slider = display->addComponent<PanelSlide>();
+  slider->animator = h.display->targetDisplayAnimator;
+  slider->shownPosition = {170.f, 60.f};
+  slider->hiddenPosition = {-160.f, 60.f};
   return d;
 }
 

@@ -155,3 +155,19 @@ TEST_F(PlayScene, ANewSceneStartsWithAFreshPlayState) {
 }
 
 }  // namespace
+
+TEST_F(PlayScene, TargetDisplayPanelMovesOutWhenShownAndBackWhenHidden) {
+  startPlaying();
+  auto* panel = find("TargetHide")->getComponent<eng::RectTransform>();
+  ASSERT_NE(panel, nullptr);
+  frames(30);
+  const float hiddenX = panel->anchoredPosition.x;
+  EXPECT_LT(panel->rect().x + panel->rect().width, 80.f);  // only the slide control shows
+  tap("TargetHide/TargetSlideButton");
+  frames(30);
+  const float shownX = panel->anchoredPosition.x;
+  EXPECT_GT(shownX, hiddenX + 200.f);
+  EXPECT_GE(panel->rect().x, 0.f);  // wholly on screen
+  frames(125);  // the display slides back after 2 s
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.x, hiddenX);
+}
