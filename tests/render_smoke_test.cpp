@@ -55,7 +55,8 @@ std::string shotDir() {
 }
 
 // Runs the current test again in this binary under xvfb-run; the outcome there is this
-// test's outcome.
+// test's outcome. Parallel test runs take turns (a lock file): `xvfb-run -a` picks its
+// display number racily, and two servers started at once can end up on the same one.
 void rerunUnderXvfb() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
@@ -64,9 +65,10 @@ void rerunUnderXvfb() {
   for (char& c : name)
     if (c == '/') c = '_';
   const std::string log = shotDir() + "/" + name + ".log";
-  const std::string cmd =
-      "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
-      shellQuoted(self) + " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -w 900 " +
+                          shellQuoted((fs::temp_directory_path() / "sharkhunt-xvfb.lock").string()) +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " + shellQuoted(self) +
+                          " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
 }
 
