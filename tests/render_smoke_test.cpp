@@ -344,6 +344,9 @@ TEST_F(RenderFixture, ParticleEffectsDrawAsBillboards) {
   for (int k = 0; k < 6; ++k) {
     ps->setKind(kinds[k]);
     ps->clear();
+    // Window frames run on the real clock, and a sanitizer build's frame can outlast the
+    // flash's quarter second; the picture is what is checked here, not the lifetime.
+    if (kinds[k] == ParticleKind::LightningFlash) ps->startLifetime = 2.f;
     ps->play();
     ps->emit(60);
     // The flash lives a quarter of a second: look at it at once.
