@@ -6,6 +6,16 @@ namespace eng {
 
 namespace {
 
+// The compiler's or linker's message for a shader or program.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+  GLint len = 0;
+  getIv(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+  getLog(id, len, nullptr, log.data());
+  return log.data();
+}
+
 GLuint compile(GLenum stage, const char* source, std::string& error) {
   static const char* header = "#version 300 es\nprecision highp float;\nprecision mediump int;\n";
   const char* parts[2] = {header, source};
@@ -15,11 +25,8 @@ GLuint compile(GLenum stage, const char* source, std::string& error) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader: " + infoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
   }
@@ -56,11 +63,7 @@ bool GlProgram::build(const char* name, const char* vertexSource, const char* fr
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
-    glGetProgramInfoLog(p, len, nullptr, log.data());
-    error = std::string(name) + ": link: " + log.data();
+    error = std::string(name) + ": link: " + infoLog(p, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(p);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <initializer_list>
 
 #include "engine/log.h"
 #include "engine/render.h"
@@ -12,6 +13,19 @@
 namespace eng {
 
 namespace {
+
+// Interleaved float attributes at locations 0, 1, 2, ... of the bound buffer.
+void floatAttributes(std::initializer_list<int> sizes) {
+  GLsizei stride = 0;
+  for (int n : sizes) stride += n * static_cast<GLsizei>(sizeof(float));
+  GLuint location = 0;
+  std::size_t offset = 0;
+  for (int n : sizes) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location++, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    offset += static_cast<std::size_t>(n) * sizeof(float);
+  }
+}
 
 // --- shaders ------------------------------------------------------------------------------
 
@@ -309,13 +323,7 @@ bool SceneRenderer::init(std::string& error) {
   glGenBuffers(1, &particleVbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  const GLsizei stride = 9 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  floatAttributes({3, 2, 4});  // position, corner, colour
   glBindVertexArray(0);
   (void)props();
 
@@ -361,13 +369,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh)
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 10 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  floatAttributes({3, 3, 4});  // position, normal, colour
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
