@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "data/DatabaseError.h"
+#include "data/ProgressNotice.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/web.h"
@@ -113,6 +114,7 @@ bool runUpdate(const std::string& text) {
   std::string error;
   if (execute(text, error)) return true;
   eng::Log::error("Failure...!" + error);
+  ProgressNotice::raise("a write to the game database failed (" + error + ")");
   return false;
 }
 
@@ -156,7 +158,49 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 // --- set-up ----------------------------------------------------------------------------
 
-void ConnectDBTest::awake() { openShared(prepareWorkingFile()); }
+void ConnectDBTest::awake() {
+  const std::string working = prepareWorkingFile();
+  if (usableFile(working)) {
+    openShared(working, false);
+    return;
+  }
+  // No working copy could be made (the writable data directory cannot be used): the levels
+  // stay playable on the shipped copy, opened read-only so the installation never changes.
+  const std::string shipped = shippedFile();
+  if (!shipped.empty() && usableFile(shipped) && databaseFile(shipped)) {
+    eng::Log::warn("game database: no working copy in " + eng::Platform::persistentDataPath() +
+                   "; playing on the shipped copy " + shipped + ", read-only");
+    openShared(shipped, true);
+    ProgressNotice::raise("the writable data directory " + eng::Platform::persistentDataPath() +
+                          " cannot be used");
+    return;
+  }
+  openShared(working, false);
+}
+
+std::string ConnectDBTest::shippedFile() {
+  switch (eng::Platform::kind()) {
+    case eng::PlatformKind::IOS:
+      return eng::Platform::dataPath() + "/Raw/" + fileName;
+    case eng::PlatformKind::Desktop:
+      return eng::Platform::dataPath() + "/" + fileName;
+    case eng::PlatformKind::Android:
+      break;  // a packaged asset, read through a web request: no file to open
+  }
+  return {};
+}
+
+bool ConnectDBTest::databaseFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> head(100);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  return in.gcount() == static_cast<std::streamsize>(head.size()) && looksLikeDatabase(head);
+}
+
+bool ConnectDBTest::usableFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && fs::file_size(path, ec) != 0 && !ec;
+}
 
 std::string ConnectDBTest::prepareWorkingFile() {
   const std::string dir = eng::Platform::persistentDataPath();
@@ -181,7 +225,7 @@ std::string ConnectDBTest::prepareWorkingFile() {
       break;
     }
     case eng::PlatformKind::IOS:
-      source = eng::Platform::dataPath() + "/Raw/" + fileName;
+      source = shippedFile();
       if (!readWholeFile(source, bytes)) {
         eng::Log::error("game database: cannot read the shipped copy " + source);
         return working;
@@ -189,7 +233,7 @@ std::string ConnectDBTest::prepareWorkingFile() {
       break;
     case eng::PlatformKind::Desktop:
       // The installation is read-only and replaced on update: play on a copy.
-      source = eng::Platform::dataPath() + "/" + fileName;
+      source = shippedFile();
       if (!readWholeFile(source, bytes)) {
         eng::Log::error("game database: cannot read the shipped copy " + source);
         return working;
@@ -210,28 +254,33 @@ std::string ConnectDBTest::prepareWorkingFile() {
   return working;
 }
 
-void ConnectDBTest::openShared(const std::string& path) {
+void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
   SharedConnection& s = shared();
   s.close();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     eng::Log::error("game database: no file at " + path + "; progress cannot be read or saved");
+    ProgressNotice::raise("no game database at " + path);
     return;
   }
   // A file marked read-only stays untouched, whoever runs the game.
-  bool readOnly = (st.st_mode & 0222) == 0;
+  bool readOnly = forceReadOnly || (st.st_mode & 0222) == 0;
   sqlite3* db = nullptr;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;  // never creates a file
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     eng::Log::error("game database: cannot open " + path + ": " +
                     (db ? sqlite3_errmsg(db) : "out of memory"));
     sqlite3_close(db);
+    ProgressNotice::raise("the game database " + path + " cannot be opened");
     return;
   }
   s.db = db;
   s.path = path;
   s.readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
-  if (s.readOnly) eng::Log::warn("game database: " + path + " is read-only; progress will not be saved");
+  if (s.readOnly && !forceReadOnly) {
+    eng::Log::warn("game database: " + path + " is read-only; progress will not be saved");
+    ProgressNotice::raise("the game database " + path + " is read-only");
+  }
 
   // A damaged file or one that is no database is said at once, not first at a failed read.
   try {
@@ -239,16 +288,23 @@ void ConnectDBTest::openShared(const std::string& path) {
     std::string verdict = check.read() ? check.getString(0) : std::string("no answer");
     for (char& c : verdict)
       if (c == '\n') c = ';';
-    if (verdict != "ok") eng::Log::error("game database: " + path + " is damaged: " + verdict);
+    if (verdict != "ok") {
+      eng::Log::error("game database: " + path + " is damaged: " + verdict);
+      ProgressNotice::raise("the game database " + path + " is damaged");
+    }
   } catch (const DatabaseError& e) {
     eng::Log::error("game database: " + path + " cannot be read; " + e.what());
+    ProgressNotice::raise("the game database " + path + " cannot be read");
   }
 }
 
 bool ConnectDBTest::connected() { return shared().db != nullptr; }
 const std::string& ConnectDBTest::connectedPath() { return shared().path; }
 bool ConnectDBTest::readOnly() { return shared().readOnly; }
-void ConnectDBTest::disconnect() { shared().close(); }
+void ConnectDBTest::disconnect() {
+  shared().close();
+  ProgressNotice::reset();
+}
 
 // --- statement texts -------------------------------------------------------------------
 

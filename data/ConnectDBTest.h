@@ -13,6 +13,11 @@
 // progress never lives there). A working file that exists is never replaced (an empty one
 // holds nothing and counts as absent), and a copy that is not a database is never written.
 //
+// When no working copy can be made (the writable data directory cannot be used), the game
+// plays on the shipped file itself, opened read-only (desktop and iOS; Android has no file
+// to open). Every way progress cannot be saved (that fallback, a missing, read-only or
+// damaged file, a failed write) puts up the once-a-run ProgressNotice.
+//
 // Failures: a select that cannot run throws DatabaseError to its caller (the engine's
 // guard ends that step with a log line); an update that fails logs "Failure...!" and the
 // error and returns false.
@@ -63,13 +68,17 @@ class ConnectDBTest : public eng::Component {
   // not there yet (or empty). An existing working file is never replaced. Returns the
   // working path.
   static std::string prepareWorkingFile();
+  // The shipped file of this platform (empty on Android, whose copy is a packaged asset).
+  static std::string shippedFile();
   // The shared connection: open, its file, and whether it refuses writes.
   static bool connected();
   static const std::string& connectedPath();
   static bool readOnly();
-  // Drops the shared connection (tests and shutdown).
+  // Drops the shared connection (tests and shutdown); the progress notice may show again.
   static void disconnect();
 
  private:
-  static void openShared(const std::string& path);
+  static void openShared(const std::string& path, bool forceReadOnly);
+  static bool usableFile(const std::string& path);    // a regular file, not empty
+  static bool databaseFile(const std::string& path);  // starts with the database header
 };

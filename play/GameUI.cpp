@@ -4,6 +4,8 @@
 
 #include "boats/BoatManager.h"
 #include "data/DataBaseManagement.h"
+#include "data/DatabaseError.h"
+#include "data/ProgressNotice.h"
 #include "engine/animator.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -394,11 +396,34 @@ void GameUI::showGameOver() {
   setActive(gameOverPanel, true, "game-over panel");
 }
 
+// The end panels open whatever the database does: a write or read that fails is logged,
+// the player is told once that progress cannot be saved, and the panels show the play
+// state's figures.
 void GameUI::updateCoinsAndDiamonds(int coins, int diamonds) {
-  if (DataBaseManagement* db = DataBaseManagement::instance.get())
-    db->setCoinsAndDiamonds(coins, diamonds);
-  else
+  DataBaseManagement* db = DataBaseManagement::instance.get();
+  if (!db) {
     eng::Log::error("GameUI: no game data; the totals were not stored");
+    ProgressNotice::raise("no game data in this scene");
+    return;
+  }
+  try {
+    db->setCoinsAndDiamonds(coins, diamonds);
+  } catch (const DatabaseError& e) {
+    eng::Log::error(std::string("GameUI: the totals were not stored: ") + e.what());
+    ProgressNotice::raise("the totals cannot be stored");
+  }
+}
+
+bool GameUI::unlockNextLevel() {
+  DataBaseManagement* db = DataBaseManagement::instance.get();
+  if (!db) return false;
+  try {
+    return db->levelCompleted();
+  } catch (const DatabaseError& e) {
+    eng::Log::error(std::string("GameUI: the next level was not unlocked: ") + e.what());
+    ProgressNotice::raise("the next level cannot be unlocked");
+    return false;
+  }
 }
 
 void GameUI::AsActionCameraCompleted() {
@@ -423,7 +448,7 @@ void GameUI::showLevelCompleted() {
     sm->stopBoatMovingSound();
     sm->makeGameOverSound();
   }
-  const bool unlocked = db && db->levelCompleted();
+  const bool unlocked = unlockNextLevel();
   setActive(totalCoinsObject, true, "coin total");
   setActive(totalDiamondsObject, true, "diamond total");
   if (unlocked) {

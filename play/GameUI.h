@@ -108,6 +108,7 @@ class GameUI : public eng::Component {
   void showContinueOffer(const eng::Ref<eng::GameObject>& panel, bool stopTimer);
   void resumeCommon(const eng::Ref<eng::GameObject>& panel);
   void requestRevive(const char* key);
+  bool unlockNextLevel();  // false when nothing was unlocked, or the database failed
   void closeOffers();
   void showShootMessage(const std::vector<std::string>& list);
   void setText(const eng::Ref<eng::Text>& t, const std::string& s);

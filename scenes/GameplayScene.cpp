@@ -25,6 +25,9 @@ struct LevelParts {
 LevelParts addLevelParts(eng::GameObject* root) {
   LevelParts p;
   p.hud = eng::GameObject::create("GameUI", root)->addComponent<GameUI>();
+  // Play is paused under the target popup until its START: no pause, back key or trip to
+  // the background before the level has begun.
+  p.hud->gamePaused = true;
   p.spawner = eng::GameObject::create("SharkSpawner", root)->addComponent<SharkSpawner>();
   p.weather = eng::GameObject::create("Weather", root)->addComponent<WeatherManager>();
   p.shop = eng::GameObject::create("GameStore", root)->addComponent<GameStore>();

@@ -12,6 +12,7 @@
 #include "data/ConnectDBTest.h"
 #include "data/DataBaseManagement.h"
 #include "data/DatabaseError.h"
+#include "data/ProgressNotice.h"
 #include "data/UIDatabase.h"
 #include "data_support.h"
 #include "engine/time.h"
@@ -440,6 +441,41 @@ TEST_F(GameDatabase, AMissingOrBrokenShippedCopyIsSaidAndLeavesNoWorkingFile) {
   }
 }
 
+// Without a usable writable data directory the levels stay playable on the shipped file,
+// opened read-only, and the player is told that progress cannot be saved.
+TEST_F(GameDatabase, AnUnusableDataDirectoryPlaysTheShippedCopyReadOnly) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"the data directory lies under a file",
+       [&] {
+         std::ofstream(root_ / "a-file").close();
+         eng::Platform::setPersistentDataPath((root_ / "a-file" / "data").string());
+       }},
+      {"a directory stands where the working copy goes", [&] { fs::create_directories(working()); }},
+  };
+  const fs::path shipped = install_ / "Velmorra";
+  const std::string shippedBytes = bytesOf(shipped);
+  for (auto& [what, spoil] : cases) {
+    SCOPED_TRACE(what);
+    eng::Engine::reset();
+    ConnectDBTest::disconnect();
+    eng::Platform::setPersistentDataPath(data_.string());
+    spoil();
+    eng::Settings::setInt("PLS", 1);
+    LogCapture log;
+    loadScene(gameplayScene, 2);
+    EXPECT_TRUE(log.contains("playing on the shipped copy " + shipped.string() + ", read-only"));
+    EXPECT_EQ(ConnectDBTest::connectedPath(), shipped.string());
+    EXPECT_TRUE(ConnectDBTest::readOnly());
+    EXPECT_EQ(gameplay().currentLevel, 1) << "the level is read and playable";
+    EXPECT_EQ(gameplay().currentTarget, 3);
+    EXPECT_TRUE(ProgressNotice::raised());
+    EXPECT_NE(eng::World::get().find("ProgressNotice/Banner"), nullptr);
+    gameplay().setCoinsAndDiamonds(900, 9);
+    EXPECT_FALSE(gameplay().levelCompleted());
+    EXPECT_EQ(bytesOf(shipped), shippedBytes) << "the installation never changes";
+  }
+}
+
 TEST_F(GameDatabase, AnEmptyWorkingFileLeftByAFailedStartIsFilledFromTheShippedCopy) {
   std::ofstream(working()).close();
   loadScene(menuScene);
@@ -663,8 +699,8 @@ TEST_F(GameDatabase, ANewGameplaySceneStartsAFreshPlayState) {
   loadScene(gameplayScene);
   GameUI& first = *GameUI::instance;
   EXPECT_EQ(first.totalLifes, 3);
-  EXPECT_FALSE(first.gamePaused || first.hitted || first.playerDead || first.gameCantinuePanelShow ||
-               first.HideOverlap);
+  EXPECT_TRUE(first.gamePaused) << "paused under the target popup";
+  EXPECT_FALSE(first.hitted || first.playerDead || first.gameCantinuePanelShow || first.HideOverlap);
   first.gameOver = true;
   first.totalGain = 4;
   first.earnedCoins = 35;

@@ -77,6 +77,44 @@ TEST_F(PlayScene, StartControlStartsPlayAndPutsTheHeroOnTheBoat) {
   EXPECT_GT(gm().initialTime, 0.f);  // the timer runs
 }
 
+// Under the target popup play has not begun: nothing pauses it, nothing runs the timer, and
+// the pause panel never opens beneath the popup where it could not be reached.
+TEST_F(PlayScene, PauseBackKeyAndBackgroundBeforeStartChangeNothing) {
+  struct Case {
+    const char* what;
+    void (*act)();
+  } cases[] = {
+      {"back key", [] { backKey(); }},
+      {"pause control", [] { tap("PauseButton"); }},
+      {"pause operation", [] { gm().pauseButtonClicked(); }},
+      {"background and back",
+       [] {
+         eng::Engine::applicationPause(true);
+         eng::Engine::applicationPause(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    EXPECT_TRUE(ui().gamePaused) << "play starts paused under the popup";
+    c.act();
+    frames(5);
+    EXPECT_FALSE(active("PausePanel"));
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_TRUE(gm().gamePaused);
+    EXPECT_TRUE(ui().gamePaused);
+    EXPECT_EQ(gm().initialTime, 0.f) << "the timer waits for START";
+    EXPECT_FALSE(ui().gameCantinuePanelShow);
+    tap("TargetPopUp/StartButton");
+    EXPECT_FALSE(active("TargetPopUp"));
+    EXPECT_FALSE(gm().gamePaused);
+    EXPECT_FALSE(ui().gamePaused);
+    frames(1);
+    EXPECT_GT(gm().initialTime, 0.f) << "START starts the timer";
+    eng::Engine::reset();
+  }
+}
+
 TEST_F(PlayScene, TutorialRunsOnFirstPlayOfLevelOneInSceneOneAndStepsThrough) {
   startPlaying({}, 1, 0);
   frames(1);

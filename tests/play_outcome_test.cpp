@@ -1,4 +1,5 @@
 // Continue offers, game over and level completion on the real gameplay scene.
+#include "data/ProgressNotice.h"
 #include "hero/PlayerController.h"
 #include "services/RewardVideoAds.h"
 #include "tests/play_support.h"
@@ -230,6 +231,83 @@ TEST_F(PlayScene, EndPanelControlsGoHomeOrReplayTheLevel) {
   ui().showLevelCompleted();
   tap("LevelCompletedPopUp/Box/MenuButton");
   EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
+}
+
+// Banners of the progress notice up in the world (survivors included).
+int noticeBanners() {
+  int n = 0;
+  for (const auto& o : eng::World::get().objects())
+    if (o->name == "ProgressNotice" && o->activeInHierarchy() && !o->removalPending()) ++n;
+  return n;
+}
+
+// A database that stops answering during play (its tables gone, or its file read-only)
+// still lets the level end: the panel opens with the play state's figures, and the player
+// is told once that progress cannot be saved.
+TEST_F(PlayScene, EndPanelsOpenWhateverTheDatabaseDoesAndSayOnceThatProgressIsNotSaved) {
+  struct Case {
+    const char* what;
+    const char* spoil;  // SQL on the player's file after the start
+    bool completed;
+    const char* panel;
+    int shownTotal;  // the coin total the play state shows at the end
+  } cases[] = {
+      {"game over, tables gone", "DROP TABLE Store; DROP TABLE MainTable;", false, "GameOverPanel", 125},
+      {"completed, tables gone", "DROP TABLE Store; DROP TABLE MainTable;", true, "LevelCompletedPopUp", 125},
+      // A write refused by a read-only file: the totals are read back as stored.
+      {"completed, read-only file", nullptr, true, "LevelCompletedPopUp", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.spoil) {
+      startPlaying();
+      ASSERT_EQ(noticeBanners(), 0) << "a healthy database puts up no notice";
+      datatest::SqlFile(working()).exec(c.spoil);
+    } else {
+      prepareWorking();
+      std::filesystem::permissions(working(), std::filesystem::perms::owner_read);
+      eng::Settings::setInt("PLS", 1);
+      loadScene(1);
+      EXPECT_EQ(noticeBanners(), 1) << "a read-only file is said at once";
+      tap("TargetPopUp/StartButton");
+    }
+    ui().increaseScore(25, "Shark");
+    eng::LogCapture log;
+    if (c.completed) {
+      ui().totalGain = ui().totalTarget;
+      ui().AsActionCameraCompleted();
+    } else {
+      ui().EndtheGame();
+    }
+    frames(1);
+    EXPECT_TRUE(ui().gameOver);
+    EXPECT_TRUE(active(c.panel));
+    EXPECT_TRUE(active("Totals/TotalCoinsObject"));
+    EXPECT_EQ(ui().totalCoins, c.shownTotal);
+    EXPECT_EQ(text(c.completed ? ui().earnedLevelSuccessCoins : ui().earnedLevlFailedCoins), "25");
+    if (c.completed) {
+      EXPECT_EQ(text(ui().bonusCoinsText), "0") << "nothing was unlocked, so no bonus";
+      EXPECT_EQ(text(ui().bonusDiamondsText), " 0");
+    }
+    EXPECT_GE(log.count("Progress cannot be saved"), 1u);
+    ASSERT_EQ(noticeBanners(), 1);
+    EXPECT_EQ(eng::World::get().find("ProgressNotice/Banner/Message")->getComponent<eng::Text>()->text,
+              ProgressNotice::message);
+    // Replaying on the same database does not say it again; the banner goes after a while.
+    tap(std::string(c.panel) + "/Box/ReplayButton");
+    frames(2);
+    tap("TargetPopUp/StartButton");
+    ui().EndtheGame();
+    frames(1);
+    EXPECT_LE(noticeBanners(), 1);
+    frames(static_cast<int>(ProgressNotice::showSeconds * 60.f) + 2);
+    EXPECT_EQ(noticeBanners(), 0);
+    EXPECT_TRUE(ProgressNotice::raised()) << "once a run";
+    eng::Engine::reset();
+    ConnectDBTest::disconnect();
+    std::filesystem::permissions(working(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
 }
 
 }  // namespace
