@@ -14,7 +14,7 @@ ARGS ?=
 .PHONY: deps configure build play test bench clean format
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh $(CURDIR)/$(BUILD)/install-deps.log
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null

@@ -55,8 +55,9 @@ std::string shotDir() {
 }
 
 // Runs the current test again in this binary under xvfb-run; the outcome there is this
-// test's outcome. Parallel test runs take turns (a lock file): `xvfb-run -a` picks its
-// display number racily, and two servers started at once can end up on the same one.
+// test's outcome. `xvfb-run -a` takes the first free display number from where it starts
+// looking, racily: each run starts from its own number (from the process id), so servers
+// started at once by parallel runs do not reach for the same one.
 void rerunUnderXvfb() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
@@ -65,9 +66,9 @@ void rerunUnderXvfb() {
   for (char& c : name)
     if (c == '/') c = '_';
   const std::string log = shotDir() + "/" + name + ".log";
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -w 900 " +
-                          shellQuoted((fs::temp_directory_path() / "sharkhunt-xvfb.lock").string()) +
-                          " xvfb-run -a -s '-screen 0 1280x720x24' " + shellQuoted(self) +
+  const int firstDisplay = 100 + static_cast<int>(::getpid() % 20000) * 2;
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                          std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' " + shellQuoted(self) +
                           " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
 }
@@ -585,6 +586,28 @@ TEST(RenderSmoke, WithoutADisplayTheGameSaysSoInOneLineAndExits2) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+}
+
+// Without a sound server or card the window plays silently and says so once, at info level;
+// no driver probe fills the terminal. (With a device there is no audio line at all.)
+TEST(RenderSmoke, WithoutASoundDeviceTheWindowSaysSoOnceAndQuietly) {
+  NEEDS_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / "no-sound";
+  fs::create_directories(dir);
+  const std::string out = (dir / "out.txt").string();
+  const std::string cmd = "env -u SDL_AUDIODRIVER " + shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") +
+                          " --frames 2 --data-dir " + shellQuoted((dir / "data").string()) + " >" +
+                          shellQuoted(out) + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  int audioLines = 0;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_EQ(line.rfind("[", 0), 0u) << "only the game's own log lines: " << line;
+    if (line.find("audio:") == std::string::npos) continue;
+    ++audioLines;
+    EXPECT_EQ(line.rfind("[info] audio: no sound output", 0), 0u) << line;
+  }
+  EXPECT_LE(audioLines, 1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio.h"
 
@@ -9,7 +13,34 @@ namespace eng {
 
 namespace {
 constexpr double kLatencySeconds = 0.07;  // kept queued ahead of the device
+
+// An ALSA sound card with a playback device. Without one, ALSA's probe only fills the
+// terminal with errors.
+bool haveAlsaPlayback() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("pcmC", 0) == 0 && !n.empty() && n.back() == 'p') return true;
+  }
+  return false;
 }
+
+// The drivers worth trying, in SDL's order: sound servers always (they fail quietly when
+// none runs), ALSA, sndio and OSS only with a device, never the file writer, the silent one or
+// JACK (which complains aloud when no server runs).
+std::vector<std::string> outputDrivers() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string_view d = SDL_GetAudioDriver(i);
+    if (d == "disk" || d == "dummy" || d == "jack") continue;
+    if ((d == "alsa" || d == "sndio") && !haveAlsaPlayback()) continue;  // sndio falls back to ALSA
+    if (d == "dsp" && !std::filesystem::exists("/dev/dsp", ec)) continue;
+    out.emplace_back(d);
+  }
+  return out;
+}
+}  // namespace
 
 AudioMixer::~AudioMixer() { close(); }
 
@@ -22,10 +53,27 @@ void AudioMixer::close() {
 }
 
 bool AudioMixer::open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return false;
+  // A driver named in SDL_AUDIODRIVER is the player's choice; otherwise we pick among those
+  // that have something to play on.
+  std::vector<std::string> drivers;
+  if (const char* chosen = SDL_getenv("SDL_AUDIODRIVER"); chosen && *chosen)
+    drivers.emplace_back(chosen);
+  else
+    drivers = outputDrivers();
+  std::string tried;
+  for (const std::string& d : drivers) {
+    tried += (tried.empty() ? "" : ", ") + d;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, d.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+    if (openDevice(error)) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  error = drivers.size() == 1 ? drivers[0] + ": " + SDL_GetError()
+                              : "no sound server or card" + (tried.empty() ? "" : " (tried " + tried + ")");
+  return false;
+}
+
+bool AudioMixer::openDevice(std::string& error) {
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
   want.format = AUDIO_F32SYS;
@@ -34,7 +82,6 @@ bool AudioMixer::open(std::string& error) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   rate_ = have.freq;

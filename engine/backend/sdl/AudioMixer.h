@@ -17,7 +17,8 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  // Opens the default output device; false (with the reason) when there is none.
+  // Opens the default output device of the first driver that has one (SDL_AUDIODRIVER, when
+  // set, names the only one tried); false (with the reason) when there is none.
   bool open(std::string& error);
   bool isOpen() const { return device_ != 0; }
   // Closes the device; the audio model then advances the positions itself again.
@@ -26,6 +27,8 @@ class AudioMixer {
   void update();
 
  private:
+  bool openDevice(std::string& error);
+
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 44100;
   int channels_ = 2;

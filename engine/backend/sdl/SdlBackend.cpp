@@ -137,7 +137,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
             (version ? version : "?") + " on " + (renderer ? renderer : "?"));
   if (o.audio) {
     std::string why;
-    if (!mixer_.open(why)) Log::warn("audio: no output device (" + why + "); playing silently");
+    if (!mixer_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
   }
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;

@@ -1,0 +1,70 @@
+// Every test process works inside a private temporary root of its own: HOME, the XDG data,
+// cache and config homes and TMPDIR point inside it, so no test reads or writes the
+// player's real data directory (or the GL driver's cache in the real home), and the whole
+// root is removed when the process ends. Tests running in parallel, by one person or by
+// several on one machine, never meet in a shared directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrivateRoot {
+ public:
+  PrivateRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sharkhunt-tests-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;  // the tests then report their own failures
+    root_ = pattern;
+    const fs::path home = root_ / "home";
+    fs::create_directories(home);
+    fs::create_directories(root_ / "tmp");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+    ::unsetenv("SHARKHUNT_DATA_DIR");
+  }
+  ~PrivateRoot() {
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+const PrivateRoot& privateRoot() {
+  static PrivateRoot r;
+  return r;
+}
+
+// Made before main, so every later look at the environment sees the private root.
+[[maybe_unused]] const PrivateRoot& madeEarly = privateRoot();
+
+bool inside(const fs::path& p, const fs::path& root) {
+  const std::string a = fs::weakly_canonical(p).string(), b = fs::weakly_canonical(root).string();
+  return a.size() > b.size() && a.compare(0, b.size(), b) == 0 && a[b.size()] == '/';
+}
+
+TEST(TestEnvironment, TheDefaultDataDirectoryAndTheTemporaryDirectoryAreTheProcesssOwn) {
+  const fs::path& root = privateRoot().root();
+  ASSERT_FALSE(root.empty()) << "no private temporary root could be made";
+  EXPECT_TRUE(inside(fs::temp_directory_path(), root)) << fs::temp_directory_path();
+  const std::string saved = eng::Platform::persistentDataPath();
+  eng::Platform::setPersistentDataPath("");
+  EXPECT_TRUE(inside(eng::Platform::persistentDataPath(), root)) << eng::Platform::persistentDataPath();
+  eng::Platform::setPersistentDataPath(saved);
+}
+
+}  // namespace
