@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
 #include "app/Snapshot.h"
+#include "data/ConnectDBTest.h"
 #include "engine/bindings.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -17,10 +19,7 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/time.h"
-#if __has_include("engine/ui.h")
 #include "engine/ui.h"
-#define SH_SCRIPT_HAS_UI 1
-#endif
 
 namespace {
 
@@ -166,7 +165,10 @@ bool callOperation(const std::string& path, const std::vector<std::string>& args
 }
 
 bool queryGameDatabase(const std::string& sql, std::string& out, std::string& error) {
-  std::string path = eng::Platform::persistentDataPath() + "/Velmorra";
+  // The file the game itself reads: the open shared connection's, else the working copy.
+  const std::string path = ConnectDBTest::connected()
+                               ? ConnectDBTest::connectedPath()
+                               : eng::Platform::persistentDataPath() + "/" + ConnectDBTest::fileName;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     error = "cannot open the game database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -242,8 +244,6 @@ ScriptResult fail(int code, const ScriptLine& l, const std::string& msg) {
   return {code, "script line " + std::to_string(l.number) + ": " + msg};
 }
 
-bool need(const ScriptLine& l, std::size_t n) { return l.words.size() == n; }
-
 void runFrames(long long n) {
   for (long long i = 0; i < n && !eng::Engine::quitRequested(); ++i) eng::Engine::frame();
 }
@@ -268,113 +268,182 @@ eng::GameObject* findControl(const std::string& path, std::string& error) {
   return found;
 }
 
+ScriptResult usage(const ScriptLine& l);
+
+// --- the commands ------------------------------------------------------------------------
+// Each handler gets a line whose word count already fits the command's arity.
+
+ScriptResult cmdFrames(const ScriptLine& l) {
+  long long n;
+  if (!readInt(l.words[1], n) || n < 0) return usage(l);
+  runFrames(n);
+  return {};
+}
+
+ScriptResult cmdWait(const ScriptLine& l) {
+  double s;
+  if (!readNumber(l.words[1], s) || s < 0) return usage(l);
+  const double end = eng::Time::unscaledTime() + s - 1e-9;
+  while (eng::Time::unscaledTime() < end && !eng::Engine::quitRequested()) eng::Engine::frame();
+  return {};
+}
+
+ScriptResult cmdTap(const ScriptLine& l) {
+  std::string err;
+  eng::GameObject* o = findControl(l.words[1], err);
+  if (!o) return fail(3, l, err);
+  const glm::vec2 c = eng::UI::controlCentre(o);
+  eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
+  runFrames(1);
+  eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
+  runFrames(1);
+  return {};
+}
+
+ScriptResult cmdTouch(const ScriptLine& l) {
+  const auto& w = l.words;
+  double id, x, y;
+  if (!readNumber(w[2], id) || !readNumber(w[3], x) || !readNumber(w[4], y)) return usage(l);
+  eng::TouchPhase ph;
+  if (w[1] == "down")
+    ph = eng::TouchPhase::Began;
+  else if (w[1] == "move")
+    ph = eng::TouchPhase::Moved;
+  else if (w[1] == "up")
+    ph = eng::TouchPhase::Ended;
+  else
+    return usage(l);
+  eng::Input::injectTouch(ph, static_cast<int>(id), glm::vec2(x, y));
+  return {};
+}
+
+ScriptResult cmdKey(const ScriptLine& l) {
+  if (l.words[1] != "back") return usage(l);
+  eng::Input::injectBackKey();
+  return {};
+}
+
+ScriptResult cmdApp(const ScriptLine& l) {
+  const std::string& e = l.words[1];
+  if (e == "pause")
+    eng::Engine::applicationPause(true);
+  else if (e == "resume")
+    eng::Engine::applicationPause(false);
+  else if (e == "focus-lost")
+    eng::Engine::applicationFocus(false);
+  else if (e == "focus-gained")
+    eng::Engine::applicationFocus(true);
+  else if (e == "quit")
+    eng::Engine::applicationQuit();
+  else
+    return usage(l);
+  return {};
+}
+
+ScriptResult cmdCall(const ScriptLine& l) {
+  std::string err;
+  if (!callOperation(l.words[1], std::vector<std::string>(l.words.begin() + 2, l.words.end()), err))
+    return fail(3, l, err);
+  return {};
+}
+
+ScriptResult cmdSet(const ScriptLine& l) {
+  std::string err;
+  if (!writeField(l.words[1], l.words[2], err)) return fail(3, l, err);
+  return {};
+}
+
+ScriptResult cmdSetting(const ScriptLine& l) {
+  long long v;
+  if (!readInt(l.words[2], v) || v < INT32_MIN || v > INT32_MAX) return usage(l);
+  eng::Settings::setInt(l.words[1], static_cast<int>(v));
+  return {};
+}
+
+// expect WHAT OP VALUE, where WHAT is Component.field, "setting KEY", "scene" or
+// "query SQL": each form has its own length and usage line.
+ScriptResult cmdExpect(const ScriptLine& l) {
+  const auto& w = l.words;
+  std::string left, what, err;
+  std::size_t opAt = 2;
+  auto wants = [&](std::size_t n, const char* form) -> bool {
+    if (w.size() == n) return true;
+    err = std::string("usage: ") + form;
+    return false;
+  };
+  if (w[1] == "setting") {
+    if (!wants(5, "expect setting KEY OP VALUE")) return fail(2, l, err);
+    what = "setting " + w[2];
+    left = eng::Settings::hasKey(w[2]) ? std::to_string(eng::Settings::getInt(w[2])) : "absent";
+    opAt = 3;
+  } else if (w[1] == "scene") {
+    if (!wants(4, "expect scene OP INDEX")) return fail(2, l, err);
+    what = "scene";
+    left = std::to_string(eng::SceneManager::activeIndex());
+  } else if (w[1] == "query") {
+    if (!wants(5, "expect query \"SELECT ...\" OP VALUE")) return fail(2, l, err);
+    what = "query " + w[2];
+    if (!queryGameDatabase(w[2], left, err)) return fail(3, l, err);
+    opAt = 3;
+  } else {
+    if (!wants(4, "expect Component.field OP VALUE")) return fail(2, l, err);
+    what = w[1];
+    if (!readField(w[1], left, err)) return fail(3, l, err);
+  }
+  bool ok = false;
+  if (!compareValues(left, w[opAt], w[opAt + 1], ok, err)) return fail(2, l, err);
+  if (!ok)
+    return fail(3, l,
+                "expectation failed: " + what + " is " + left + ", expected " + w[opAt] + " " + w[opAt + 1]);
+  return {};
+}
+
+ScriptResult cmdState(const ScriptLine& l) {
+  if (!writeStateSnapshot(l.words[1])) return fail(1, l, "cannot write " + l.words[1]);
+  return {};
+}
+
+constexpr std::size_t anyCount = SIZE_MAX;
+
+// name, least and most words after the name, usage, handler.
+const ScriptCommand commands[] = {
+    {"frames", 1, 1, "frames N", cmdFrames},
+    {"wait", 1, 1, "wait SECONDS", cmdWait},
+    {"tap", 1, 1, "tap PATH", cmdTap},
+    {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch},
+    {"key", 1, 1, "key back", cmdKey},
+    {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp},
+    {"call", 1, anyCount, "call Component.operation [ARG...]", cmdCall},
+    {"set", 2, 2, "set Component.field VALUE", cmdSet},
+    {"setting", 2, 2, "setting KEY INTEGER", cmdSetting},
+    {"expect", 3, 4, "expect WHAT OP VALUE", cmdExpect},
+    {"state", 1, 1, "state FILE", cmdState},
+};
+
+ScriptResult usage(const ScriptLine& l) {
+  const ScriptCommand* c = findScriptCommand(l.words[0]);
+  return fail(2, l, std::string("usage: ") + (c ? c->usage : l.words[0].c_str()));
+}
+
 }  // namespace
+
+std::span<const ScriptCommand> scriptCommands() { return commands; }
+
+const ScriptCommand* findScriptCommand(const std::string& name) {
+  for (const ScriptCommand& c : commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
 
 ScriptResult runScript(const std::vector<ScriptLine>& lines) {
   for (const ScriptLine& l : lines) {
     if (eng::Engine::quitRequested()) break;
-    const auto& w = l.words;
-    const std::string& cmd = w[0];
-    std::string err;
-    if (cmd == "frames") {
-      long long n;
-      if (!need(l, 2) || !readInt(w[1], n) || n < 0) return fail(2, l, "usage: frames N");
-      runFrames(n);
-    } else if (cmd == "wait") {
-      double s;
-      if (!need(l, 2) || !readNumber(w[1], s) || s < 0) return fail(2, l, "usage: wait SECONDS");
-      double end = eng::Time::unscaledTime() + s - 1e-9;
-      while (eng::Time::unscaledTime() < end && !eng::Engine::quitRequested()) eng::Engine::frame();
-    } else if (cmd == "tap") {
-      if (!need(l, 2)) return fail(2, l, "usage: tap PATH");
-      eng::GameObject* o = findControl(w[1], err);
-      if (!o) return fail(3, l, err);
-#ifdef SH_SCRIPT_HAS_UI
-      glm::vec2 c = eng::UI::controlCentre(o);
-      eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
-      runFrames(1);
-      eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
-      runFrames(1);
-#else
-      return fail(1, l, "this build has no user interface to tap");
-#endif
-    } else if (cmd == "touch") {
-      double id, x, y;
-      if (!need(l, 5) || !readNumber(w[2], id) || !readNumber(w[3], x) || !readNumber(w[4], y))
-        return fail(2, l, "usage: touch down|move|up ID X Y");
-      eng::TouchPhase ph;
-      if (w[1] == "down")
-        ph = eng::TouchPhase::Began;
-      else if (w[1] == "move")
-        ph = eng::TouchPhase::Moved;
-      else if (w[1] == "up")
-        ph = eng::TouchPhase::Ended;
-      else
-        return fail(2, l, "usage: touch down|move|up ID X Y");
-      eng::Input::injectTouch(ph, static_cast<int>(id), glm::vec2(x, y));
-    } else if (cmd == "key") {
-      if (!need(l, 2) || w[1] != "back") return fail(2, l, "usage: key back");
-      eng::Input::injectBackKey();
-    } else if (cmd == "app") {
-      if (!need(l, 2)) return fail(2, l, "usage: app pause|resume|focus-lost|focus-gained|quit");
-      if (w[1] == "pause")
-        eng::Engine::applicationPause(true);
-      else if (w[1] == "resume")
-        eng::Engine::applicationPause(false);
-      else if (w[1] == "focus-lost")
-        eng::Engine::applicationFocus(false);
-      else if (w[1] == "focus-gained")
-        eng::Engine::applicationFocus(true);
-      else if (w[1] == "quit")
-        eng::Engine::applicationQuit();
-      else
-        return fail(2, l, "usage: app pause|resume|focus-lost|focus-gained|quit");
-    } else if (cmd == "call") {
-      if (w.size() < 2) return fail(2, l, "usage: call Component.operation [ARG...]");
-      if (!callOperation(w[1], std::vector<std::string>(w.begin() + 2, w.end()), err)) return fail(3, l, err);
-    } else if (cmd == "set") {
-      if (!need(l, 3)) return fail(2, l, "usage: set Component.field VALUE");
-      if (!writeField(w[1], w[2], err)) return fail(3, l, err);
-    } else if (cmd == "setting") {
-      long long v;
-      if (!need(l, 3) || !readInt(w[2], v) || v < INT32_MIN || v > INT32_MAX)
-        return fail(2, l, "usage: setting KEY INTEGER");
-      eng::Settings::setInt(w[1], static_cast<int>(v));
-    } else if (cmd == "expect") {
-      std::string left, what;
-      std::size_t opAt = 2;
-      if (w.size() < 4) return fail(2, l, "usage: expect WHAT OP VALUE");
-      if (w[1] == "setting") {
-        if (!need(l, 5)) return fail(2, l, "usage: expect setting KEY OP VALUE");
-        what = "setting " + w[2];
-        left = eng::Settings::hasKey(w[2]) ? std::to_string(eng::Settings::getInt(w[2])) : "absent";
-        opAt = 3;
-      } else if (w[1] == "scene") {
-        if (!need(l, 4)) return fail(2, l, "usage: expect scene OP INDEX");
-        what = "scene";
-        left = std::to_string(eng::SceneManager::activeIndex());
-      } else if (w[1] == "query") {
-        if (!need(l, 5)) return fail(2, l, "usage: expect query \"SELECT ...\" OP VALUE");
-        what = "query " + w[2];
-        if (!queryGameDatabase(w[2], left, err)) return fail(3, l, err);
-        opAt = 3;
-      } else {
-        if (!need(l, 4)) return fail(2, l, "usage: expect Component.field OP VALUE");
-        what = w[1];
-        if (!readField(w[1], left, err)) return fail(3, l, err);
-      }
-      bool ok = false;
-      if (!compareValues(left, w[opAt], w[opAt + 1], ok, err)) return fail(2, l, err);
-      if (!ok)
-        return fail(
-            3, l,
-            "expectation failed: " + what + " is " + left + ", expected " + w[opAt] + " " + w[opAt + 1]);
-    } else if (cmd == "state") {
-      if (!need(l, 2)) return fail(2, l, "usage: state FILE");
-      if (!writeStateSnapshot(w[1])) return fail(1, l, "cannot write " + w[1]);
-    } else {
-      return fail(2, l, "unknown command '" + cmd + "'");
-    }
+    const ScriptCommand* c = findScriptCommand(l.words[0]);
+    if (!c) return fail(2, l, "unknown command '" + l.words[0] + "'");
+    const std::size_t args = l.words.size() - 1;
+    if (args < c->minArgs || args > c->maxArgs) return usage(l);
+    ScriptResult r = c->run(l);
+    if (r.exitCode != 0) return r;
   }
   return {};
 }

@@ -5,6 +5,8 @@
 //   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
 //   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX
 //   expect query "SELECT ..." OP VALUE | state FILE
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,20 @@ struct ScriptResult {
   int exitCode = 0;  // 0 done, 1 run-time failure, 2 bad script, 3 an expectation failed
   std::string message;
 };
+
+// One script command: its name, how many words may follow it, the usage line printed when
+// they do not fit, and the handler, which sees only lines of a fitting length.
+struct ScriptCommand {
+  const char* name;
+  std::size_t minArgs;
+  std::size_t maxArgs;
+  const char* usage;
+  ScriptResult (*run)(const ScriptLine& line);
+};
+
+// Every command, in the order the usage lists them; null when no command has that name.
+std::span<const ScriptCommand> scriptCommands();
+const ScriptCommand* findScriptCommand(const std::string& name);
 
 // Splits a script into lines of words (double quotes group words). False with a message on
 // a malformed line.

@@ -1,0 +1,80 @@
+// The script's command table: every command checks its own words and answers a bad line
+// with its usage; reads of the game database go to the file the game has open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "data_support.h"
+
+namespace {
+
+ScriptResult runText(const std::string& text) {
+  std::vector<ScriptLine> lines;
+  std::string error;
+  if (!parseScript(text, lines, error)) return {-1, error};
+  return runScript(lines);
+}
+
+class ScriptCommands : public datatest::DataFixture {};
+
+TEST_F(ScriptCommands, ALineThatDoesNotFitItsCommandExitsTwoWithThatCommandsUsage) {
+  struct Case {
+    const char* line;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {"frames", "usage: frames N"},
+      {"frames 1 2", "usage: frames N"},
+      {"frames -1", "usage: frames N"},
+      {"wait soon", "usage: wait SECONDS"},
+      {"tap", "usage: tap PATH"},
+      {"touch side 0 10 10", "usage: touch down|move|up ID X Y"},
+      {"touch down 0 10", "usage: touch down|move|up ID X Y"},
+      {"key front", "usage: key back"},
+      {"app sleep", "usage: app pause|resume|focus-lost|focus-gained|quit"},
+      {"call", "usage: call Component.operation [ARG...]"},
+      {"set GameUI.totalLifes", "usage: set Component.field VALUE"},
+      {"setting Coins 1.5", "usage: setting KEY INTEGER"},
+      {"setting Coins 4294967296", "usage: setting KEY INTEGER"},
+      {"expect scene ==", "usage: expect WHAT OP VALUE"},
+      {"expect setting Coins == ", "usage: expect setting KEY OP VALUE"},
+      {"expect scene == 0 1", "usage: expect scene OP INDEX"},
+      {"expect query \"SELECT 1\" ==", "usage: expect query \"SELECT ...\" OP VALUE"},
+      {"expect GameUI.totalLifes == 1 2", "usage: expect Component.field OP VALUE"},
+      {"state", "usage: state FILE"},
+      {"nosuch 1", "unknown command 'nosuch'"},
+  };
+  for (const Case& c : cases) {
+    ScriptResult r = runText(std::string("# a comment\n") + c.line + "\n");
+    EXPECT_EQ(r.exitCode, 2) << c.line << ": " << r.message;
+    EXPECT_EQ(r.message, std::string("script line 2: ") + c.usage) << c.line;
+  }
+}
+
+TEST_F(ScriptCommands, EveryCommandIsFoundByItsNameAndItsUsageBeginsWithIt) {
+  for (const ScriptCommand& c : scriptCommands()) {
+    EXPECT_EQ(findScriptCommand(c.name), &c) << c.name;
+    EXPECT_EQ(std::string(c.usage).rfind(std::string(c.name) + " ", 0), 0u) << c.usage;
+    EXPECT_LE(c.minArgs, c.maxArgs) << c.name;
+  }
+  EXPECT_EQ(findScriptCommand("nosuch"), nullptr);
+}
+
+TEST_F(ScriptCommands, AQueryReadsTheDatabaseTheGameHasOpen) {
+  loadScene(0);
+  const datatest::fs::path other = root_ / "other";
+  datatest::fs::create_directories(other);
+  datatest::fs::copy_file(datatest::shippedFile(), other / "Velmorra");
+  datatest::SqlFile(other / "Velmorra").exec("UPDATE Store SET TotalCoins=321");
+  datatest::SqlFile(working()).exec("UPDATE Store SET TotalCoins=654");
+  eng::Platform::setPersistentDataPath(other.string());  // the open connection stays on working()
+  EXPECT_EQ(runText("expect query \"SELECT TotalCoins FROM Store\" == 654\n").exitCode, 0);
+  ConnectDBTest::disconnect();  // nothing open: the working copy of the data directory
+  EXPECT_EQ(runText("expect query \"SELECT TotalCoins FROM Store\" == 321\n").exitCode, 0);
+  ScriptResult r = runText("expect query \"UPDATE Store SET TotalCoins=1\" == 0\n");
+  EXPECT_EQ(r.exitCode, 3) << r.message;
+}
+
+}  // namespace
