@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
 

@@ -296,4 +296,9 @@ class Animation : public Component {
   int index_ = -1;
 };
 
+// The engine loop's hook: advances state machines and clip players, firing their events.
+namespace systems {
+void animatorsUpdate(float dt);
+}  // namespace systems
+
 }  // namespace eng

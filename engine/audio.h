@@ -126,4 +126,9 @@ class Synth {
   static std::shared_ptr<AudioClip> clip(std::string name, std::vector<float> samples);
 };
 
+// The engine loop's hook: playback positions, when no mixer drives them.
+namespace systems {
+void audioUpdate(float dt);
+}  // namespace systems
+
 }  // namespace eng

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/log.h"
-#include "engine/scene.h"
 
 namespace eng {
 
@@ -105,42 +104,5 @@ bool parseText(const std::string& s, std::string& out) {
 }
 std::string refName(const Object* o) { return o ? o->name : std::string(); }
 }  // namespace detail
-
-void Binding::invoke() const {
-  Component* c = target.get();
-  if (!c || !op) {
-    if (!label.empty()) Log::warn("binding " + label + ": its target is gone");
-    return;
-  }
-  guarded(c, op->name.c_str(), [&] { op->call(c, args); });
-}
-
-Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std::string> args) {
-  Binding b;
-  b.label = classDotOp;
-  auto dot = classDotOp.find('.');
-  if (dot == std::string::npos) {
-    Log::error("binding '" + classDotOp + "': expected Class.operation");
-    return b;
-  }
-  std::string cls = classDotOp.substr(0, dot), opName = classDotOp.substr(dot + 1);
-  const ClassInfo* info = Registry::find(cls);
-  if (!info) {
-    Log::error("binding '" + classDotOp + "': no class " + cls);
-    return b;
-  }
-  b.op = info->op(opName);
-  if (!b.op) {
-    Log::error("binding '" + classDotOp + "': " + cls + " has no operation " + opName);
-    return b;
-  }
-  Component* target = object ? object->getComponentByName(cls) : nullptr;
-  if (!target && info->instance) target = info->instance();
-  if (!target)
-    Log::warn("binding '" + classDotOp + "': no " + cls + " on '" + (object ? object->name : "") + "' yet");
-  b.target = target;
-  b.args = std::move(args);
-  return b;
-}
 
 }  // namespace eng

@@ -144,19 +144,6 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
-// A resolved binding of a control or animation event to one operation of one component.
-struct Binding {
-  Ref<Component> target;
-  const OpInfo* op = nullptr;
-  std::vector<std::string> args;
-  std::string label;    // "Class.operation", for logs
-  void invoke() const;  // guarded: an exception is logged, never thrown
-};
-
-// Resolves "Class.operation" on the object (or, when the object lacks that class, the live
-// published instance). Logs and returns an empty binding when the name does not resolve.
-Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std::string> args = {});
-
 }  // namespace eng
 
 // In a component class body: ENG_COMPONENT(GameManager)

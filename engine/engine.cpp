@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
-#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
@@ -18,7 +20,48 @@ std::unique_ptr<Backend>& backendSlot() {
   static std::unique_ptr<Backend> b;
   return b;
 }
+
+void inputBeginFrame(float) { Input::beginFrame(); }
+void sequencesResume(float) { Sequences::resumeDue(); }
+void uiPass(float) { systems::uiPass(); }
+void sceneLoad(float) { SceneManager::processPendingLoad(); }
+void renderSettingsReset() { RenderSettings::reset(); }
+
+// Every subsystem of the frame, in order. The world's own phases (fixed updates, starts and
+// updates, late updates, removals) sit between the phases; see Engine::frame.
+constexpr Subsystem table[] = {
+    {"input", FramePhase::Start, FrameClock::Unscaled, inputBeginFrame, Input::reset},
+    {"physics", FramePhase::FixedStep, FrameClock::Fixed, systems::physicsStep, nullptr},
+    {"timed sequences", FramePhase::AfterUpdates, FrameClock::Scaled, sequencesResume, Sequences::reset},
+    {"animators", FramePhase::AfterUpdates, FrameClock::Scaled, systems::animatorsUpdate, nullptr},
+    {"particles", FramePhase::AfterLateUpdates, FrameClock::Scaled, systems::particlesUpdate,
+     renderSettingsReset},
+    {"audio", FramePhase::AfterLateUpdates, FrameClock::Unscaled, systems::audioUpdate, AudioListener::reset},
+    {"ui", FramePhase::AfterLateUpdates, FrameClock::Unscaled, uiPass, UI::reset},
+    {"scene load", FramePhase::End, FrameClock::Unscaled, sceneLoad, SceneManager::reset},
+};
+
+void runPhase(FramePhase phase) {
+  for (const Subsystem& s : table) {
+    if (s.phase != phase || !s.update) continue;
+    switch (s.clock) {
+      case FrameClock::Scaled:
+        s.update(Time::deltaTime());
+        break;
+      case FrameClock::Unscaled:
+        s.update(Time::unscaledDeltaTime());
+        break;
+      case FrameClock::Fixed:
+        s.update(Time::fixedDeltaTime());
+        break;
+    }
+  }
+}
+
+double physicsAccumulator = 0;
 }  // namespace
+
+std::span<const Subsystem> Engine::subsystems() { return table; }
 
 void Engine::setBackend(std::unique_ptr<Backend> b) { backendSlot() = std::move(b); }
 
@@ -27,47 +70,46 @@ Backend* Engine::backend() {
   return backendSlot().get();
 }
 
+void Engine::requestQuit() { Platform::quit(); }
+bool Engine::quitRequested() { return Platform::quitRequested(); }
+
 bool Engine::frame() {
   Backend* b = backend();
-  if (!b->pollEvents()) quit_ = true;
+  if (!b->pollEvents()) requestQuit();
   World& w = World::get();
   Time::advance(b->frameSeconds());
-
-  Input::beginFrame();
+  runPhase(FramePhase::Start);
 
   // Fixed physics steps of 0.02 s of scaled time.
-  physicsAccumulator_ += static_cast<double>(Time::deltaTime());
+  physicsAccumulator += static_cast<double>(Time::deltaTime());
   const double fixed = Time::fixedDeltaTime();
   int steps = 0;
   w.flushNewComponents();
-  while (physicsAccumulator_ >= fixed && steps < 8) {
-    physicsAccumulator_ -= fixed;
+  while (physicsAccumulator >= fixed && steps < 8) {
+    physicsAccumulator -= fixed;
     ++steps;
     Time::enterFixedStep(true);
     w.runFixedUpdates();
-    systems::physicsStep(static_cast<float>(fixed));
+    runPhase(FramePhase::FixedStep);
     Time::enterFixedStep(false);
   }
-  if (steps == 8) physicsAccumulator_ = 0;  // too far behind: drop the rest
+  if (steps == 8) physicsAccumulator = 0;  // too far behind: drop the rest
 
   w.runPendingStarts();
   w.flushNewComponents();
   w.runUpdates();
-  Sequences::resumeDue();
-  systems::animatorsUpdate(Time::deltaTime());
+  runPhase(FramePhase::AfterUpdates);
   w.runLateUpdates();
-  systems::particlesUpdate(Time::deltaTime());
-  systems::audioUpdate(Time::unscaledDeltaTime());
-  systems::uiPass();
+  runPhase(FramePhase::AfterLateUpdates);
   b->render();
   b->present();
   w.processRemovals();
-  SceneManager::processPendingLoad();
-  return !quit_;
+  runPhase(FramePhase::End);
+  return !quitRequested();
 }
 
 void Engine::frames(int n) {
-  for (int i = 0; i < n && !quit_; ++i) frame();
+  for (int i = 0; i < n && !quitRequested(); ++i) frame();
 }
 
 void Engine::applicationPause(bool paused) {
@@ -80,20 +122,16 @@ void Engine::applicationFocus(bool focused) { World::get().sendApplicationFocus(
 void Engine::applicationQuit() {
   World::get().sendApplicationQuit();
   Settings::save();
-  quit_ = true;
+  requestQuit();
 }
 
 void Engine::reset() {
-  World::get().reset();
-  Sequences::reset();
-  SceneManager::reset();
+  World::get().reset();  // first: removal callbacks may still reach the subsystems
+  for (const Subsystem& s : table)
+    if (s.reset) s.reset();
   Time::reset();
-  Input::reset();
-  UI::reset();
-  RenderSettings::reset();
-  AudioListener::reset();
-  quit_ = false;
-  physicsAccumulator_ = 0;
+  Platform::clearQuitRequest();
+  physicsAccumulator = 0;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // contacts) -> pending starts -> updates -> resumed timed sequences -> animators (events fire)
 // -> UI pass -> render -> deferred removals and scene load.
 #include <memory>
+#include <span>
 #include <string>
 
 namespace eng {
@@ -32,6 +33,24 @@ class HeadlessBackend final : public Backend {
   double step_;
 };
 
+// Where in the frame a subsystem runs: at the start (after the clock), in each fixed
+// physics step (after the fixed updates), after the updates, after the late updates, or at
+// the end (after render and the deferred removals).
+enum class FramePhase { Start, FixedStep, AfterUpdates, AfterLateUpdates, End };
+
+// Which clock's delta a subsystem's update receives.
+enum class FrameClock { Scaled, Unscaled, Fixed };
+
+// One subsystem of the loop: the frame walks the table in order, phase by phase, and a
+// fresh engine resets every entry that has a reset.
+struct Subsystem {
+  const char* name;
+  FramePhase phase;
+  FrameClock clock;
+  void (*update)(float dt);
+  void (*reset)();
+};
+
 class Engine {
  public:
   static void setBackend(std::unique_ptr<Backend> b);
@@ -39,29 +58,19 @@ class Engine {
   // Runs one frame. Returns false once quit was requested.
   static bool frame();
   static void frames(int n);
-  static void requestQuit() { quit_ = true; }
-  static bool quitRequested() { return quit_; }
+  static void requestQuit();
+  static bool quitRequested();
 
   // Application events, from the backend or a script.
   static void applicationPause(bool paused);
   static void applicationFocus(bool focused);
   static void applicationQuit();
 
-  // Clears the world, the scheduler, time, input and every subsystem: a fresh engine.
+  // Clears the world, time and every subsystem: a fresh engine.
   static void reset();
 
- private:
-  static inline bool quit_ = false;
-  static inline double physicsAccumulator_ = 0;
+  // The subsystems in frame order.
+  static std::span<const Subsystem> subsystems();
 };
-
-// Per-frame hooks of the subsystems, called by the loop; each lives with its subsystem.
-namespace systems {
-void physicsStep(float dt);      // physics.cpp: bodies, controllers, contacts
-void animatorsUpdate(float dt);  // animator.cpp: state machines, events, clip players
-void uiPass();                   // ui.cpp: hit testing, presses, 3D presses
-void audioUpdate(float dt);      // audio.cpp: playback positions
-void particlesUpdate(float dt);  // render.cpp: particle effects
-}  // namespace systems
 
 }  // namespace eng

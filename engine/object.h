@@ -51,6 +51,10 @@ class Object {
   bool removalPending_ = false;
 };
 
+// Logs an exception that ended a callback of an engine object: for a component its class
+// and object name, then the callback and the message (defined with the components).
+void logCallbackError(const Object* owner, const char* callback, const char* what);
+
 // Thrown when code goes through an empty handle; the engine's error guard logs it and
 // ends that one callback.
 struct MissingReference : std::runtime_error {

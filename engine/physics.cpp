@@ -6,7 +6,6 @@
 #include <limits>
 #include <numeric>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
 

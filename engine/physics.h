@@ -195,4 +195,9 @@ class Physics {
   static std::size_t contactPairCount();
 };
 
+// The engine loop's hook: one physics step of dt seconds (bodies, controllers, contacts).
+namespace systems {
+void physicsStep(float dt);
+}  // namespace systems
+
 }  // namespace eng

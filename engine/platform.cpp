@@ -14,7 +14,6 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/web.h"
 
@@ -253,7 +252,13 @@ void Platform::setOpenUrlEnabled(bool on) { state().openUrlEnabled = on; }
 
 // --- application and device ---------------------------------------------------------
 
-void Platform::quit() { Engine::requestQuit(); }
+namespace {
+bool quitAsked = false;
+}  // namespace
+
+void Platform::quit() { quitAsked = true; }
+bool Platform::quitRequested() { return quitAsked; }
+void Platform::clearQuitRequest() { quitAsked = false; }
 
 Reachability Platform::reachability() { return state().reachability; }
 void Platform::setReachability(Reachability r) { state().reachability = r; }

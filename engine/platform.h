@@ -37,7 +37,10 @@ class Platform {
   static const std::string& lastOpenedUrl();
   static void setOpenUrlEnabled(bool on);  // off in tests: record only
 
-  static void quit();  // asks the engine loop to stop
+  // Asks the engine loop to stop after this frame; the loop reads quitRequested().
+  static void quit();
+  static bool quitRequested();
+  static void clearQuitRequest();  // a fresh engine
   static Reachability reachability();
   static void setReachability(Reachability r);
 

@@ -6,9 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 
-#include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/ui.h"
+#include "engine/screen.h"
 
 namespace eng {
 
@@ -248,7 +247,7 @@ void Camera::enabledByDepth(std::vector<Camera*>& out) {
 }
 
 Rect Camera::pixelRect() const {
-  const glm::vec2 s = UI::canvasSize();
+  const glm::vec2 s = Screen::canvasSize();
   return Rect(viewport.x * s.x, viewport.y * s.y, viewport.width * s.x, viewport.height * s.y);
 }
 

@@ -142,7 +142,7 @@ struct Ray {
 enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
 // A perspective camera looking along its object's forward (+z). Screen points are canvas
-// pixels (origin bottom left, UI::canvasSize()), like touches.
+// pixels (origin bottom left, Screen::canvasSize()), like touches.
 class Camera : public Component {
   ENG_COMPONENT(Camera)
  public:
@@ -314,5 +314,10 @@ class RenderSettings {
   // Back to a fresh scene: no sky, default ambient, fog off, no sun.
   static void reset();
 };
+
+// The engine loop's hook: simulates the particle effects in scaled time.
+namespace systems {
+void particlesUpdate(float dt);
+}  // namespace systems
 
 }  // namespace eng

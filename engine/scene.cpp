@@ -155,11 +155,19 @@ void Component::setEnabled(bool on) { World::get().setComponentEnabled(this, on)
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
-SequenceHandle Component::startSequence(Sequence seq) { return Sequences::start(this, std::move(seq)); }
+SequenceHandle Component::startSequence(Sequence seq) {
+  if (!owner_ || !owner_->activeInHierarchy()) {
+    Log::warn("a timed sequence of " + className() + " on '" + (owner_ ? owner_->name : std::string("?")) +
+              "' was not started: its object is inactive");
+    return {};  // seq's frame goes with it
+  }
+  return Sequences::start(this, std::move(seq));
+}
 void Component::stopSequence(SequenceHandle h) { Sequences::stop(h); }
 void Component::stopAllSequences() { Sequences::stopOwnedBy(this); }
 
-void logCallbackError(const Component* c, const char* callback, const char* what) {
+void logCallbackError(const Object* owner, const char* callback, const char* what) {
+  const auto* c = dynamic_cast<const Component*>(owner);
   std::string who = c ? c->className() : std::string("?");
   std::string obj = c && c->gameObject() ? c->gameObject()->name : std::string("?");
   Log::error(who + " on '" + obj + "' failed in " + callback + ": " + what);
@@ -625,6 +633,45 @@ void World::reset() {
   pendingStarts_.clear();
   delayed_.clear();
   removals_.clear();
+}
+
+// --- Bindings --------------------------------------------------------------------------
+
+void Binding::invoke() const {
+  Component* c = target.get();
+  if (!c || !op) {
+    if (!label.empty()) Log::warn("binding " + label + ": its target is gone");
+    return;
+  }
+  guarded(c, op->name.c_str(), [&] { op->call(c, args); });
+}
+
+Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std::string> args) {
+  Binding b;
+  b.label = classDotOp;
+  auto dot = classDotOp.find('.');
+  if (dot == std::string::npos) {
+    Log::error("binding '" + classDotOp + "': expected Class.operation");
+    return b;
+  }
+  std::string cls = classDotOp.substr(0, dot), opName = classDotOp.substr(dot + 1);
+  const ClassInfo* info = Registry::find(cls);
+  if (!info) {
+    Log::error("binding '" + classDotOp + "': no class " + cls);
+    return b;
+  }
+  b.op = info->op(opName);
+  if (!b.op) {
+    Log::error("binding '" + classDotOp + "': " + cls + " has no operation " + opName);
+    return b;
+  }
+  Component* target = object ? object->getComponentByName(cls) : nullptr;
+  if (!target && info->instance) target = info->instance();
+  if (!target)
+    Log::warn("binding '" + classDotOp + "': no " + cls + " on '" + (object ? object->name : "") + "' yet");
+  b.target = target;
+  b.args = std::move(args);
+  return b;
 }
 
 }  // namespace eng

@@ -230,8 +230,8 @@ T* Component::getComponent() const {
 // root; instantiating one creates the tree and runs its creation calls.
 using Template = std::function<GameObject*(GameObject* parent)>;
 
-// Runs f, logging an exception with the component's class and object name and the callback.
-void logCallbackError(const Component* c, const char* callback, const char* what);
+// Runs f, logging an exception with the component's class and object name and the callback
+// (logCallbackError, object.h).
 template <class F>
 void guarded(const Component* c, const char* callback, F&& f) {
   try {
@@ -335,5 +335,22 @@ class World {
   uint64_t nextSeq_ = 1;
   bool updateListDirty_ = false;
 };
+
+// ---------------------------------------------------------------------------------------
+// Bindings of controls and animation events, resolved through the class registry when a
+// scene is built.
+
+// A resolved binding of a control or animation event to one operation of one component.
+struct Binding {
+  Ref<Component> target;
+  const OpInfo* op = nullptr;
+  std::vector<std::string> args;
+  std::string label;    // "Class.operation", for logs
+  void invoke() const;  // guarded: an exception is logged, never thrown
+};
+
+// Resolves "Class.operation" on the object (or, when the object lacks that class, the live
+// published instance). Logs and returns an empty binding when the name does not resolve.
+Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std::string> args = {});
 
 }  // namespace eng

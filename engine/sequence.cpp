@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/scene.h"
 #include "engine/time.h"
 
 namespace eng {
@@ -54,8 +52,8 @@ namespace {
 
 struct Record {
   Sequence::Handle h;
-  const Component* owner;
-  Ref<Component> ownerRef;
+  const Object* owner;
+  Ref<Object> ownerRef;
   uint64_t id;
   bool dead;
 };
@@ -87,7 +85,7 @@ void kill(Record& r) {
 }
 
 // Runs one step of a sequence; returns false once it has ended (the frame is then gone).
-bool step(Sequence::Handle h, Ref<Component> owner) {
+bool step(Sequence::Handle h, Ref<Object> owner) {
   auto& s = sched();
   Sequence::Handle outer = s.running;
   bool outerKilled = s.runningKilled;
@@ -152,18 +150,12 @@ void finish(uint64_t id, bool frameGone) {
 
 }  // namespace
 
-SequenceHandle Sequences::start(Component* owner, Sequence seq) {
+SequenceHandle Sequences::start(Object* owner, Sequence seq) {
   Sequence::Handle h = seq.release();
   if (!h) return {};
   auto& s = sched();
-  if (owner && !owner->gameObject()->activeInHierarchy()) {
-    Log::warn("a timed sequence of " + owner->className() + " on '" + owner->gameObject()->name +
-              "' was not started: its object is inactive");
-    h.destroy();
-    return {};
-  }
   uint64_t id = s.nextId++;
-  Ref<Component> ref(owner);
+  Ref<Object> ref(owner);
   s.records.push_back({h, owner, ref, id, false});
   ++s.busy;
   bool alive = step(h, ref);
@@ -191,7 +183,7 @@ void Sequences::stop(SequenceHandle h) {
   compact();
 }
 
-void Sequences::stopOwnedBy(const Component* owner) {
+void Sequences::stopOwnedBy(const Object* owner) {
   auto& s = sched();
   if (s.records.empty()) return;
   for (auto& r : s.records)

@@ -17,8 +17,6 @@
 
 namespace eng {
 
-class Component;
-
 enum class WaitKind : uint8_t { None, NextFrame, Scaled, Real, Until };
 
 class Sequence {
@@ -79,9 +77,11 @@ WaitAwaiter waitUntil(std::function<bool()> predicate);
 // The scheduler, driven by the engine loop after the updates of each frame.
 class Sequences {
  public:
-  static SequenceHandle start(Component* owner, Sequence seq);
+  // Owner: the component whose object's deactivation or removal ends the sequence (null:
+  // none). The component checks that its object is active before it starts one.
+  static SequenceHandle start(Object* owner, Sequence seq);
   static void stop(SequenceHandle h);
-  static void stopOwnedBy(const Component* owner);
+  static void stopOwnedBy(const Object* owner);
   static bool running(SequenceHandle h);
   static std::size_t count();
   static void resumeDue();

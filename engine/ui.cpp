@@ -5,11 +5,9 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/platform.h"
 #include "engine/render.h"
 
 namespace eng {
@@ -110,12 +108,7 @@ ENG_DEFINE_COMPONENT(Canvas) { b.field("sortOrder", &Canvas::sortOrder); }
 Canvas::Canvas() { all_.push_back(this); }
 Canvas::~Canvas() { unlist(all_, this); }
 
-float Canvas::scaleFactor() {
-  const float w = static_cast<float>(Platform::screenWidth()),
-              h = static_cast<float>(Platform::screenHeight());
-  if (w <= 0.f || h <= 0.f) return 1.f;
-  return std::min(w / referenceResolution.x, h / referenceResolution.y);
-}
+float Canvas::scaleFactor() { return Screen::canvasScale(); }
 
 bool Canvas::isRootCanvas() const {
   if (!gameObject()) return false;
@@ -308,13 +301,7 @@ void Scrollbar::drag(glm::vec2 delta) {
 // ---------------------------------------------------------------------------------------
 // Queries
 
-glm::vec2 UI::canvasSize() {
-  const float w = static_cast<float>(Platform::screenWidth()),
-              h = static_cast<float>(Platform::screenHeight());
-  if (w <= 0.f || h <= 0.f) return Canvas::referenceResolution;
-  const float s = Canvas::scaleFactor();
-  return glm::vec2(w / s, h / s);
-}
+glm::vec2 UI::canvasSize() { return Screen::canvasSize(); }
 
 Rect UI::rectOf(const GameObject* o) {
   const LayoutSpace s = spaceOf(o);

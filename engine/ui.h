@@ -4,7 +4,7 @@
 // per-frame UI pass that turns touch 0 into clicks, drags and presses on 3D colliders.
 //
 // Canvas space: origin at the bottom left, y up, like touches. Its size is the reference size
-// widened or heightened to the screen's aspect (UI::canvasSize()); on a 16:9 screen it is
+// widened or heightened to the screen's aspect (Screen::canvasSize()); on a 16:9 screen it is
 // exactly 1280 x 720. Drawing order: canvases by sort order (then creation), inside a canvas
 // depth first in hierarchy order, later siblings on top. Hit testing walks that order from
 // the front.
@@ -18,6 +18,7 @@
 #include "engine/color.h"
 #include "engine/rect.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
 
 namespace eng {
 
@@ -36,7 +37,7 @@ class Canvas : public Component {
   Canvas();
   ~Canvas() override;
 
-  static constexpr glm::vec2 referenceResolution{1280.f, 720.f};
+  static constexpr glm::vec2 referenceResolution = Screen::referenceResolution;
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;  // ScreenSpaceCamera: drawn after this camera
@@ -306,5 +307,10 @@ class UI {
   static inline bool pressActive_ = false;
   static inline bool hover_ = false;
 };
+
+// The engine loop's hook: hit testing, presses and 3D presses of this frame.
+namespace systems {
+void uiPass();
+}  // namespace systems
 
 }  // namespace eng
