@@ -25,6 +25,7 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/json.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -134,7 +135,7 @@ float distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
 // Runs the game binary in the window with the given arguments; true when it wrote `shot`.
 bool runGame(const std::string& args, const std::string& shot) {
   fs::remove(shot);
-  const std::string dataDir = shotDir() + "/data";
+  const std::string dataDir = (fs::temp_directory_path() / "game-data").string();  // this process's own
   fs::create_directories(dataDir);
   const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
                           shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " --data-dir " +
@@ -555,6 +556,28 @@ TEST(RenderSmoke, MenuSceneShowsSkyAboveWater) {
       << "sky and water look the same";
 }
 
+// Without vsync (as under Xvfb) the window still runs at the display's refresh, not as fast
+// as it can: the level timer counts frames. Checked from below only, so a slow machine
+// never fails it.
+TEST(RenderSmoke, TheWindowIsPacedToTheDisplayRefresh) {
+  NEEDS_DISPLAY();
+  const std::string shot = shotDir() + "/paced.png";
+  const std::string state = (fs::temp_directory_path() / "paced.json").string();
+  const int frames = 90;
+  ASSERT_TRUE(
+      runGame("--scene 0 --frames " + std::to_string(frames) + " --state-json " + shellQuoted(state), shot))
+      << "see " << shot << ".log";
+  std::ifstream log(shot + ".log");
+  int hz = 0;
+  for (std::string line; std::getline(log, line);)
+    if (auto at = line.find("paced to "); at != std::string::npos) hz = std::atoi(line.c_str() + at + 9);
+  ASSERT_GE(hz, 24) << "the window says the rate it keeps";
+  std::ifstream in(state);
+  const eng::Json j = eng::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(j.contains("realtime"));
+  EXPECT_GE(j["realtime"].get<double>(), 0.9 * (frames - 1) / hz) << "frames ran faster than " << hz << " Hz";
+}
+
 // The real gameplay scene of the acceptance run writes its picture at the window's size.
 // (What the picture holds is checked on the fixture scenes above until the scene builder
 // holds the hero's camera and the heads-up display.)
@@ -577,7 +600,8 @@ TEST(RenderSmoke, WithoutADisplayTheGameSaysSoInOneLineAndExits2) {
   const std::string out = shotDir() + "/no-display.txt";
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                           shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " --frames 1 --data-dir " +
-                          shellQuoted(shotDir() + "/data") + " >" + shellQuoted(out) + " 2>&1";
+                          shellQuoted((fs::temp_directory_path() / "game-data").string()) + " >" +
+                          shellQuoted(out) + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);

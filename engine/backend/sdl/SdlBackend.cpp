@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +54,8 @@ class SdlBackend final : public Backend {
   void handleWindowEvent(const SDL_WindowEvent& e);
   void drawFrame();
   int touchId(SDL_FingerID finger);
+  void readRefreshRate();
+  void swapPaced();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -60,6 +64,12 @@ class SdlBackend final : public Backend {
   std::unique_ptr<UiRenderer> ui_ = std::make_unique<UiRenderer>();
   AudioMixer mixer_;
   Uint64 lastCounter_ = 0;
+  // Frame pacing: one frame per display refresh (60 Hz when the display does not say).
+  // While the swap itself waits for the display (vsync at work) nothing more is done;
+  // otherwise the loop sleeps until the frame's slot comes.
+  double refreshPeriod_ = 1.0 / 60.0;
+  double swapSeconds_ = 0.0;  // running mean of the time a swap takes
+  Uint64 nextFrame_ = 0;      // performance counter of the next frame's slot
   bool mouseDown_ = false;
   bool minimised_ = false;
   bool fullscreen_ = false;
@@ -129,12 +139,14 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   Platform::setScreenSize(drawableW_, drawableH_);
+  readRefreshRate();
   UI::setHoverEnabled(true);
   Input::setTouchSupported(SDL_GetNumTouchDevices() > 0);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::info(std::string("window: ") + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + ", " +
-            (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+            (version ? version : "?") + " on " + (renderer ? renderer : "?") + ", paced to " +
+            std::to_string(static_cast<int>(1.0 / refreshPeriod_ + 0.5)) + " Hz");
   if (o.audio) {
     std::string why;
     if (!mixer_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
@@ -186,6 +198,9 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
         minimised_ = false;
         Engine::applicationPause(false);
       }
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      readRefreshRate();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
@@ -298,8 +313,37 @@ void SdlBackend::render() {
 }
 
 void SdlBackend::present() {
-  if (!minimised_) SDL_GL_SwapWindow(window_);
+  swapPaced();
   mixer_.update();
+}
+
+void SdlBackend::readRefreshRate() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  refreshPeriod_ = 1.0 / (known ? std::clamp(mode.refresh_rate, 24, 500) : 60);
+}
+
+void SdlBackend::swapPaced() {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 before = SDL_GetPerformanceCounter();
+  if (!minimised_) SDL_GL_SwapWindow(window_);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  swapSeconds_ += (static_cast<double>(now - before) / frequency - swapSeconds_) * 0.1;
+  // A swap that waits for the display a good part of a refresh paces the loop by itself.
+  if (!minimised_ && swapSeconds_ > refreshPeriod_ * 0.25) {
+    nextFrame_ = 0;
+    return;
+  }
+  const Uint64 period = static_cast<Uint64>(refreshPeriod_ * frequency);
+  if (nextFrame_ == 0 || now > nextFrame_ + period) {
+    nextFrame_ = now + period;  // the first frame, or a whole frame late: start over from now
+    return;
+  }
+  if (now < nextFrame_)
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(static_cast<double>(nextFrame_ - now) / frequency));
+  nextFrame_ += period;
 }
 
 bool SdlBackend::writeScreenshot(const std::string& file) {
