@@ -65,11 +65,8 @@ class SdlBackend final : public Backend {
   AudioMixer mixer_;
   Uint64 lastCounter_ = 0;
   // Frame pacing: one frame per display refresh (60 Hz when the display does not say).
-  // While the swap itself waits for the display (vsync at work) nothing more is done;
-  // otherwise the loop sleeps until the frame's slot comes.
   double refreshPeriod_ = 1.0 / 60.0;
-  double swapSeconds_ = 0.0;  // running mean of the time a swap takes
-  Uint64 nextFrame_ = 0;      // performance counter of the next frame's slot
+  Uint64 nextFrame_ = 0;  // performance counter at which the next frame's slot ends
   bool mouseDown_ = false;
   bool minimised_ = false;
   bool fullscreen_ = false;
@@ -324,20 +321,16 @@ void SdlBackend::readRefreshRate() {
   refreshPeriod_ = 1.0 / (known ? std::clamp(mode.refresh_rate, 24, 500) : 60);
 }
 
+// Frames end on a fixed schedule of refresh periods. When vsync works the swap has already
+// waited for the display and the slot has come (nothing to sleep); when it does not, the
+// loop sleeps until the slot. A frame late by a whole period starts the schedule afresh.
 void SdlBackend::swapPaced() {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const Uint64 before = SDL_GetPerformanceCounter();
   if (!minimised_) SDL_GL_SwapWindow(window_);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 now = SDL_GetPerformanceCounter();
-  swapSeconds_ += (static_cast<double>(now - before) / frequency - swapSeconds_) * 0.1;
-  // A swap that waits for the display a good part of a refresh paces the loop by itself.
-  if (!minimised_ && swapSeconds_ > refreshPeriod_ * 0.25) {
-    nextFrame_ = 0;
-    return;
-  }
   const Uint64 period = static_cast<Uint64>(refreshPeriod_ * frequency);
   if (nextFrame_ == 0 || now > nextFrame_ + period) {
-    nextFrame_ = now + period;  // the first frame, or a whole frame late: start over from now
+    nextFrame_ = now + period;
     return;
   }
   if (now < nextFrame_)
