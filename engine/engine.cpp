@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include "engine/ads.h"
+#include "engine/android.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
@@ -39,6 +41,9 @@ constexpr Subsystem table[] = {
     {"audio", FramePhase::AfterLateUpdates, FrameClock::Unscaled, systems::audioUpdate, AudioListener::reset},
     {"ui", FramePhase::AfterLateUpdates, FrameClock::Unscaled, uiPass, UI::reset},
     {"scene load", FramePhase::End, FrameClock::Unscaled, sceneLoad, SceneManager::reset},
+    // Outside services: the desktop video ticks on its own object; only their resets here.
+    {"ads", FramePhase::End, FrameClock::Unscaled, nullptr, MobileAds::reset},
+    {"android bridge", FramePhase::End, FrameClock::Unscaled, nullptr, AndroidBridge::reset},
 };
 
 void runPhase(FramePhase phase) {

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/web.h"
 
 extern char** environ;
@@ -39,7 +41,10 @@ struct PlatformState {
   Reachability reachability = Reachability::ViaLocalArea;
   int screenW = 1280;
   int screenH = 720;
-  std::string packageId;  // read from platform.cfg on first use
+  std::string packageId;                      // read from platform.cfg on first use
+  std::map<std::string, std::string> config;  // platform.cfg, read on first use
+  bool configRead = false;
+  std::map<std::string, std::string> overrides;  // setConfigText
 };
 
 PlatformState& state() {
@@ -101,6 +106,12 @@ bool validPackageId(const std::string& id) {
   return parts >= 2;
 }
 
+bool hasControlCharacters(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 std::string trim(std::string s) {
   auto space = [](unsigned char c) { return std::isspace(c) != 0; };
   while (!s.empty() && space(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -109,10 +120,13 @@ std::string trim(std::string s) {
   return s.substr(i);
 }
 
-std::string readPackageId() {
+// Every `key = value` (or `key value`) line of platform.cfg; '#' starts a comment line. The
+// first line of a key wins; a value with control characters is skipped with a log line.
+std::map<std::string, std::string> readConfig() {
+  std::map<std::string, std::string> out;
   const std::string cfg = Platform::persistentDataPath() + "/platform.cfg";
   std::ifstream in(cfg);
-  if (!in) return kDefaultPackageId;
+  if (!in) return out;
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -121,14 +135,14 @@ std::string readPackageId() {
     if (t.empty() || t.front() == '#') continue;
     std::size_t eq = t.find('=');
     std::string key = trim(t.substr(0, eq == std::string::npos ? t.find_first_of(" \t") : eq));
-    if (key != "package_id") continue;
     std::string value = eq == std::string::npos ? trim(t.substr(key.size())) : trim(t.substr(eq + 1));
-    if (validPackageId(value)) return value;
-    Log::warn("platform: " + cfg + " line " + std::to_string(lineNo) +
-              ": package_id is not a package identifier; using " + kDefaultPackageId);
-    return kDefaultPackageId;
+    if (key.empty() || hasControlCharacters(value)) {
+      Log::warn("platform: " + cfg + " line " + std::to_string(lineNo) + " is not `key = value`; skipped");
+      continue;
+    }
+    out.emplace(key, value);
   }
-  return kDefaultPackageId;
+  return out;
 }
 
 // The scheme of an address in lower case, or empty when it has none.
@@ -143,12 +157,6 @@ std::string schemeOf(const std::string& url) {
     scheme += static_cast<char>(std::tolower(c));
   }
   return scheme;
-}
-
-bool hasControlCharacters(const std::string& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
 }
 
 std::string firstLineOf(const char* file) {
@@ -189,6 +197,8 @@ void Platform::setPersistentDataPath(const std::string& dir) {
   s.persistentOverride = dir;
   s.persistent.clear();
   s.packageId.clear();
+  s.config.clear();
+  s.configRead = false;
 }
 
 const std::string& Platform::dataPath() {
@@ -260,7 +270,10 @@ void Platform::quit() { quitAsked = true; }
 bool Platform::quitRequested() { return quitAsked; }
 void Platform::clearQuitRequest() { quitAsked = false; }
 
-Reachability Platform::reachability() { return state().reachability; }
+Reachability Platform::reachability() {
+  if (Settings::getInt("NetworkOff", 0) == 1) return Reachability::NotReachable;
+  return state().reachability;
+}
 void Platform::setReachability(Reachability r) { state().reachability = r; }
 
 int Platform::screenWidth() { return state().screenW; }
@@ -296,8 +309,41 @@ std::string Platform::version() { return "1.0"; }
 
 std::string Platform::packageIdentifier() {
   PlatformState& s = state();
-  if (s.packageId.empty()) s.packageId = readPackageId();
+  if (s.packageId.empty()) {
+    s.packageId = configText("package_id", kDefaultPackageId);
+    if (!validPackageId(s.packageId)) {
+      Log::warn("platform: package_id '" + s.packageId + "' is not a package identifier; using " +
+                kDefaultPackageId);
+      s.packageId = kDefaultPackageId;
+    }
+  }
   return s.packageId;
+}
+
+std::string Platform::configText(const std::string& key, const std::string& fallback) {
+  PlatformState& s = state();
+  if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
+  if (!s.configRead) {
+    s.config = readConfig();
+    s.configRead = true;
+  }
+  auto it = s.config.find(key);
+  return it == s.config.end() ? fallback : it->second;
+}
+
+void Platform::clearConfigOverrides() {
+  state().overrides.clear();
+  state().packageId.clear();
+}
+
+void Platform::setConfigText(const std::string& key, const std::string& value) {
+  if (hasControlCharacters(value)) {
+    Log::warn("platform: refusing a setting with control characters for " + key);
+    return;
+  }
+  PlatformState& s = state();
+  s.overrides[key] = value;
+  if (key == "package_id") s.packageId.clear();
 }
 
 void Platform::reset() {

@@ -41,6 +41,8 @@ class Platform {
   static void quit();
   static bool quitRequested();
   static void clearQuitRequest();  // a fresh engine
+  // The network as the platform sees it; the settings-store key "NetworkOff" = 1 forces
+  // NotReachable (tests, and players who want the offline paths).
   static Reachability reachability();
   static void setReachability(Reachability r);
 
@@ -57,6 +59,12 @@ class Platform {
   // when its value is not letters, digits and '_' in at least two dot-separated parts (it goes
   // into store addresses), the built-in "com.velmorra.sharkhunt". Read once, on first use.
   static std::string packageIdentifier();
+  // Text settings: addresses and identifiers of outside services. A line `key = value` of
+  // platform.cfg (read with package_id), else the fallback. A value with control characters
+  // is refused with a log line. setConfigText() overrides the file (tests and tools).
+  static std::string configText(const std::string& key, const std::string& fallback);
+  static void setConfigText(const std::string& key, const std::string& value);
+  static void clearConfigOverrides();
 
   // Back to the defaults (tests). The open-address switch keeps its state, so a test run that
   // turned opening off never starts a browser.

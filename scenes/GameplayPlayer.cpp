@@ -19,8 +19,8 @@
 #include "play/SoundManager.h"
 #include "play/TreasureBox.h"
 #include "scenes/Models.h"
+#include "scenes/Services.h"
 #include "scenes/Sounds.h"
-#include "services/RewardVideoAds.h"
 
 using eng::GameObject;
 using glm::vec3;
@@ -246,7 +246,6 @@ GameplayPlayerParts buildGameplayPlayer(int sceneNumber, int environment) {
   GameObject* boat = buildBoat(root, parts);
   buildHero(root, boat, sceneNumber, parts);
   addTreasureBoxes(root, environment);
-  // The run's video service (the first scene of a run makes it; later copies remove themselves).
-  GameObject::create("RewardVideoAds")->addComponent<RewardVideoAds>();
+  addServices();
   return parts;
 }

@@ -5,6 +5,7 @@
 #include "menu/Store.h"
 #include "scenes/Environment.h"
 #include "scenes/Scenes.h"
+#include "scenes/Services.h"
 
 // The menu scene: start-up, story, main menu, level selection, store and rewards.
 namespace {
@@ -48,4 +49,5 @@ void buildMenuScene() {
   auto* canvas = eng::GameObject::create("MenuCanvas", root);
   canvas->addComponent<eng::Canvas>();
   addMenuData(root, canvas);
+  addServices();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -249,6 +250,35 @@ TEST_F(PlatformLayer, PackageIdentifierComesFromPlatformConfigWhenItIsValid) {
     EXPECT_EQ(Platform::packageIdentifier(), c.expected);
     EXPECT_EQ(log.contains("package_id"), c.logged);
   }
+}
+
+TEST_F(PlatformLayer, TextSettingsComeFromPlatformConfigAndRefuseControlCharacters) {
+  const std::string data = sub("data");
+  fs::create_directories(data);
+  std::ofstream(data + "/platform.cfg") << "# services\npromo_host = http://127.0.0.1:8080\n"
+                                        << "promo_host = http://second\nbad = a\x01b\n";
+  Platform::setPersistentDataPath(data);
+  LogCapture log;
+  EXPECT_EQ(Platform::configText("promo_host", "x"), "http://127.0.0.1:8080");  // the first line wins
+  EXPECT_EQ(Platform::configText("bad", "fallback"), "fallback");
+  EXPECT_TRUE(log.contains("line 4"));
+  EXPECT_EQ(Platform::configText("absent", "fallback"), "fallback");
+  Platform::setConfigText("promo_host", "http://override");
+  Platform::setConfigText("promo_host", "http://x\ny");  // refused
+  EXPECT_EQ(Platform::configText("promo_host", "x"), "http://override");
+  Platform::clearConfigOverrides();
+  EXPECT_EQ(Platform::configText("promo_host", "x"), "http://127.0.0.1:8080");
+}
+
+TEST_F(PlatformLayer, TheNetworkOffSettingForcesNoReachability) {
+  Settings::reset();
+  Platform::setReachability(Reachability::ViaCarrier);
+  EXPECT_EQ(Platform::reachability(), Reachability::ViaCarrier);
+  Settings::setInt("NetworkOff", 1);
+  EXPECT_EQ(Platform::reachability(), Reachability::NotReachable);
+  Settings::setInt("NetworkOff", 0);
+  EXPECT_EQ(Platform::reachability(), Reachability::ViaCarrier);
+  Settings::reset();
 }
 
 TEST_F(PlatformLayer, DeviceFactsDescribeThisMachineAndTheGame) {

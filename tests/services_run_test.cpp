@@ -1,0 +1,80 @@
+// The services through the real binary, headless, driven by scripts: a continue paid by a
+// watched video, and one lost by closing the video early.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServicesRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sharkhunt_services_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the script headless with the given extra options; the exit status and the output.
+  int run(const std::string& options, const std::string& scriptText, std::string& output) {
+    const fs::path script = dir_ / "run.script", out = dir_ / "out.txt";
+    std::ofstream(script) << scriptText;
+    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless " + options + " --script " +
+                            script.string() + " --data-dir " + (dir_ / "data").string() + " >" +
+                            out.string() + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    output = ss.str();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  fs::path dir_;
+};
+
+// Scene 1 with the level timer run out: the time offer's continue plays the video.
+const char* const kTimeContinue = R"(frames 1
+call Target.gameStart
+# The first video loads while the level runs.
+wait 1.2
+set GameManager.initialTime 15870
+frames 3
+expect GameUI.gameCantinuePanelShow == true
+tap TimeContinuePanel/Box/ContinueButton
+expect RewardVideoAds.SurePressed == true
+expect GameUI.gamePaused == true
+# Watched to the end: play resumes with half of the budget given back.
+wait 5.1
+expect GameUI.gamePaused == false
+expect GameUI.gameCantinuePanelShow == false
+expect GameManager.initialTime < 8200
+tap RewardedVideoAd/Screen/CloseButton
+frames 2
+expect GameUI.gameOver == false
+expect GameUI.gamePaused == false
+expect setting Rewarded == 0
+# The next loss: this time the video is closed early.
+wait 1.2
+set GameManager.initialTime 15870
+frames 3
+tap TimeContinuePanel/Box/ContinueButton
+wait 2
+tap RewardedVideoAd/Screen/CloseButton
+frames 1
+expect GameUI.gameOver == true
+)";
+
+TEST_F(ServicesRun, ATimeContinueResumesAfterAWatchedVideoAndAnEarlyCloseEndsTheGame) {
+  std::string out;
+  EXPECT_EQ(run("--scene 1 --set PLS=1 --set Help=1", kTimeContinue, out), 0) << out;
+}
+
+}  // namespace
