@@ -5,6 +5,7 @@
 #include "menu/GameStore.h"
 #include "play/GameUI.h"
 #include "scenes/Environment.h"
+#include "scenes/GameplayAmbient.h"
 #include "scenes/GameplayHud.h"
 #include "scenes/GameplayPlayer.h"
 #include "scenes/Scenes.h"
@@ -47,9 +48,10 @@ void addGameplayData(eng::GameObject* root, const LevelParts& parts) {
 
 void buildGameplayScene(int sceneNumber, int environment) {
   auto* root = eng::GameObject::create("GameplayRoot");
-  buildEnvironmentScenery(environment);
+  const EnvironmentScenery scenery = buildEnvironmentScenery(environment);
   const LevelParts parts = addLevelParts(root);
   addGameplayData(root, parts);
   const GameplayPlayerParts player = buildGameplayPlayer(sceneNumber, environment);
   buildGameplayHud(sceneNumber, player);
+  buildGameplayAmbient(environment, scenery, player, *parts.weather);
 }

@@ -59,13 +59,26 @@ void main() {
   if (uRole != 0) {
     vec3 n = normalize(uNormalMat * aNormal);
     vec3 l = -uSunDir;
+    vec3 v = normalize(toCam);
     float ndl = max(dot(n, l), 0.0);
     vec3 ambient = uAmbient * (0.85 + 0.3 * n.y);
-    c = base.rgb * (ambient + uSunColour * ndl);
-    vec3 h = normalize(l + normalize(toCam));
-    float s = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) : 0.0;
-    vec3 sc = uRole == 2 ? uSpecColour : vec3(uGloss * 0.3);
-    c += sc * uSunColour * s;
+    if (uRole == 4) {
+      // Plain: soft wrapped diffuse, no highlight; a matte, painted look.
+      float wrap = max(dot(n, l) * 0.7 + 0.3, 0.0);
+      c = base.rgb * (ambient * 1.1 + uSunColour * wrap * 0.9);
+    } else {
+      c = base.rgb * (ambient + uSunColour * ndl);
+      vec3 h = normalize(l + v);
+      float s = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) : 0.0;
+      if (uRole == 2) {
+        // Specular: a tight, bright, coloured highlight.
+        c += uSpecColour * uSunColour * s * 2.5;
+      } else {
+        // Standard: a broad gloss and a rim of sky light at grazing angles.
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+        c += vec3(0.35 + uGloss * 0.6) * uSunColour * s + uAmbient * rim * (0.5 + uGloss);
+      }
+    }
   }
   float f = exp(-uFogDensity * length(toCam));
   vColour = vec4(mix(uFogColour, c, f), base.a);
@@ -185,6 +198,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColour;
 uniform vec3 uFogColour;
 uniform float uFog;
+uniform float uStars;
 out vec4 oColour;
 void main() {
   vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -192,7 +206,14 @@ void main() {
   float y = dir.y;
   vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
   float s = max(dot(dir, -uSunDir), 0.0);
-  c += uSunColour * (smoothstep(0.9993, 0.9996, s) * 2.0 + pow(s, 10.0) * 0.15);
+  c += uSunColour * (smoothstep(0.9993, 0.9996, s) * 2.0 + pow(s, 10.0) * 0.15 + pow(s, 200.0) * 0.6);
+  if (uStars > 0.0 && y > 0.02) {
+    // A fixed field of stars: about one cell in sixty of a fine grid on the sky holds one.
+    vec2 cell = floor(vec2(atan(dir.x, dir.z) * 260.0, asin(y) * 260.0));
+    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+    float star = step(0.984, h) * (h - 0.984) * 62.0;
+    c += vec3(0.85, 0.9, 1.0) * star * uStars * smoothstep(0.02, 0.25, y);
+  }
   c = mix(c, uFogColour, uFog * exp(-abs(y) * 9.0));
   oColour = vec4(c, 1.0);
 }
@@ -231,7 +252,8 @@ int roleOf(const std::string& shader) {
   if (shader == "Unlit" || shader == "Particles") return 0;
   if (shader == "Water") return 3;
   if (shader == "Specular" || shader == "Mobile/Bumped Specular") return 2;
-  return 1;  // "Standard", "Mobile/Bumped Diffuse" and anything unknown
+  if (shader == "Mobile/Bumped Diffuse") return 4;  // plain diffuse
+  return 1;  // "Standard" and anything unknown
 }
 
 glm::vec3 rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
@@ -250,6 +272,8 @@ struct Props {
   PropertyId ground = Material::propertyId("_GroundColor");
   PropertyId tint = Material::propertyId("_Tint");
   PropertyId exposure = Material::propertyId("_Exposure");
+  PropertyId horizon = Material::propertyId("_HorizonColor");
+  PropertyId stars = Material::propertyId("_Stars");
 };
 const Props& props() {
   static const Props p;
@@ -313,6 +337,7 @@ bool SceneRenderer::init(std::string& error) {
   skySunColour_ = sky_.uniform("uSunColour");
   skyFogColour_ = sky_.uniform("uFogColour");
   skyFog_ = sky_.uniform("uFog");
+  skyStars_ = sky_.uniform("uStars");
   partViewProj_ = particles_.uniform("uViewProj");
   partFogColour_ = particles_.uniform("uFogColour");
   partFogDensity_ = particles_.uniform("uFogDensity");
@@ -555,7 +580,9 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
   const glm::vec3 tint = rgb(sky->getColor(P.tint, Color::white));
   const glm::vec3 top = rgb(sky->getColor(P.skyTint, Color(0.4f, 0.6f, 0.85f))) * tint * exposure;
   const glm::vec3 ground = rgb(sky->getColor(P.ground, Color(0.4f, 0.4f, 0.4f))) * tint * exposure;
-  const glm::vec3 horizon = glm::mix(top, glm::vec3(1.f) * tint * exposure, 0.55f);
+  const glm::vec3 horizon = sky->hasProperty(P.horizon)
+                                ? rgb(sky->getColor(P.horizon)) * tint * exposure
+                                : glm::mix(top, glm::vec3(1.f) * tint * exposure, 0.55f);
   glm::mat4 viewRot = glm::mat4(glm::mat3(f.view));
   glm::mat4 inv = glm::inverse(f.proj * viewRot);
   sky_.use();
@@ -567,6 +594,7 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
   glUniform3fv(skySunColour_, 1, glm::value_ptr(f.sunColour));
   glUniform3fv(skyFogColour_, 1, glm::value_ptr(f.fogColour));
   glUniform1f(skyFog_, f.fogDensity > 0.f ? 0.85f : 0.f);
+  glUniform1f(skyStars_, sky->getFloat(P.stars, 0.f));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

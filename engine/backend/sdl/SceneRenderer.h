@@ -1,6 +1,7 @@
 #pragma once
 // Draws the 3D part of a frame: for each enabled camera in depth order its sky (from the
-// sky material's colours, "_Exposure" and "_Tint"), the lit meshes, the water with its moving
+// sky material's colours, "_Exposure" and "_Tint", an optional "_HorizonColor" and a star
+// field by "_Stars"), the lit meshes, the water with its moving
 // waves, transparent meshes and the particle billboards, all under the sun, the ambient colour
 // and the exponential fog of the render settings.
 #include <GLES3/gl3.h>
@@ -49,7 +50,7 @@ class SceneRenderer {
     const Material* material;
     GpuMesh* mesh;
     float distance;
-    int role;  // 0 unlit, 1 standard, 2 specular, 3 water
+    int role;  // 0 unlit, 1 standard, 2 specular, 3 water, 4 plain
   };
   struct Frame {
     glm::mat4 view, proj, viewProj;
@@ -75,7 +76,7 @@ class SceneRenderer {
   MeshProgram lit_, water_;
   GlProgram sky_;
   GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
-        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1;
+        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1, skyStars_ = -1;
   GlProgram particles_;
   GLint partViewProj_ = -1, partFogColour_ = -1, partFogDensity_ = -1, partCamPos_ = -1;
   GLuint emptyVao_ = 0;
