@@ -20,7 +20,7 @@ TEST_F(PlayScene, SoundSettingSetsTheVolumeOfEveryGovernedSource) {
     prepareWorking();
     eng::Settings::setInt("SC", c.sc);
     start();
-    ASSERT_EQ(sounds().gameAudioSources.size(), 4u);
+    ASSERT_EQ(sounds().gameAudioSources.size(), 6u);  // the player side's four, the weather's two
     for (auto& s : sounds().gameAudioSources) EXPECT_EQ(s->volume(), c.volume) << s->gameObject()->name;
     eng::Engine::reset();
   }
