@@ -9,6 +9,7 @@
 
 #include "app/Script.h"
 #include "app/Snapshot.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"

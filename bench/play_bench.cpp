@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/ConnectDBTest.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"

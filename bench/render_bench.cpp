@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"

@@ -71,7 +71,7 @@ std::span<const Subsystem> Engine::subsystems() { return table; }
 void Engine::setBackend(std::unique_ptr<Backend> b) { backendSlot() = std::move(b); }
 
 Backend* Engine::backend() {
-  if (!backendSlot()) backendSlot() = std::make_unique<HeadlessBackend>();
+  if (!backendSlot()) backendSlot() = std::make_unique<Backend>();
   return backendSlot().get();
 }
 

@@ -8,29 +8,21 @@
 
 namespace eng {
 
-// What draws, plays and reads the engine's model. The headless backend keeps everything as
-// data; the window backend opens a window, a GL context and an audio device.
+// What draws, plays and reads the engine's model. The backends live in engine/backend/: the
+// headless one keeps everything as data, the window one opens a window, a GL context and an
+// audio device. Until one is set, the engine steps 1/60 s a frame and draws nothing.
 class Backend {
  public:
   virtual ~Backend() = default;
   // Reads window and device events into Input and the application events; false on quit.
   virtual bool pollEvents() { return true; }
   // Seconds the last frame took (headless: the fixed step).
-  virtual double frameSeconds() = 0;
+  virtual double frameSeconds() { return 1.0 / 60.0; }
   virtual void render() {}
   virtual void present() {}
   virtual bool headless() const { return true; }
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   virtual bool writeScreenshot(const std::string& /*file*/) { return false; }
-};
-
-class HeadlessBackend final : public Backend {
- public:
-  explicit HeadlessBackend(double fps = 60.0) : step_(fps > 0 ? 1.0 / fps : 1.0 / 60.0) {}
-  double frameSeconds() override { return step_; }
-
- private:
-  double step_;
 };
 
 // Where in the frame a subsystem runs: at the start (after the clock), in each fixed

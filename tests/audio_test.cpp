@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"

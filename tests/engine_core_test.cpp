@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"

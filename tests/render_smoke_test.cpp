@@ -23,6 +23,7 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/json.h"

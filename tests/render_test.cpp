@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/mesh.h"

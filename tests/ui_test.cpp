@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"

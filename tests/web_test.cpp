@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Checks that includes point down the layers: app -> scenes and game folders -> engine ->
+# backend interfaces. The engine core (engine/ outside engine/backend/) includes only the
+# engine core; a backend never includes the game or the app; the game never includes a
+# backend or the app. A path with ".." counts as a violation anywhere in those layers, since
+# it would get past the build's include roots.
+#
+#   check-layers.sh [ROOT]     checks the tree at ROOT (default: this repository)
+#   check-layers.sh --self-test  checks that every kind of violation is caught
+set -u
+
+game_folders="data play sharks hero boats environment menu story services scenes"
+game_re="^($(echo "$game_folders" | tr ' ' '|'))/"
+
+# Prints one line per violating include under $1; returns 1 when there is any.
+check() {
+  local root="$1" found=0 file rel layer line num path why
+  while IFS= read -r file; do
+    rel="${file#"$root"/}"
+    case "$rel" in
+      engine/backend/*) layer=backend ;;
+      engine/*) layer=core ;;
+      *) layer=game ;;
+    esac
+    while IFS= read -r line; do
+      num="${line%%:*}"
+      path="$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$line")"
+      why=""
+      if [[ "$path" == *..* ]]; then
+        why="a relative path past the include roots"
+      elif [[ "$layer" == core && "$path" == engine/backend/* ]]; then
+        why="the engine core includes a backend"
+      elif [[ "$layer" == core && ( "$path" =~ $game_re || "$path" == app/* ) ]]; then
+        why="the engine core includes game code"
+      elif [[ "$layer" == backend && ( "$path" =~ $game_re || "$path" == app/* ) ]]; then
+        why="a backend includes game code"
+      elif [[ "$layer" == game && "$path" == engine/backend/* ]]; then
+        why="game code includes a backend"
+      elif [[ "$layer" == game && "$path" == app/* ]]; then
+        why="game code includes the app"
+      fi
+      if [[ -n "$why" ]]; then
+        echo "$rel:$num: $why: $path"
+        found=1
+      fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file")
+  done < <(cd "$root" && for d in engine $game_folders; do
+             [ -d "$d" ] && find "$root/$d" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.inl' \)
+           done | sort)
+  return $found
+}
+
+self_test() {
+  local tmp status=0 out
+  tmp="$(mktemp -d)"
+  trap 'rm -rf "$tmp"' RETURN
+  write() { mkdir -p "$(dirname "$tmp/$1")"; printf '%s\n' "$2" >"$tmp/$1"; }
+  # Allowed: each layer including itself and the layers below it.
+  write engine/scene.cpp '#include "engine/scene.h"'
+  write engine/fpskit/Gun.cpp '#include "engine/fpskit/Gun.h"'
+  write engine/backend/sdl/Renderer.cpp $'#include "engine/backend/sdl/Renderer.h"\n#include "engine/render.h"'
+  write play/GameManager.cpp $'#include "play/GameManager.h"\n#include "data/ConnectDBTest.h"\n#include "engine/scene.h"'
+  write scenes/Menu.cpp '#include "menu/MainUI.h"'
+  out="$(check "$tmp")" || { echo "self-test: a clean tree was refused:"; echo "$out"; status=1; }
+  # One violation of each kind.
+  write engine/time.cpp '#include "play/GameManager.h"'
+  write engine/ui.h '  #  include <engine/backend/sdl/SdlBackend.h>'
+  write engine/fpskit/Look.cpp '#include "../../hero/Hero.h"'
+  write engine/input.cpp '#include "app/App.h"'
+  write engine/backend/sdl/Mixer.cpp '#include "sharks/SharkMoving.h"'
+  write hero/Hero.cpp '#include "engine/backend/headless/HeadlessBackend.h"'
+  write story/Story.h '#include "app/Script.h"'
+  write menu/Store.cpp '#include "../engine/backend/sdl/SdlBackend.h"'
+  out="$(check "$tmp")" && { echo "self-test: violations passed"; status=1; }
+  for expect in "engine/time.cpp:1: the engine core includes game code" \
+    "engine/ui.h:1: the engine core includes a backend" \
+    "engine/fpskit/Look.cpp:1: a relative path" \
+    "engine/input.cpp:1: the engine core includes game code" \
+    "engine/backend/sdl/Mixer.cpp:1: a backend includes game code" \
+    "hero/Hero.cpp:1: game code includes a backend" \
+    "story/Story.h:1: game code includes the app" \
+    "menu/Store.cpp:1: a relative path"; do
+    grep -qF "$expect" <<<"$out" || { echo "self-test: not reported: $expect"; status=1; }
+  done
+  if [ "$(grep -c . <<<"$out")" -ne 8 ]; then
+    echo "self-test: expected the 8 violations only, got:"
+    echo "$out"
+    status=1
+  fi
+  [ $status -eq 0 ] && echo "self-test: every kind of violation is reported"
+  return $status
+}
+
+if [ "${1:-}" = "--self-test" ]; then
+  self_test
+  exit $?
+fi
+root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
+if check "$root"; then
+  echo "layers: every include points down"
+else
+  echo "layers: includes above point the wrong way (see tools/check-layers.sh)"
+  exit 1
+fi
