@@ -3,8 +3,10 @@
 #include "boats/BoatController.h"
 #include "boats/BoatInputControllerMobile.h"
 #include "boats/BoatManager.h"
+#include "engine/animator.h"
 #include "engine/fpskit/CharacterMotor.h"
 #include "engine/input.h"
+#include "engine/render.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
 #include "play/SoundManager.h"
@@ -17,6 +19,8 @@ ENG_DEFINE_COMPONENT(PlayerController) {
   b.op("disableBoatComponent", &PlayerController::disableBoatComponent);
   b.op("resetBoat", &PlayerController::resetBoat);
   b.op("resetGame", &PlayerController::resetGame);
+  b.op("disableAllCameras", &PlayerController::disableAllCameras);
+  b.op("hidePlayingAndMapButton", &PlayerController::hidePlayingAndMapButton);
   b.instance(&PlayerController::instance);
 }
 
@@ -40,6 +44,11 @@ void setBoatComponents(eng::GameObject* b, bool on) {
 }  // namespace
 
 void PlayerController::awake() { instance = this; }
+
+void PlayerController::start() {
+  if (boatBody) boatBodyInitialPosition = boatBody->transform().localPosition;
+  if (dummyHero) dummyHeroInitialPosition = dummyHero->transform().localPosition;
+}
 
 void PlayerController::boatButtonClicked() {
   enableBoatComponent();
@@ -75,13 +84,41 @@ void PlayerController::disableBoatComponent() {
 
 void PlayerController::resetBoat() {
   if (GameUI* ui = GameUI::instance.get()) ui->playerDead = false;
+  if (dummyHero) {
+    if (auto* a = dummyHero->getComponent<eng::Animator>()) a->setInteger("Falling", 0);
+    dummyHero->setActive(false);
+    dummyHero->transform().localPosition = dummyHeroInitialPosition;
+  }
+  if (boatBody) {
+    boatBody->transform().localPosition = boatBodyInitialPosition;
+    if (auto* a = boatBody->getComponent<eng::Animator>()) a->setBool("BoatFalling", false);
+  }
 }
 
 void PlayerController::resetGame() {
   resetBoat();
   if (GameManager* gm = GameManager::instance.get()) gm->releaseButtons();
+  if (attackCamera) {
+    enableOn<eng::Camera>(attackCamera.get(), false);
+    if (auto* a = attackCamera->getComponent<eng::Animator>()) a->setInteger("Attack", 0);
+  }
+  if (boatCamera) boatCamera->setEnabled(true);
   if (actionHero) actionHero->transform().localScale = glm::vec3(heroScale);
   enableOn<BoatManager>(boat.get(), true);
   boatButtonClicked();
   show(radar, true);
+}
+
+// --- attacks ---------------------------------------------------------------------------
+
+void PlayerController::disableAllCameras() {
+  for (auto* c : {&boatCamera, &fpsCamera, &gunViewCamera})
+    if (*c) (*c)->setEnabled(false);
+}
+
+// The attack cut-scene takes the screen: no play control and no radar stay on it.
+void PlayerController::hidePlayingAndMapButton() {
+  if (actionHero)
+    if (auto* a = actionHero->getComponent<eng::Animator>()) a->setBool("Ready", false);
+  for (auto* o : {&radar, &zoomButton, &fireButton, &sniperButton, &boatIconButton}) show(*o, false);
 }

@@ -5,6 +5,11 @@
 // the hero and weapon work.
 #include "engine/scene.h"
 
+namespace eng {
+class Animator;
+class Camera;
+}  // namespace eng
+
 class PlayerController : public eng::Component {
   ENG_COMPONENT(PlayerController)
 
@@ -19,7 +24,18 @@ class PlayerController : public eng::Component {
   eng::Ref<eng::GameObject> sniperButton;    // shown in the boat view
   eng::Ref<eng::GameObject> boatIconButton;  // shown in the sniper view
 
+  // --- attacks: what a hunting shark steers at, films and hides
+  eng::Ref<eng::GameObject> playerTarget;          // the point attacking sharks steer at
+  eng::Ref<eng::GameObject> attackCamera;          // cut-scene camera; animator int "Attack" (0, 1, 2)
+  eng::Ref<eng::GameObject> dummyHero;             // falls into the water; animator int "Falling"
+  eng::Ref<eng::GameObject> boatBody;              // the boat's visible body, sunk by the white shark
+  eng::Ref<eng::GameObject> boatsinkingParticles;  // carries a particle effect
+  eng::Ref<eng::Animator> botFallingAnimator;      // bool "BoatFalling"
+  eng::Ref<eng::GameObject> currentAttackGoldenShark;
+  eng::Ref<eng::Camera> boatCamera, fpsCamera, gunViewCamera;
+
   void awake() override;
+  void start() override;
 
   void boatButtonClicked();
   void makePlayerReady();
@@ -28,4 +44,10 @@ class PlayerController : public eng::Component {
   void disableBoatComponent();
   void resetBoat();
   void resetGame();
+  void disableAllCameras();
+  void hidePlayingAndMapButton();
+
+ private:
+  glm::vec3 boatBodyInitialPosition{0.f};
+  glm::vec3 dummyHeroInitialPosition{0.f};
 };

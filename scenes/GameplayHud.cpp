@@ -1,5 +1,4 @@
 #include "scenes/GameplayHud.h"
-#include "scenes/PanelSlide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,8 @@
 #include "play/ScoreCoins.h"
 #include "play/Target.h"
 #include "scenes/GameplayPlayer.h"
+#include "scenes/GameplayRadar.h"
+#include "scenes/PanelSlide.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -384,6 +385,7 @@ void buildRadar(Hud& h) {
   h.display->SemiCircleAnimator = frame->getComponent<eng::Animator>();
   auto* radar = panel(frame, "Radar", kCentre, {0.f, 0.f}, {190.f, 190.f}, Color(0.05f, 0.3f, 0.22f, 0.9f));
   h.hero->radar = radar;
+  radar::fitRadar(frame, radar, h.hero->boat.get());
   button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kButtonBlue, "RADAR", h.ui,
          "GameUI.SemiCircleEnlarge");
   auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, 34.f}, {72.f, 64.f}, kButtonBlue, "-",

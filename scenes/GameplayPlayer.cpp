@@ -18,6 +18,7 @@
 #include "hero/PlayerController.h"
 #include "play/SoundManager.h"
 #include "play/TreasureBox.h"
+#include "scenes/GameplayAttacks.h"
 #include "scenes/Models.h"
 #include "scenes/Services.h"
 #include "scenes/Sounds.h"
@@ -216,6 +217,7 @@ void buildHero(GameObject* root, GameObject* boat, int sceneNumber, GameplayPlay
   auto* actionCam = GameObject::create("ActionCamera", root);
   actionCam->addComponent<eng::Camera>()->setEnabled(false);
   parts.actionCamera = actionCam->addComponent<eng::ActionCamera>();
+  attacks::buildAttackRig(*pc, boat, static_cast<int>(weaponOf(sceneNumber)));
   parts.hero = pc;
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+// The black shark: cruises slowly and turns now and then; once the hero's target point is
+// within `sharkAI` it races at it. Within 22 units the attack cut-scene starts (once per
+// shark) and play pauses, though this shark keeps closing in; within 16 it bites and its
+// attack animation plays. The animation's events throw the hero from the boat, eat him and
+// open the shark continue offer. Shot before that, it bleeds, splashes, sinks and is
+// removed; shot while eating, a watchdog gives the hero back once the bullet camera is done.
+//
+// The detection step runs in update(), before the roaming loop's step of the same frame
+// (timed sequences resume after the updates). A turn is counted down inside the roaming
+// loop: 250 frames beginning with the frame of its draw.
+#include <vector>
+
+#include "engine/scene.h"
+#include "engine/sequence.h"
+
+namespace eng {
+class Animator;
+class ParticleSystem;
+}  // namespace eng
+
+class AttackSharkMoving : public eng::Component {
+  ENG_COMPONENT(AttackSharkMoving)
+
+ public:
+  float moveSpeed = 0.f;  // current forward speed
+  float maxMoveSpeed = 3.f;
+  float minMoveSpeed = 2.f;
+  eng::Ref<eng::Animator> sharkAnimator;
+  bool sharkDead = false;
+  bool eat = false;
+  bool isMoving = true;
+  bool rotating = false;
+  bool hideHelp = false;
+  bool attackCameraEnabled = false;
+  bool boatDetected = false;
+  bool playerEating = false;
+  float rotateSpeed = 10.f;
+  eng::Ref<eng::GameObject> target;
+  eng::Ref<eng::GameObject> help;
+  float attackSpeed = 16.f;
+  float tempSpeed = 0.f;
+  eng::Ref<eng::ParticleSystem> sharkBlood;
+  eng::Ref<eng::GameObject> eatingBlood;
+  eng::Ref<eng::GameObject> eatHero;
+  float sharkAI = 200.f;
+  std::vector<eng::Ref<eng::GameObject>> jumpWaterSplash;  // three
+  std::vector<eng::Ref<eng::GameObject>> landWaterSplash;  // three
+  eng::Ref<eng::ParticleSystem> bodyWater;
+  eng::Ref<eng::ParticleSystem> wingWater;
+  bool SharkFullEating = false;
+
+  static constexpr float cutSceneDistance = 22.f;
+  static constexpr float biteDistance = 16.f;
+
+  void start() override;
+  void update() override;
+
+  void sharkDie();
+  float getMoveSpeed();
+  void sharkMovingRandom();
+  void rotateTowards(const glm::vec3& to);
+  // Animation events of the attack.
+  void enableDummyHero();
+  void enableEatingBlood();
+  void enableEatingHero();
+  void completeEating();
+  void jumpWaterSplashs();  // starts the leap's splashes
+
+ private:
+  void detect();
+  void startCutScene();
+  eng::Sequence sharkUpdating();
+  eng::Sequence jumpWaterSplashSequence();
+  eng::Sequence landWaterSplashs();
+  eng::Sequence sharkFalling();
+  eng::Sequence checkSharkFullyEatingOrNot();
+
+  int turnFramesLeft_ = 0;
+};

@@ -1,0 +1,110 @@
+#include "sharks/Radar.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/ui.h"
+
+ENG_DEFINE_COMPONENT(Radar) {
+  b.field("makeDotsVisible", &Radar::makeDotsVisible);
+  b.field("mapScale", &Radar::mapScale);
+  b.field("rimUnits", &Radar::rimUnits);
+}
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kDegToRad = 3.14159265f / 180.f;
+constexpr glm::vec2 kDefaultDot{14.f, 14.f};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Registry
+
+std::vector<RadarObject>& Radar::radObjects() {
+  static std::vector<RadarObject> list;
+  return list;
+}
+
+void Radar::RegisterRadarObject(eng::GameObject* o, eng::Image* i) {
+  auto& list = radObjects();
+  // Entries of a scene that has gone (owner and icon removed with it) leave first.
+  std::erase_if(list, [](const RadarObject& e) { return !e.owner() && !e.icon(); });
+  if (!o) return;
+  auto* dot = eng::GameObject::create("RadarDot");
+  auto* rt = dot->addComponent<eng::RectTransform>();
+  const eng::RectTransform* from = i ? i->getComponent<eng::RectTransform>() : nullptr;
+  rt->place({0.5f, 0.5f}, {0.f, 0.f}, from ? from->sizeDelta : kDefaultDot);
+  auto* img = dot->addComponent<eng::Image>();
+  if (i) {
+    img->sprite = i->sprite;
+    img->color = i->color;
+    img->preserveAspect = i->preserveAspect;
+  } else {
+    eng::Log::warn("Radar: marker on '" + o->name + "' has no icon; a plain dot stands in");
+  }
+  img->raycastTarget = false;
+  RadarObject entry;
+  entry.setOwner(o);
+  entry.setIcon(img);
+  list.push_back(entry);
+}
+
+void Radar::RemoveRadarObject(eng::GameObject* o) {
+  auto& list = radObjects();
+  std::erase_if(list, [o](const RadarObject& e) {
+    if (e.owner() != o) return false;
+    if (eng::Image* icon = e.icon()) eng::World::get().destroy(icon->gameObject());
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Display
+
+void Radar::onEnable() {
+  makeDotsVisible = true;
+  startSequence(dotsUpdate());
+}
+
+void Radar::onDisable() { makeDotsVisible = false; }
+
+eng::Sequence Radar::dotsUpdate() {
+  while (makeDotsVisible) {
+    DrawRadarDots();
+    co_await eng::nextFrame();
+  }
+}
+
+glm::vec2 Radar::radarOffset(const glm::vec3& world) const {
+  if (!playerPos) return glm::vec2(0.f);
+  const eng::Transform& p = playerPos->transform();
+  const glm::vec3 d = world - p.position();
+  const float r = glm::length(d) * mapScale;
+  // The bearing in the horizontal plane (0 along +z, 90 along +x) against the heading.
+  const float bearing = std::atan2(d.x, d.z) * kRadToDeg;
+  const float a = (bearing - 270.f - p.eulerAngles().y) * kDegToRad;
+  return {-r * std::cos(a), r * std::sin(a)};
+}
+
+void Radar::DrawRadarDots() {
+  if (!playerPos) return;
+  auto* own = getComponent<eng::RectTransform>();
+  const glm::vec2 size = own ? own->sizeDelta : glm::vec2(200.f);
+  const float radius = 0.5f * std::min(size.x, size.y);
+  const float pixelsPerUnit = rimUnits > 0.f ? radius / rimUnits : 0.f;
+  for (const RadarObject& e : radObjects()) {
+    eng::GameObject* owner = e.owner();
+    eng::Image* icon = e.icon();
+    if (!owner || !icon) continue;
+    eng::GameObject* dot = icon->gameObject();
+    if (dot->parent() != gameObject()) dot->setParent(gameObject(), true);
+    auto* rt = dot->getComponent<eng::RectTransform>();
+    if (!rt) continue;
+    glm::vec2 at = radarOffset(owner->transform().position()) * pixelsPerUnit;
+    const float rim = radius - 0.5f * std::max(rt->sizeDelta.x, rt->sizeDelta.y);
+    const float len = glm::length(at);
+    if (rim > 0.f && len > rim) at *= rim / len;
+    rt->anchorMin = rt->anchorMax = glm::vec2(0.5f);
+    rt->anchoredPosition = at;
+  }
+}

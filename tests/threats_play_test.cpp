@@ -1,0 +1,104 @@
+// Attacks in the real gameplay scene: a black shark placed near the boat runs its whole
+// cut-scene to the shark continue offer, and both shark continues give back the hero, the
+// boat, the cameras, the buttons and the radar.
+#include "engine/animator.h"
+#include "engine/render.h"
+#include "engine/settings.h"
+#include "hero/PlayerController.h"
+#include "scenes/GameplayAttacks.h"
+#include "services/RewardVideoAds.h"
+#include "sharks/AttackSharkMoving.h"
+#include "sharks/GoldenAttackShark.h"
+#include "tests/play_support.h"
+
+namespace {
+
+using glm::vec3;
+using playtest::PlayScene;
+
+// A shark of the scene's attacking kind `distance` units ahead of the hero's target point,
+// facing it.
+eng::GameObject* placeAttacker(bool white, float distance) {
+  PlayerController& pc = *PlayerController::instance;
+  const vec3 aim = pc.playerTarget->transform().position();
+  eng::World::get().beginBatch();
+  auto* o = eng::GameObject::create(white ? "TestWhiteShark" : "TestBlackShark");
+  o->transform().localPosition = vec3(aim.x, 0.f, aim.z + distance);
+  o->transform().lookAt(vec3(aim.x, 0.f, aim.z));
+  attacks::fitAttackShark(o, white);
+  eng::World::get().endBatch();
+  return o;
+}
+
+bool camOn(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Camera>()->enabled(); }
+
+TEST_F(PlayScene, BothSharkContinuesGiveBackTheHeroBoatCamerasAndButtons) {
+  for (const char* resume : {"ResumeGamePlayForSharkHunt", "sharkContinueGame2"}) {
+    SCOPED_TRACE(resume);
+    startPlaying();
+    PlayerController& pc = *PlayerController::instance;
+    placeAttacker(false, 30.f);
+    ASSERT_TRUE([&] {
+      for (int i = 0; i < 900 && !ui().gameCantinuePanelShow; ++i) frames(1);
+      return ui().gameCantinuePanelShow;
+    }());
+    EXPECT_TRUE(ui().playerDead);
+    EXPECT_TRUE(ui().sharkContinuePanel->activeSelf());
+    EXPECT_TRUE(camOn(pc.attackCamera));
+    EXPECT_FALSE(pc.boatCamera->enabled());
+    EXPECT_FALSE(pc.radar->activeSelf());
+    EXPECT_FALSE(pc.sniperButton->activeSelf());
+    EXPECT_EQ(pc.actionHero->transform().localScale, vec3(0.f));
+    // The continue control asks for a video for the shark continue.
+    const int asked = RewardVideoAds::instance->requests();
+    tap("SharkContinuePanel/Box/ContinueButton");
+    EXPECT_EQ(eng::Settings::getInt("SharkRevive", 0), 1);
+    EXPECT_EQ(RewardVideoAds::instance->requests(), asked + 1);
+    // The video pays: the handler resumes the shark continue.
+    eng::Registry::find("GameUI")->op(resume)->call(&ui(), {});
+    frames(2);
+    EXPECT_FALSE(ui().playerDead);
+    EXPECT_FALSE(ui().gamePaused);
+    EXPECT_FALSE(ui().gameCantinuePanelShow);
+    EXPECT_FALSE(gm().stopTime);
+    EXPECT_FALSE(ui().sharkContinuePanel->activeSelf());
+    EXPECT_EQ(pc.actionHero->transform().localScale, vec3(PlayerController::heroScale));
+    EXPECT_FALSE(pc.dummyHero->activeSelf());
+    EXPECT_FALSE(camOn(pc.attackCamera));
+    EXPECT_EQ(pc.attackCamera->getComponent<eng::Animator>()->getInteger("Attack"), 0);
+    EXPECT_TRUE(pc.boatCamera->enabled());
+    EXPECT_TRUE(pc.radar->activeSelf());
+    EXPECT_TRUE(pc.sniperButton->activeSelf());
+    EXPECT_TRUE(boat().isActiveAndEnabled());
+    EXPECT_FALSE(boat().boatStop);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
+  startPlaying();
+  PlayerController& pc = *PlayerController::instance;
+  const vec3 hullAt = pc.boatBody->transform().localPosition;
+  eng::Ref<eng::GameObject> shark = placeAttacker(true, 25.f);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600 && !pc.dummyHero->activeSelf(); ++i) frames(1);
+    return pc.dummyHero->activeSelf();
+  }());
+  frames(90);
+  // The falling hero reaches the water: the hero's animation event lets the shark snatch him.
+  pc.currentAttackGoldenShark->getComponent<GoldenAttackShark>()->goldenSharkEatingPerson();
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600 && !ui().gameCantinuePanelShow; ++i) frames(1);
+    return ui().gameCantinuePanelShow;
+  }());
+  EXPECT_EQ(pc.currentAttackGoldenShark.get(), shark.get());
+  EXPECT_LT(pc.boatBody->transform().localPosition.y, hullAt.y - 0.5f);  // the boat went down
+  ui().ResumeGamePlayForSharkHunt();
+  frames(1);
+  EXPECT_EQ(pc.boatBody->transform().localPosition, hullAt);
+  EXPECT_FALSE(pc.botFallingAnimator->getBool("BoatFalling"));
+  EXPECT_FALSE(ui().playerDead);
+}
+
+}  // namespace
