@@ -1,12 +1,12 @@
 // Attacks in the real gameplay scene: a black shark placed near the boat runs its whole
 // cut-scene to the shark continue offer, and both shark continues give back the hero, the
 // boat, the cameras, the buttons and the radar.
+#include "engine/ads.h"
 #include "engine/animator.h"
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "hero/PlayerController.h"
 #include "scenes/GameplayAttacks.h"
-#include "services/RewardVideoAds.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
 #include "tests/play_support.h"
@@ -33,8 +33,9 @@ eng::GameObject* placeAttacker(bool white, float distance) {
 bool camOn(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Camera>()->enabled(); }
 
 TEST_F(PlayScene, BothSharkContinuesGiveBackTheHeroBoatCamerasAndButtons) {
-  for (const char* resume : {"ResumeGamePlayForSharkHunt", "sharkContinueGame2"}) {
-    SCOPED_TRACE(resume);
+  // The watched video pays the shark continue; the scene binding resumes it directly.
+  for (const bool byVideo : {true, false}) {
+    SCOPED_TRACE(byVideo ? "watched video" : "sharkContinueGame2");
     startPlaying();
     PlayerController& pc = *PlayerController::instance;
     placeAttacker(false, 30.f);
@@ -49,13 +50,14 @@ TEST_F(PlayScene, BothSharkContinuesGiveBackTheHeroBoatCamerasAndButtons) {
     EXPECT_FALSE(pc.radar->activeSelf());
     EXPECT_FALSE(pc.sniperButton->activeSelf());
     EXPECT_EQ(pc.actionHero->transform().localScale, vec3(0.f));
-    // The continue control asks for a video for the shark continue.
-    const int asked = RewardVideoAds::instance->requests();
-    tap("SharkContinuePanel/Box/ContinueButton");
-    EXPECT_EQ(eng::Settings::getInt("SharkRevive", 0), 1);
-    EXPECT_EQ(RewardVideoAds::instance->requests(), asked + 1);
-    // The video pays: the handler resumes the shark continue.
-    eng::Registry::find("GameUI")->op(resume)->call(&ui(), {});
+    if (byVideo) {
+      tap("SharkContinuePanel/Box/ContinueButton");
+      EXPECT_EQ(eng::Settings::getInt("SharkRevive", 0), 1);
+      frames(static_cast<int>((eng::MobileAds::adLoadSeconds + eng::MobileAds::videoSeconds) * 60.f) + 30);
+      EXPECT_EQ(eng::Settings::getInt("SharkRevive", -1), 0);  // paid
+    } else {
+      ui().sharkContinueGame2();
+    }
     frames(2);
     EXPECT_FALSE(ui().playerDead);
     EXPECT_FALSE(ui().gamePaused);

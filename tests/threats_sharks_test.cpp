@@ -52,7 +52,7 @@ GoldenAttackShark* white(vec3 at) { return makeShark<GoldenAttackShark>(at, "Whi
 // --- detection -----------------------------------------------------------------------
 
 template <class T>
-void detectionEdge(Threats& f, const char* tag) {
+void detectionEdge(const char* tag) {
   struct Case {
     float distance;
     bool detected;
@@ -78,8 +78,8 @@ void detectionEdge(Threats& f, const char* tag) {
 }
 
 TEST_F(Threats, AttackersDetectTheTargetOnlyInsideSharkAI) {
-  detectionEdge<AttackSharkMoving>(*this, "AttackShark");
-  detectionEdge<GoldenAttackShark>(*this, "WhiteShark");
+  detectionEdge<AttackSharkMoving>("AttackShark");
+  detectionEdge<GoldenAttackShark>("WhiteShark");
 }
 
 TEST_F(Threats, ALostTargetGivesBackTheCruisingSpeedDrawnAtSetUp) {
