@@ -1,9 +1,15 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <sstream>
 
@@ -25,103 +31,126 @@
 
 namespace {
 
-struct Options {
-  bool headless = false;
-  long long frames = -1;
-  double fps = 60.0;
-  long long seed = -1;
-  std::string dataDir;
-  std::vector<std::string> sets;
-  int scene = 0;
-  std::string script;
-  std::string stateJson;
-  bool traceSql = false;
-  std::string logLevel = "info";
-  std::string screenshot;
-};
-
 bool parseSet(const std::string& kv, std::string& key, int& value) {
   auto eq = kv.find('=');
   if (eq == std::string::npos || eq == 0) return false;
   key = kv.substr(0, eq);
   std::string v = kv.substr(eq + 1);
-  try {
-    std::size_t used = 0;
-    long long n = std::stoll(v, &used);
-    if (used != v.size() || n < INT32_MIN || n > INT32_MAX) return false;
-    value = static_cast<int>(n);
-  } catch (...) {
-    return false;
-  }
-  return true;
+  auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 10);
+  return ec == std::errc() && ptr == v.data() + v.size() && !v.empty();
+}
+
+// A whole number within lo..hi, said in one short line when it is not.
+CLI::Validator wholeIn(long long lo, long long hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        long long v = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+        if (ec != std::errc() || ptr != text.data() + text.size() || text.empty() || v < lo || v > hi)
+          return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                 ", got '" + text + "'";
+        return {};
+      },
+      "", "whole number");
+}
+
+// A finite number within lo..hi.
+CLI::Validator numberIn(double lo, double hi, const std::string& range) {
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v) || v < lo ||
+            v > hi)
+          return "takes a number from " + range + ", got '" + text + "'";
+        return {};
+      },
+      "", "number");
+}
+
+bool isReadableFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
 
-int runSharkHunt(int argc, char** argv) {
-  Options o;
+int parseCommandLine(int argc, const char* const* argv, Options& o, std::string& message) {
   CLI::App cli{"Shark Hunt: hunt sharks from your boat across three worlds.", "sharkhunt"};
   cli.add_flag("--headless", o.headless, "no window and no audio device; fixed steps at --fps");
-  cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fps", o.fps, "frame rate of headless steps (default 60)")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", o.frames, "stop after N frames (0 to " + std::to_string(Options::maxFrames) + ")")
+      ->check(wholeIn(0, Options::maxFrames));
+  cli.add_option("--fps", o.fps, "frame rate of headless steps, 1 to 1000 (default 60)")
+      ->check(numberIn(1, 1000, "1 to 1000"));
   cli.add_option("--seed", o.seed, "seed of the random source (default: from the clock)")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--data-dir", o.dataDir, "writable data directory");
+      ->check(wholeIn(0, std::numeric_limits<long long>::max()));
+  auto* dataDir = cli.add_option("--data-dir", o.dataDir, "writable data directory");
   cli.add_option(
          "--set", o.sets,
          "KEY=VALUE: write an integer into the settings store before the first scene loads (repeatable)")
       ->allow_extra_args(false);
-  cli.add_option("--scene", o.scene, "start in build index N instead of 0")->check(CLI::Range(0, 9));
-  cli.add_option("--script", o.script, "run a script");
-  cli.add_option("--state-json", o.stateJson, "write a state snapshot when the run ends");
+  cli.add_option("--scene", o.scene, "start in build index N instead of 0")->check(wholeIn(0, 9));
+  auto* scriptOpt = cli.add_option("--script", o.script, "run a script");
+  auto* stateOpt = cli.add_option("--state-json", o.stateJson, "write a state snapshot when the run ends");
   cli.add_flag("--trace-sql", o.traceSql, "log every statement text before it runs");
   cli.add_option("--log-level", o.logLevel, "error, warn, info or debug");
-  cli.add_option("--screenshot", o.screenshot, "(window) write a PNG after the last frame");
+  auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "(window) write a PNG after the last frame");
+  const auto usage = [&](const std::string& text) {
+    message = "sharkhunt: " + text + "\n";
+    return 2;
+  };
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
+    message = cli.help();
     return 0;
+  } catch (const CLI::ValidationError& e) {
+    // A value out of range: one line, not the whole usage.
+    message = "sharkhunt: " + std::string(e.what()) + "\n";
+    return 2;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "sharkhunt: " << e.what() << "\n\n" << cli.help();
+    message = "sharkhunt: " + std::string(e.what()) + "\n\n" + cli.help();
     return 2;
   }
 
-  eng::LogLevel level;
-  if (!eng::Log::parseLevel(o.logLevel, level)) {
-    std::cerr << "sharkhunt: --log-level takes error, warn, info or debug\n\n" << cli.help();
-    return 2;
-  }
-  eng::Log::setLevel(level);
-  std::vector<std::pair<std::string, int>> sets;
+  if (!eng::Log::parseLevel(o.logLevel, o.level)) return usage("--log-level takes error, warn, info or debug");
   for (auto& kv : o.sets) {
     std::string k;
     int v;
-    if (!parseSet(kv, k, v)) {
-      std::cerr << "sharkhunt: --set takes KEY=INTEGER, got '" << kv << "'\n\n" << cli.help();
-      return 2;
-    }
-    sets.emplace_back(k, v);
+    if (!parseSet(kv, k, v)) return usage("--set takes KEY=INTEGER, got '" + kv + "'");
+    if (!eng::Settings::validKey(k))
+      return usage("--set: a key is 1 to " + std::to_string(eng::Settings::maxKeyLength) +
+                   " letters, digits, '_', '.' or '-', got '" + k + "'");
+    o.settings.emplace_back(k, v);
   }
-  if (o.headless && !o.screenshot.empty()) {
-    std::cerr << "sharkhunt: --screenshot needs the window; drop --headless\n";
-    return 2;
-  }
-  std::vector<ScriptLine> script;
-  if (!o.script.empty()) {
+  // An empty path never means "the default": above all, --data-dir "" must not fall back to
+  // the player's real data directory.
+  if (dataDir->count() > 0 && o.dataDir.empty()) return usage("--data-dir needs a directory");
+  if (stateOpt->count() > 0 && o.stateJson.empty()) return usage("--state-json needs a file");
+  if (shotOpt->count() > 0 && o.screenshot.empty()) return usage("--screenshot needs a file");
+  if (o.headless && !o.screenshot.empty()) return usage("--screenshot needs the window; drop --headless");
+  if (scriptOpt->count() > 0) {
+    if (!isReadableFile(o.script)) return usage("--script needs a readable file, got '" + o.script + "'");
     std::ifstream in(o.script, std::ios::binary);
-    if (!in) {
-      std::cerr << "sharkhunt: cannot read the script " << o.script << "\n";
-      return 2;
-    }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (!in && !in.eof()) return usage("cannot read the script " + o.script);
     std::string err;
-    if (!parseScript(ss.str(), script, err)) {
-      std::cerr << "sharkhunt: " << o.script << ": " << err << "\n";
-      return 2;
-    }
+    if (!parseScript(ss.str(), o.lines, err)) return usage(o.script + ": " + err);
   }
+  return -1;
+}
+
+int runSharkHunt(int argc, char** argv) {
+  Options o;
+  std::string message;
+  if (int code = parseCommandLine(argc, argv, o, message); code >= 0) {
+    (code == 0 ? std::cout : std::cerr) << message;
+    return code;
+  }
+  eng::Log::setLevel(o.level);
+  const std::vector<ScriptLine>& script = o.lines;
 
   // The backend.
   if (o.headless) {
@@ -147,8 +176,18 @@ int runSharkHunt(int argc, char** argv) {
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
   if (!o.dataDir.empty()) eng::Platform::setPersistentDataPath(o.dataDir);
+  // One game at a time saves into a data directory: a second one runs without saving
+  // (headless) or says so and stops (window).
+  if (std::string holder; !eng::Platform::claimDataDirectory(holder)) {
+    if (!o.headless) {
+      std::cerr << "sharkhunt: " << holder << "; close it first, or give this one another --data-dir\n";
+      eng::Engine::reset();
+      return 1;
+    }
+    eng::Log::warn("platform: " + holder + "; this run saves nothing");
+  }
   eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
-  for (auto& [k, v] : sets) eng::Settings::setInt(k, v);
+  for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);

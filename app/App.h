@@ -2,4 +2,38 @@
 // The sharkhunt program: command line, backend choice, the first scene, the script and the
 // state snapshot. Returns the exit status (0 done, 1 run-time failure, 2 usage error,
 // 3 a script expectation failed).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Script.h"
+#include "engine/log.h"
+
+// What the command line asks for, checked whole (the script read and parsed too) before
+// anything runs.
+struct Options {
+  // A run longer than this is a mistake, not a soak: about 19 days of play at 60 fps.
+  static constexpr long long maxFrames = 100'000'000;
+
+  bool headless = false;
+  long long frames = -1;
+  double fps = 60.0;
+  long long seed = -1;
+  std::string dataDir;
+  std::vector<std::string> sets;
+  std::vector<std::pair<std::string, int>> settings;  // --set, checked
+  int scene = 0;
+  std::string script;
+  std::vector<ScriptLine> lines;  // the script, parsed
+  std::string stateJson;
+  bool traceSql = false;
+  std::string logLevel = "info";
+  eng::LogLevel level = eng::LogLevel::Info;
+  std::string screenshot;
+};
+
+// Parses and checks the command line. -1 when the run may go on; otherwise the exit status
+// (0 after --help, 2 for a usage error) with what to print in `message`.
+int parseCommandLine(int argc, const char* const* argv, Options& options, std::string& message);
+
 int runSharkHunt(int argc, char** argv);

@@ -47,15 +47,30 @@ std::string stateSnapshotJson() {
   for (auto& o : eng::World::get().objects())
     if (!o->removalPending()) ++tags[o->tag];
   j["tags"] = tags;
-  return j.dump(2);
+  return j.dump(2, ' ', false, eng::Json::error_handler_t::replace);
 }
 
 bool writeStateSnapshot(const std::string& file) {
+  // Whatever the snapshot holds (a text that is no UTF-8, say), writing it never ends the run:
+  // bad bytes are written as U+FFFD, and anything else that goes wrong is a failed write.
+  std::string text;
+  try {
+    text = stateSnapshotJson();
+  } catch (const std::exception& e) {
+    eng::Log::error("cannot build the state snapshot: " + std::string(e.what()));
+    return false;
+  }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
     eng::Log::error("cannot write the state snapshot to " + file);
     return false;
   }
-  out << stateSnapshotJson() << '\n';
-  return static_cast<bool>(out);
+  out << text << '\n';
+  out.flush();
+  out.close();
+  if (out.fail()) {
+    eng::Log::error("writing the state snapshot to " + file + " failed");
+    return false;
+  }
+  return true;
 }

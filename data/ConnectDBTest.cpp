@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,13 +32,22 @@ struct SharedConnection {
   sqlite3* db = nullptr;
   std::string path;
   bool readOnly = false;
+  // The open transaction: its depth, whether BEGIN failed, and whether a write in it failed.
+  int txDepth = 0;
+  bool txRefused = false;
+  bool txFailed = false;
+  std::string txRefusal;
   ~SharedConnection() { close(); }
   void close() {
-    // close_v2 waits for readers that are still open before it lets go of the file.
+    // An open transaction is rolled back by the close; close_v2 waits for readers that are
+    // still open before it lets go of the file.
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     path.clear();
     readOnly = false;
+    txDepth = 0;
+    txRefused = txFailed = false;
+    txRefusal.clear();
   }
 };
 
@@ -99,23 +109,47 @@ sqlite3_stmt* prepare(const std::string& text) {
 }
 
 // Runs a statement without result rows. False (with the error in `error`) when it fails.
-bool execute(const std::string& text, std::string& error) {
+// `changed` is the number of rows it changed.
+bool execute(const std::string& text, std::string& error, int& changed) {
+  changed = 0;
   sqlite3_stmt* st = nullptr;
   if (!compile(text, st, error)) return false;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) error = sqlite3_errmsg(shared().db);
+  if (rc != SQLITE_DONE)
+    error = sqlite3_errmsg(shared().db);
+  else
+    changed = sqlite3_changes(shared().db);
   sqlite3_finalize(st);
   return rc == SQLITE_DONE;
 }
 
 bool runUpdate(const std::string& text) {
+  SharedConnection& s = shared();
   std::string error;
-  if (execute(text, error)) return true;
+  int changed = 0;
+  bool ok = false;
+  if (s.txDepth > 0 && s.txRefused) {
+    trace(text);
+    error = s.txRefusal;
+  } else if (!execute(text, error, changed)) {
+  } else if (changed == 0) {
+    error = "no row matched; nothing was stored (" + text + ")";
+  } else {
+    ok = true;
+  }
+  if (ok) return true;
+  if (s.txDepth > 0) s.txFailed = true;
   eng::Log::error("Failure...!" + error);
   ProgressNotice::raise("a write to the game database failed (" + error + ")");
   return false;
+}
+
+// A transaction control statement (BEGIN, COMMIT, ROLLBACK).
+bool control(const char* text, std::string& error) {
+  int changed = 0;
+  return execute(text, error, changed);
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -263,8 +297,10 @@ void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
     ProgressNotice::raise("no game database at " + path);
     return;
   }
-  // A file marked read-only stays untouched, whoever runs the game.
-  bool readOnly = forceReadOnly || (st.st_mode & 0222) == 0;
+  // A file marked read-only stays untouched, whoever runs the game; so does the file of a
+  // data directory that another running game holds.
+  const bool notOurs = !eng::Platform::savingAllowed();
+  bool readOnly = forceReadOnly || notOurs || (st.st_mode & 0222) == 0;
   sqlite3* db = nullptr;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;  // never creates a file
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -274,10 +310,15 @@ void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
     ProgressNotice::raise("the game database " + path + " cannot be opened");
     return;
   }
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  RowReader::forgetReported();
   s.db = db;
   s.path = path;
   s.readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
-  if (s.readOnly && !forceReadOnly) {
+  if (notOurs) {
+    eng::Log::warn("game database: another running game owns " + path + "; progress will not be saved");
+    ProgressNotice::raise("another running game owns " + path);
+  } else if (s.readOnly && !forceReadOnly) {
     eng::Log::warn("game database: " + path + " is read-only; progress will not be saved");
     ProgressNotice::raise("the game database " + path + " is read-only");
   }
@@ -341,6 +382,51 @@ std::string ConnectDBTest::quoted(std::string_view text) {
     out += c;
   }
   return out + "'";
+}
+
+// --- transactions ----------------------------------------------------------------------
+
+ConnectDBTest::Transaction::Transaction(std::string what) : what_(std::move(what)) {
+  SharedConnection& s = shared();
+  if (!s.db) return;  // every write fails on its own, saying there is no database
+  open_ = true;
+  if (s.txDepth++ > 0) return;
+  s.txFailed = false;
+  s.txRefused = false;
+  std::string error;
+  // IMMEDIATE takes the write lock now (waiting out the busy timeout), so the reads inside
+  // see what the writes build on and the commit cannot meet another writer.
+  if (!control("BEGIN IMMEDIATE", error)) {
+    s.txRefused = true;
+    s.txRefusal = "cannot start storing " + what_ + ": " + error;
+  }
+}
+
+ConnectDBTest::Transaction::~Transaction() {
+  if (open_) commit();
+}
+
+bool ConnectDBTest::Transaction::commit() {
+  if (!open_) return false;
+  open_ = false;
+  SharedConnection& s = shared();
+  if (!s.db || s.txDepth == 0) return false;  // the connection was replaced meanwhile
+  const bool thrown = std::uncaught_exceptions() > 0;
+  if (--s.txDepth > 0) {
+    if (thrown) s.txFailed = true;
+    return !s.txFailed && !s.txRefused;
+  }
+  if (s.txRefused) return false;
+  std::string error;
+  if (!s.txFailed && !thrown) {
+    if (control("COMMIT", error)) return true;
+    eng::Log::error("Failure...!cannot store " + what_ + ": " + error);
+  }
+  std::string rollbackError;
+  if (!control("ROLLBACK", rollbackError))
+    eng::Log::error("game database: rolling back " + what_ + " failed: " + rollbackError);
+  eng::Log::error("game database: nothing of " + what_ + " was stored");
+  return false;
 }
 
 // --- statements ------------------------------------------------------------------------

@@ -19,8 +19,14 @@
 // damaged file, a failed write) puts up the once-a-run ProgressNotice.
 //
 // Failures: a select that cannot run throws DatabaseError to its caller (the engine's
-// guard ends that step with a log line); an update that fails logs "Failure...!" and the
-// error and returns false.
+// guard ends that step with a log line); an update that fails, or that changes no row (an
+// update that matches nothing stores nothing), logs "Failure...!" and the reason and
+// returns false.
+//
+// Writes that belong together (a level's unlock with its pay, both totals, an item's level
+// with its id) run in one Transaction: all of it is stored or none, even when the process
+// is killed between two statements. A connection waits up to busyTimeoutMs for a lock that
+// another process holds before a statement gives up.
 //
 // Tracing: while eng::Log::sqlTrace() is on (--trace-sql), every statement text is logged
 // just before it runs.
@@ -36,6 +42,25 @@ class ConnectDBTest : public eng::Component {
 
  public:
   static constexpr const char* fileName = "Velmorra";
+  static constexpr int busyTimeoutMs = 3000;
+
+  // One change of several statements on the shared connection. Every update issued while
+  // it is open belongs to it; commit() (or the end of the scope) stores all of them, and a
+  // failed update, a select that throws or a failed commit stores none (logged with `what`).
+  // Transactions nest: only the outermost one commits.
+  class Transaction {
+   public:
+    explicit Transaction(std::string what);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // True when every write of it is stored (or, nested, has not failed so far).
+    bool commit();
+
+   private:
+    std::string what_;
+    bool open_ = false;
+  };
 
   void awake() override;
 

@@ -1,5 +1,6 @@
 #include "data/DataBaseManagement.h"
 
+#include "data/Amounts.h"
 #include "data/DataQueries.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -51,6 +52,10 @@ ENG_DEFINE_COMPONENT(DataBaseManagement) {
 namespace {
 // The scene being played, as the menu chose it.
 int playedScene() { return eng::Settings::getInt("PLS", 0); }
+// Bounds of a level's stored counts (targets, sharks) and time budget; beyond them a value
+// reads as the nearest bound.
+constexpr int32_t maxCount = 1000;
+constexpr int32_t maxTime = 100'000'000;
 }  // namespace
 
 void DataBaseManagement::awake() {
@@ -71,8 +76,8 @@ void DataBaseManagement::start() {
 void DataBaseManagement::setCurrentGameValues() {
   RowReader current = db->fetchFromDatabase("'CurrentTable'");
   while (current.read()) {
-    currentScene = current.getInt32(0);
-    currentLevel = current.getInt32(1);
+    currentScene = current.getInt32(0, 1, 3);
+    currentLevel = current.getInt32(1, 1, 20);
   }
   current.close();
   const std::string level = "Level=" + std::to_string(currentLevel);
@@ -80,9 +85,9 @@ void DataBaseManagement::setCurrentGameValues() {
   int32_t blue = 0, black = 0, white = 0;
   RowReader sharks = db->fetchFromDatabase("'SharkTable'", {"BlueShark", "BlackShark", "WhiteShark"}, level);
   while (sharks.read()) {
-    blue = sharks.getInt32(0);
-    black = sharks.getInt32(1);
-    white = sharks.getInt32(2);
+    blue = sharks.getInt32(0, 0, maxCount);
+    black = sharks.getInt32(1, 0, maxCount);
+    white = sharks.getInt32(2, 0, maxCount);
   }
   sharks.close();
   SharkSpawner::instance->dbB = blue;
@@ -96,14 +101,14 @@ void DataBaseManagement::setCurrentGameValues() {
       level);
   int32_t gainCoins = 0, gainDiamonds = 0;
   while (row.read()) {
-    currentTarget = row.getInt32(0);
-    currentTime = row.getInt32(1);
-    currentEffect = row.getInt32(2);
-    targetBlueSharks = row.getInt32(3);
-    targetBlackSharks = row.getInt32(4);
-    targetWhiteSharks = row.getInt32(5);
-    gainCoins = row.getInt32(6);
-    gainDiamonds = row.getInt32(7);
+    currentTarget = row.getInt32(0, 0, maxCount);
+    currentTime = row.getInt32(1, 0, maxTime);
+    currentEffect = row.getInt32(2);  // any other code changes nothing in the weather
+    targetBlueSharks = row.getInt32(3, 0, maxCount);
+    targetBlackSharks = row.getInt32(4, 0, maxCount);
+    targetWhiteSharks = row.getInt32(5, 0, maxCount);
+    gainCoins = row.getInt32(6, 0, Amounts::maxTotal);
+    gainDiamonds = row.getInt32(7, 0, Amounts::maxTotal);
   }
   row.close();
   GameUI::instance->bonusCoins = gainCoins;

@@ -1,5 +1,8 @@
 #include "data/DataQueries.h"
 
+#include <algorithm>
+
+#include "data/Amounts.h"
 #include "data/ConnectDBTest.h"
 #include "engine/log.h"
 
@@ -23,7 +26,7 @@ std::string_view DataQueries::itemCode(std::string_view itemName) {
 std::optional<int32_t> DataQueries::unlockedLevel(ConnectDBTest& db, int scene) {
   std::optional<int32_t> level;
   RowReader r = db.fetchFromDatabase(mainTable, {"Level"}, "Scene=" + num(scene));
-  while (r.read()) level = r.getInt32(0);
+  while (r.read()) level = r.getInt32(0, 0, maxUnlockedLevel);
   r.close();
   return level;
 }
@@ -35,20 +38,25 @@ bool DataQueries::setUnlockedLevel(ConnectDBTest& db, int scene, int level) {
 std::pair<int32_t, int32_t> DataQueries::totals(ConnectDBTest& db) {
   std::pair<int32_t, int32_t> t{0, 0};
   RowReader r = db.fetchFromDatabase(storeTable, {"TotalCoins", "TotalDiamonds"});
-  while (r.read()) t = {r.getInt32(0), r.getInt32(1)};
+  while (r.read()) t = {r.getInt32(0, 0, Amounts::maxTotal), r.getInt32(1, 0, Amounts::maxTotal)};
   r.close();
   return t;
 }
 
-void DataQueries::setTotals(ConnectDBTest& db, int coins, int diamonds) {
+bool DataQueries::setTotals(ConnectDBTest& db, int coins, int diamonds) {
+  // Totals saturate; a negative one is the caller's fault and the table refuses it.
+  coins = std::min(coins, Amounts::maxTotal);
+  diamonds = std::min(diamonds, Amounts::maxTotal);
+  ConnectDBTest::Transaction both("the coin and diamond totals");
   db.updateSingleFieldtoDatabse(storeTable, {"TotalCoins=" + num(coins)});
   db.updateSingleFieldtoDatabse(storeTable, {"TotalDiamonds=" + num(diamonds)});
+  return both.commit();
 }
 
 int32_t DataQueries::itemLevel(ConnectDBTest& db, const std::string& itemName) {
   int32_t level = 0;
   RowReader r = db.fetchFromDatabase(shopItems, {"UpdateLevel"}, "Item=" + ConnectDBTest::quoted(itemName));
-  while (r.read()) level = r.getInt32(0);
+  while (r.read()) level = r.getInt32(0, 0, maxItemLevel);
   r.close();
   return level;
 }
@@ -57,7 +65,7 @@ std::pair<int32_t, int32_t> DataQueries::price(ConnectDBTest& db, const std::str
   std::pair<int32_t, int32_t> p{0, 0};
   RowReader r =
       db.fetchFromDatabase(storeItems, {"Coins", "Diamonds"}, "ItemId=" + ConnectDBTest::quoted(itemId));
-  while (r.read()) p = {r.getInt32(0), r.getInt32(1)};
+  while (r.read()) p = {r.getInt32(0, 0, Amounts::maxTotal), r.getInt32(1, 0, Amounts::maxTotal)};
   r.close();
   return p;
 }
@@ -65,16 +73,18 @@ std::pair<int32_t, int32_t> DataQueries::price(ConnectDBTest& db, const std::str
 int32_t DataQueries::itemValue(ConnectDBTest& db, const std::string& itemId) {
   int32_t value = 0;
   RowReader r = db.fetchFromDatabase(storeItems, {"Value"}, "ItemId=" + ConnectDBTest::quoted(itemId));
-  while (r.read()) value = r.getInt32(0);
+  while (r.read()) value = r.getInt32(0, 0, Amounts::maxItemValue);
   r.close();
   return value;
 }
 
-void DataQueries::setItemLevel(ConnectDBTest& db, const std::string& itemName, int level,
+bool DataQueries::setItemLevel(ConnectDBTest& db, const std::string& itemName, int level,
                                const std::string& code) {
   const std::string where = "Item=" + ConnectDBTest::quoted(itemName);
+  ConnectDBTest::Transaction both("the upgrade of " + itemName);
   db.updateFieldstoDatabse(shopItems, {"UpdateLevel=" + num(level)}, where);
   db.updateFieldstoDatabse(shopItems, {"ItemId=" + ConnectDBTest::quoted(code + num(level))}, where);
+  return both.commit();
 }
 
 void DataQueries::readShopItems(ConnectDBTest& db, std::vector<std::string>& names,
@@ -85,7 +95,7 @@ void DataQueries::readShopItems(ConnectDBTest& db, std::vector<std::string>& nam
   RowReader r = db.fetchFromDatabase(shopItems, {"Item", "UpdateLevel", "ItemId"});
   while (r.read()) {
     names.push_back(r.getString(0));
-    levels.push_back(r.getInt32(1));
+    levels.push_back(r.getInt32(1, 0, maxItemLevel));
     ids.push_back(r.getString(2));
   }
   r.close();
@@ -115,6 +125,5 @@ int DataQueries::raiseItem(ConnectDBTest& db, const std::string& itemName) {
     return 0;
   }
   const int next = level + 1;
-  setItemLevel(db, itemName, next, std::string(code));
-  return next;
+  return setItemLevel(db, itemName, next, std::string(code)) ? next : 0;
 }

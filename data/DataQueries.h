@@ -19,19 +19,23 @@ class DataQueries {
 
   // 'MainTable'.Level of a scene: the highest playable level, 0 while locked. Empty when the
   // scene has no row.
+  // Stored levels outside 0..maxUnlockedLevel read as the nearest one (21: level 20 done).
+  static constexpr int maxUnlockedLevel = 21;
   static std::optional<int32_t> unlockedLevel(ConnectDBTest& db, int scene);
   static bool setUnlockedLevel(ConnectDBTest& db, int scene, int level);
 
-  // The player's totals from 'Store'; (0, 0) without a row. Writing issues two statements,
-  // coins first.
+  // The player's totals from 'Store'; (0, 0) without a row; each within 0..Amounts::maxTotal.
+  // Writing issues two statements, coins first, in one transaction (true when both are
+  // stored); a total above the maximum is stored as the maximum.
   static std::pair<int32_t, int32_t> totals(ConnectDBTest& db);
-  static void setTotals(ConnectDBTest& db, int coins, int diamonds);
+  static bool setTotals(ConnectDBTest& db, int coins, int diamonds);
 
   // 'ShopItems' and 'StoreItems'.
   static int32_t itemLevel(ConnectDBTest& db, const std::string& itemName);
   static std::pair<int32_t, int32_t> price(ConnectDBTest& db, const std::string& itemId);
   static int32_t itemValue(ConnectDBTest& db, const std::string& itemId);
-  static void setItemLevel(ConnectDBTest& db, const std::string& itemName, int level,
+  // UpdateLevel and ItemId together, in one transaction; true when both are stored.
+  static bool setItemLevel(ConnectDBTest& db, const std::string& itemName, int level,
                            const std::string& code);
   // Refills the three lists (cleared first, never replaced) from every 'ShopItems' row.
   static void readShopItems(ConnectDBTest& db, std::vector<std::string>& names, std::vector<int32_t>& levels,
@@ -40,7 +44,8 @@ class DataQueries {
   static std::vector<std::string> shopItemIds(ConnectDBTest& db);
 
   // Raises an item by one upgrade level (UpdateLevel, then ItemId). Returns the new level,
-  // or 0 when nothing was raised: an unknown name, or an item already fully upgraded.
+  // or 0 when nothing was raised: an unknown name, an item already fully upgraded, or a
+  // write that failed.
   static int raiseItem(ConnectDBTest& db, const std::string& itemName);
   static constexpr int maxItemLevel = 3;
 };

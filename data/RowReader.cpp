@@ -2,11 +2,30 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "data/DatabaseError.h"
+#include "engine/log.h"
+
+namespace {
+// Bad stored values already said on this connection: statement, column and what was wrong.
+std::set<std::string>& reported() {
+  static std::set<std::string> s;
+  return s;
+}
+
+void reportOnce(const std::string& text, int k, const std::string& what, int32_t readAs) {
+  if (!reported().insert(text + '\n' + std::to_string(k) + '\n' + what).second) return;
+  eng::Log::warn("game database: column " + std::to_string(k) + " of " + text + " holds " + what +
+                 "; read as " + std::to_string(readAs));
+}
+}  // namespace
+
+void RowReader::forgetReported() { reported().clear(); }
 
 RowReader::RowReader(sqlite3_stmt* statement, std::string text)
     : statement_(statement), text_(std::move(text)) {}
@@ -45,12 +64,35 @@ void RowReader::checkColumn(int k) const {
     throw DatabaseError("game database row has no column " + std::to_string(k) + " (" + text_ + ")");
 }
 
-int32_t RowReader::getInt32(int k) const {
+int32_t RowReader::getInt32(int k, int32_t lo, int32_t hi) const {
   checkColumn(k);
-  sqlite3_int64 v = sqlite3_column_int64(statement_, k);
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  const auto nearest = [&](long long v) {
+    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
+  };
+  switch (sqlite3_column_type(statement_, k)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(statement_, k);
+      const int32_t in = nearest(v);
+      if (in != v) reportOnce(text_, k, "the out-of-range value " + std::to_string(v), in);
+      return in;
+    }
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_column_double(statement_, k);
+      // Range-checked before the cast: a huge or NaN double has no integer to become.
+      const int32_t in = std::isnan(d) ? nearest(0)
+                         : d <= static_cast<double>(lo) ? lo
+                         : d >= static_cast<double>(hi) ? hi
+                                                        : nearest(std::llround(d));
+      reportOnce(text_, k, "the fraction " + std::to_string(d), in);
+      return in;
+    }
+    case SQLITE_NULL:
+      reportOnce(text_, k, "null", nearest(0));
+      return nearest(0);
+    default:
+      reportOnce(text_, k, "a text or blob where a number belongs", nearest(0));
+      return nearest(0);
+  }
 }
 
 std::string RowReader::getString(int k) const {

@@ -19,11 +19,15 @@ class RowReader {
   // Advances to the next row; false when there is none. Throws DatabaseError when the
   // database cannot be read.
   bool read();
-  // Column k of the current row as a 32-bit integer (clamped) or as text ("" for null);
-  // throws DatabaseError for a column the row does not have.
-  int32_t getInt32(int k) const;
+  // Column k of the current row as a 32-bit integer or as text ("" for null); throws
+  // DatabaseError for a column the row does not have. A stored value that is no integer
+  // (text, a fraction, null) or lies outside lo..hi is read as the nearest valid one (null
+  // and text as the one nearest 0) and said once per connection.
+  int32_t getInt32(int k, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX) const;
   std::string getString(int k) const;
   void close();
+  // Forgets which bad stored values were already said (a new connection says them afresh).
+  static void forgetReported();
 
  private:
   void checkColumn(int k) const;

@@ -1,6 +1,8 @@
 #include "engine/platform.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -45,6 +47,8 @@ struct PlatformState {
   std::map<std::string, std::string> config;  // platform.cfg, read on first use
   bool configRead = false;
   std::map<std::string, std::string> overrides;  // setConfigText
+  bool savingAllowed = true;
+  int lockFd = -1;  // the claimed data directory's lock file, open until exit
 };
 
 PlatformState& state() {
@@ -201,6 +205,37 @@ void Platform::setPersistentDataPath(const std::string& dir) {
   s.configRead = false;
 }
 
+bool Platform::claimDataDirectory(std::string& holder) {
+  PlatformState& s = state();
+  const std::string lockPath = persistentDataPath() + "/sharkhunt.lock";
+  if (s.lockFd >= 0) ::close(s.lockFd);
+  s.lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (s.lockFd < 0) {
+    // A directory we cannot even put a lock file in is no place for saving either; the
+    // stores say so themselves when they fail.
+    Log::warn("platform: cannot create " + lockPath + ": " + std::strerror(errno));
+    return true;
+  }
+  if (::flock(s.lockFd, LOCK_EX | LOCK_NB) == 0) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(s.lockFd, 0) != 0 || ::pwrite(s.lockFd, pid.data(), pid.size(), 0) < 0)
+      Log::debug("platform: cannot note the process in " + lockPath);
+    s.savingAllowed = true;
+    return true;
+  }
+  char buf[32] = {};
+  const ssize_t n = ::pread(s.lockFd, buf, sizeof buf - 1, 0);
+  std::string pid = trim(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
+  holder = "another Shark Hunt" + (pid.empty() ? std::string() : " (process " + pid + ")") + " is using " +
+           persistentDataPath();
+  ::close(s.lockFd);
+  s.lockFd = -1;
+  s.savingAllowed = false;
+  return false;
+}
+
+bool Platform::savingAllowed() { return state().savingAllowed; }
+
 const std::string& Platform::dataPath() {
   PlatformState& s = state();
   if (s.installed.empty()) s.installed = resolveInstalled(s);
@@ -349,6 +384,7 @@ void Platform::setConfigText(const std::string& key, const std::string& value) {
 void Platform::reset() {
   PlatformState& s = state();
   bool openUrl = s.openUrlEnabled;  // a test run that turned it off keeps it off
+  if (s.lockFd >= 0) ::close(s.lockFd);
   s = PlatformState{};
   s.openUrlEnabled = openUrl;
 }

@@ -22,6 +22,14 @@ class Platform {
   // $XDG_DATA_HOME/sharkhunt, else ~/.local/share/sharkhunt. Created on first use.
   static const std::string& persistentDataPath();
   static void setPersistentDataPath(const std::string& dir);
+  // Claims the writable data directory for this process through the lock file
+  // <persistentDataPath>/sharkhunt.lock, held until the process ends (a kill lets go of it
+  // too). False, with who holds it in `holder`, when another running game has it: this run
+  // must then leave the directory's files alone (savingAllowed() turns false).
+  static bool claimDataDirectory(std::string& holder);
+  // Whether this run may write the game database and the settings file (true unless the
+  // claim above failed).
+  static bool savingAllowed();
   // Installed (read-only) data directory: setDataPath(), else $SHARKHUNT_INSTALL_DIR, else
   // <dir of the executable>/../share/sharkhunt (the build tree and an install alike).
   static const std::string& dataPath();

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng {
 
@@ -22,18 +23,13 @@ std::map<std::string, int> values;
 std::string path;
 // Set when the file is there but could not be read: saving would replace values we never saw.
 bool unreadable = false;
+// Said once per run: the store is not saved because another game owns the directory.
+bool notSavedSaid = false;
 
 // Only this many unreadable lines are reported one by one; the rest go into a summary.
 constexpr int kReportedBadLines = 10;
 
 std::string tempFileOf(const std::string& file) { return file + ".tmp"; }
-
-bool validKey(std::string_view key) {
-  if (key.empty()) return false;
-  for (char c : key)
-    if (c == '\t' || c == '\n' || c == '\r' || c == '\0') return false;
-  return true;
-}
 
 // A decimal integer in int range: an optional minus sign and digits, nothing else.
 bool parseValue(std::string_view text, int& out) {
@@ -101,8 +97,8 @@ int parseFile(const std::string& file, const std::string& text, std::map<std::st
     }
     std::string_view key = line.substr(0, tab);
     int value = 0;
-    if (!validKey(key)) {
-      reject(lineNo, "bad key");
+    if (!Settings::validKey(key)) {
+      reject(lineNo, "the key is not a short ASCII word");
       continue;
     }
     if (!parseValue(line.substr(tab + 1), value)) {
@@ -169,6 +165,15 @@ void Settings::open(const std::string& f) {
 
 const std::string& Settings::file() { return path; }
 
+bool Settings::validKey(std::string_view key) {
+  if (key.empty() || key.size() > maxKeyLength) return false;
+  for (char c : key)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == '.' || c == '-'))
+      return false;
+  return true;
+}
+
 int Settings::getInt(const std::string& key, int defaultValue) {
   auto it = values.find(key);
   return it == values.end() ? defaultValue : it->second;
@@ -176,7 +181,8 @@ int Settings::getInt(const std::string& key, int defaultValue) {
 
 void Settings::setInt(const std::string& key, int value) {
   if (!validKey(key)) {
-    Log::error("settings: refusing a key that is empty or holds a tab, newline or NUL");
+    Log::error("settings: refusing a key that is not 1 to " + std::to_string(maxKeyLength) +
+               " letters, digits, '_', '.' or '-'");
     return;
   }
   values[key] = value;
@@ -192,6 +198,11 @@ bool Settings::save() {
   if (path.empty()) return true;  // a store in memory only has nothing to write
   if (unreadable) {
     Log::error("settings: not saving over " + path + ", which could not be read");
+    return false;
+  }
+  if (!Platform::savingAllowed()) {
+    if (!notSavedSaid) Log::warn("settings: another running game owns " + path + "; not saved");
+    notSavedSaid = true;
     return false;
   }
 

@@ -1,6 +1,7 @@
 #include "play/GameManager.h"
 
 #include "boats/BoatManager.h"
+#include "data/Amounts.h"
 #include "data/DataBaseManagement.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -93,7 +94,7 @@ void GameManager::updateItems() {
   else
     weapon = false;
   if (weapon) {
-    ui->totalLifes += lives;
+    ui->totalLifes = Amounts::add(ui->totalLifes, lives, Amounts::maxLives);
     if (ui->lifeDisplayText) ui->lifeDisplayText->text = std::to_string(ui->totalLifes);
   }
 
@@ -128,7 +129,7 @@ void GameManager::gameStart() {
   }
   setInteractable(fireButton, false);
   setInteractable(zoomButton, false);
-  if (GameUI* ui = GameUI::instance.get()) ui->totalLifes += 1;
+  if (GameUI* ui = GameUI::instance.get()) ui->totalLifes = Amounts::add(ui->totalLifes, 1, Amounts::maxLives);
   setInteractable(pauseButton, false);
   startSequence(showFirstHelpScreen());
   startSequence(stopBoatForHelp());

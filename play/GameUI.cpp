@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "boats/BoatManager.h"
+#include "data/Amounts.h"
 #include "data/DataBaseManagement.h"
 #include "data/DatabaseError.h"
 #include "data/ProgressNotice.h"
@@ -158,7 +159,7 @@ void GameUI::update() {
 // Scoring
 
 void GameUI::increaseScore(int sc, std::string tag) {
-  earnedCoins += sc;
+  earnedCoins = Amounts::add(earnedCoins, sc);
   setActive(scoreCoinsObject, true, "coin effect");
   decreaseDisplayTarget(std::move(tag));
 }
@@ -191,7 +192,7 @@ void GameUI::checkGameOver() {
 }
 
 void GameUI::loseLife() {
-  --totalLifes;
+  totalLifes = Amounts::add(totalLifes, -1, Amounts::maxLives);
   selectShootFailText();
   setText(lifeDisplayText, std::to_string(totalLifes));
   startSequence(hideShootTextAfter(0.2f));
@@ -207,7 +208,7 @@ void GameUI::showShootMessage(const std::vector<std::string>& list) {
 void GameUI::selectShootFailText() { showShootMessage(shootFailText); }
 void GameUI::selectShootSuccessText() { showShootMessage(shootSuccessText); }
 
-void GameUI::increseLife(int li) { totalLifes += li; }
+void GameUI::increseLife(int li) { totalLifes = Amounts::add(totalLifes, li, Amounts::maxLives); }
 
 eng::Sequence GameUI::hideShootTextAfter(float seconds) {
   co_await eng::waitSeconds(seconds);
@@ -387,7 +388,7 @@ void GameUI::showGameOver() {
     if (*o) (*o)->setActive(false);
   eng::Time::setTimeScale(1.f);
   setText(earnedLevlFailedCoins, std::to_string(earnedCoins));
-  totalCoins += earnedCoins;
+  totalCoins = Amounts::add(totalCoins, earnedCoins);
   updateCoinsAndDiamonds(totalCoins, totalDiamonds);
   setActive(totalCoinsObject, true, "coin total");
   setActive(totalDiamondsObject, true, "diamond total");
@@ -448,23 +449,27 @@ void GameUI::showLevelCompleted() {
     sm->stopBoatMovingSound();
     sm->makeGameOverSound();
   }
+  // The unlock and the pay are stored together or not at all: a replay can still pay a
+  // completion whose write failed or was cut off.
+  ConnectDBTest::Transaction completion("the level's completion");
   const bool unlocked = unlockNextLevel();
   setActive(totalCoinsObject, true, "coin total");
   setActive(totalDiamondsObject, true, "diamond total");
   if (unlocked) {
-    totalCoins = earnedCoins + totalCoins + bonusCoins;
-    totalDiamonds += bonusDiamonds;
+    totalCoins = Amounts::add(Amounts::add(totalCoins, earnedCoins), bonusCoins);
+    totalDiamonds = Amounts::add(totalDiamonds, bonusDiamonds);
     updateCoinsAndDiamonds(totalCoins, totalDiamonds);
     setText(earnedLevelSuccessCoins, std::to_string(earnedCoins));
     setText(bonusCoinsText, std::to_string(bonusCoins));
     setText(bonusDiamondsText, std::to_string(bonusDiamonds));
   } else {
-    totalCoins += earnedCoins;
+    totalCoins = Amounts::add(totalCoins, earnedCoins);
     updateCoinsAndDiamonds(totalCoins, totalDiamonds);
     setText(earnedLevelSuccessCoins, std::to_string(earnedCoins));
     setText(bonusCoinsText, "0");
     setText(bonusDiamondsText, " 0");
   }
+  completion.commit();
   setActive(levelCompletedPopUp, true, "level-completed panel");
 }
 

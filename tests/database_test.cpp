@@ -101,13 +101,13 @@ TEST_F(GameDatabase, EveryStatementTextIsExactlyAsBuilt) {
       {"totals",
        gameplayScene,
        [&] { dbm()->setCoinsAndDiamonds(250, 3); },
-       {"UPDATE'Store' SET TotalCoins=250", "UPDATE'Store' SET TotalDiamonds=3",
+       {"BEGIN IMMEDIATE", "UPDATE'Store' SET TotalCoins=250", "UPDATE'Store' SET TotalDiamonds=3", "COMMIT",
         "SELECT TotalCoins,TotalDiamonds FROM'Store'"}},
       {"upgrade",
        menuScene,
        [&] { uid()->setUpdateValue("Gun", 2, "G"); },
-       {"UPDATE'ShopItems' SET UpdateLevel=2 WHERE Item='Gun'",
-        "UPDATE'ShopItems' SET ItemId='G2' WHERE Item='Gun'"}},
+       {"BEGIN IMMEDIATE", "UPDATE'ShopItems' SET UpdateLevel=2 WHERE Item='Gun'",
+        "UPDATE'ShopItems' SET ItemId='G2' WHERE Item='Gun'", "COMMIT"}},
       {"level completed",
        gameplayScene,
        [&] { dbm()->levelCompleted(); },
@@ -198,7 +198,9 @@ TEST_F(GameDatabase, AQuoteInAnItemNameStaysInsideTheValue) {
   EXPECT_EQ(menu().getCurrentItemUpdateValue("Gun' OR '1'='1"), 0);
   menu().setUpdateValue("x' OR Item<>'", 3, "G");
   EXPECT_EQ(stored("SELECT UpdateLevel FROM ShopItems"), "0,0,0,0,0");
-  EXPECT_EQ(log.count("Failure...!"), 0u);
+  // The statements ran and matched nothing (a syntax error would be another failure).
+  EXPECT_EQ(log.count("Failure...!no row matched"), 2u);
+  EXPECT_EQ(log.count("Failure...!"), 2u);
 }
 
 // --- rows --------------------------------------------------------------------------------
@@ -285,9 +287,10 @@ TEST_F(GameDatabase, ARefusedCoinWriteLeavesTheDisplayOnWhatIsStored) {
   LogCapture log;
   gameplay().setCoinsAndDiamonds(-5, 3);
   EXPECT_TRUE(log.contains("Failure...!CHECK constraint failed"));
-  EXPECT_EQ(stored("SELECT * FROM Store"), "100,3");
+  // The two totals are one change: the refused coins take the diamonds with them.
+  EXPECT_EQ(stored("SELECT * FROM Store"), "100,0");
   EXPECT_EQ(GameUI::instance->totalCoins, 100);
-  EXPECT_EQ(GameUI::instance->totalDiamonds, 3);
+  EXPECT_EQ(GameUI::instance->totalDiamonds, 0);
 }
 
 TEST_F(GameDatabase, AFailedSelectRaisesToItsCaller) {
@@ -611,7 +614,7 @@ TEST_F(GameDatabase, SetCoinsAndDiamondsRefreshesEveryDisplayOfTheTotals) {
   LogCapture log;
   eng::Log::setSqlTrace(true);
   gameplay().setCoinsAndDiamonds(321, 4);
-  EXPECT_EQ(statements(log).size(), 3u);
+  EXPECT_EQ(statements(log).size(), 5u) << "both writes inside their transaction, then the read";
   EXPECT_EQ(GameUI::instance->totalCoins, 321);
 
   eng::Engine::reset();
