@@ -152,6 +152,17 @@ int runSharkHunt(int argc, char** argv) {
   eng::Log::setLevel(o.level);
   const std::vector<ScriptLine>& script = o.lines;
 
+  if (!o.dataDir.empty()) eng::Platform::setPersistentDataPath(o.dataDir);
+  // One game at a time saves into a data directory: a second one runs without saving
+  // (headless) or says so and stops (window).
+  if (std::string holder; !eng::Platform::claimDataDirectory(holder)) {
+    if (!o.headless) {
+      std::cerr << "sharkhunt: " << holder << "; close it first, or give this one another --data-dir\n";
+      return 1;
+    }
+    eng::Log::warn("platform: " + holder + "; this run saves nothing");
+  }
+
   // The backend.
   if (o.headless) {
     eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(o.fps));
@@ -175,17 +186,6 @@ int runSharkHunt(int argc, char** argv) {
                       ? static_cast<uint64_t>(o.seed)
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
-  if (!o.dataDir.empty()) eng::Platform::setPersistentDataPath(o.dataDir);
-  // One game at a time saves into a data directory: a second one runs without saving
-  // (headless) or says so and stops (window).
-  if (std::string holder; !eng::Platform::claimDataDirectory(holder)) {
-    if (!o.headless) {
-      std::cerr << "sharkhunt: " << holder << "; close it first, or give this one another --data-dir\n";
-      eng::Engine::reset();
-      return 1;
-    }
-    eng::Log::warn("platform: " + holder + "; this run saves nothing");
-  }
   eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
   for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
   eng::Log::setSqlTrace(o.traceSql);

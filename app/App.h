@@ -13,7 +13,7 @@
 // anything runs.
 struct Options {
   // A run longer than this is a mistake, not a soak: about 19 days of play at 60 fps.
-  static constexpr long long maxFrames = 100'000'000;
+  static constexpr long long maxFrames = maxScriptFrames;
 
   bool headless = false;
   long long frames = -1;

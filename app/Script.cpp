@@ -31,12 +31,18 @@ bool readNumber(const std::string& s, double& out) {
   return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
 }
 
-bool readInt(const std::string& s, long long& out) {
+// A whole number within lo..hi ("1e3" counts). The range is checked on the double, before
+// the cast: a cast of 1e300 to an integer is undefined.
+bool readInt(const std::string& s, long long& out, long long lo = INT64_MIN / 2, long long hi = INT64_MAX / 2) {
   double d;
-  if (!readNumber(s, d) || d != std::floor(d)) return false;
+  if (!readNumber(s, d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+    return false;
   out = static_cast<long long>(d);
-  return true;
+  return out >= lo && out <= hi;
 }
+
+// Whether a parsed line's arguments fit its command (defined with the command table).
+bool checkLine(const ScriptLine& line, std::string& error);
 
 bool splitDot(const std::string& s, std::string& cls, std::string& member) {
   auto dot = s.find('.');
@@ -233,7 +239,14 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
       return false;
     }
     if (inWord) sl.words.push_back(word);
-    if (!sl.words.empty()) out.push_back(std::move(sl));
+    if (sl.words.empty()) continue;
+    // The whole script is checked before its first line runs: a bad line 3 must not leave
+    // the changes of lines 1 and 2 behind.
+    if (!checkLine(sl, error)) {
+      error = "line " + std::to_string(n) + ": " + error;
+      return false;
+    }
+    out.push_back(std::move(sl));
   }
   return true;
 }
@@ -273,16 +286,65 @@ ScriptResult usage(const ScriptLine& l);
 // --- the commands ------------------------------------------------------------------------
 // Each handler gets a line whose word count already fits the command's arity.
 
+// --- argument checks, run on the whole script before it starts --------------------------
+
+bool validFrames(const std::vector<std::string>& w) {
+  long long n;
+  return readInt(w[1], n, 0, maxScriptFrames);
+}
+
+bool validWait(const std::vector<std::string>& w) {
+  double s;
+  return readNumber(w[1], s) && s >= 0 && s <= maxScriptWait;
+}
+
+bool validTouch(const std::vector<std::string>& w) {
+  long long id;
+  double x, y;
+  return (w[1] == "down" || w[1] == "move" || w[1] == "up") && readInt(w[2], id, 0, maxTouchId) &&
+         readNumber(w[3], x) && readNumber(w[4], y) && std::abs(x) <= maxTouchCoordinate &&
+         std::abs(y) <= maxTouchCoordinate;
+}
+
+bool validKey(const std::vector<std::string>& w) { return w[1] == "back"; }
+
+bool validApp(const std::vector<std::string>& w) {
+  for (const char* e : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
+    if (w[1] == e) return true;
+  return false;
+}
+
+bool validSetting(const std::vector<std::string>& w) {
+  long long v;
+  return eng::Settings::validKey(w[1]) && readInt(w[2], v, INT32_MIN, INT32_MAX);
+}
+
+bool validOp(const std::string& op) {
+  for (const char* o : {"==", "!=", "<", "<=", ">", ">="})
+    if (op == o) return true;
+  return false;
+}
+
+bool validExpect(const std::vector<std::string>& w) {
+  if (w[1] == "setting" || w[1] == "query") return w.size() == 5 && validOp(w[3]);
+  if (w[1] == "scene") return w.size() == 4 && validOp(w[2]);
+  return w.size() == 4 && validOp(w[2]);
+}
+
+bool validState(const std::vector<std::string>& w) { return !w[1].empty(); }
+
+// --- the commands ------------------------------------------------------------------------
+
 ScriptResult cmdFrames(const ScriptLine& l) {
   long long n;
-  if (!readInt(l.words[1], n) || n < 0) return usage(l);
+  if (!readInt(l.words[1], n, 0, maxScriptFrames)) return usage(l);
   runFrames(n);
   return {};
 }
 
 ScriptResult cmdWait(const ScriptLine& l) {
   double s;
-  if (!readNumber(l.words[1], s) || s < 0) return usage(l);
+  if (!readNumber(l.words[1], s) || s < 0 || s > maxScriptWait) return usage(l);
   const double end = eng::Time::unscaledTime() + s - 1e-9;
   while (eng::Time::unscaledTime() < end && !eng::Engine::quitRequested()) eng::Engine::frame();
   return {};
@@ -302,8 +364,10 @@ ScriptResult cmdTap(const ScriptLine& l) {
 
 ScriptResult cmdTouch(const ScriptLine& l) {
   const auto& w = l.words;
-  double id, x, y;
-  if (!readNumber(w[2], id) || !readNumber(w[3], x) || !readNumber(w[4], y)) return usage(l);
+  long long id;
+  double x, y;
+  if (!validTouch(w) || !readInt(w[2], id, 0, maxTouchId) || !readNumber(w[3], x) || !readNumber(w[4], y))
+    return usage(l);
   eng::TouchPhase ph;
   if (w[1] == "down")
     ph = eng::TouchPhase::Began;
@@ -355,7 +419,7 @@ ScriptResult cmdSet(const ScriptLine& l) {
 
 ScriptResult cmdSetting(const ScriptLine& l) {
   long long v;
-  if (!readInt(l.words[2], v) || v < INT32_MIN || v > INT32_MAX) return usage(l);
+  if (!validSetting(l.words) || !readInt(l.words[2], v, INT32_MIN, INT32_MAX)) return usage(l);
   eng::Settings::setInt(l.words[1], static_cast<int>(v));
   return {};
 }
@@ -399,26 +463,42 @@ ScriptResult cmdExpect(const ScriptLine& l) {
 }
 
 ScriptResult cmdState(const ScriptLine& l) {
-  if (!writeStateSnapshot(l.words[1])) return fail(1, l, "cannot write " + l.words[1]);
+  // A snapshot the script asked for and did not get fails like an expectation.
+  if (!writeStateSnapshot(l.words[1])) return fail(3, l, "cannot write the state snapshot to " + l.words[1]);
   return {};
 }
 
 constexpr std::size_t anyCount = SIZE_MAX;
 
-// name, least and most words after the name, usage, handler.
+// name, least and most words after the name, usage, handler, check of the arguments (none:
+// any words fit; names are looked up when the line runs).
 const ScriptCommand commands[] = {
-    {"frames", 1, 1, "frames N", cmdFrames},
-    {"wait", 1, 1, "wait SECONDS", cmdWait},
-    {"tap", 1, 1, "tap PATH", cmdTap},
-    {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch},
-    {"key", 1, 1, "key back", cmdKey},
-    {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp},
-    {"call", 1, anyCount, "call Component.operation [ARG...]", cmdCall},
-    {"set", 2, 2, "set Component.field VALUE", cmdSet},
-    {"setting", 2, 2, "setting KEY INTEGER", cmdSetting},
-    {"expect", 3, 4, "expect WHAT OP VALUE", cmdExpect},
-    {"state", 1, 1, "state FILE", cmdState},
+    {"frames", 1, 1, "frames N", cmdFrames, validFrames},
+    {"wait", 1, 1, "wait SECONDS", cmdWait, validWait},
+    {"tap", 1, 1, "tap PATH", cmdTap, nullptr},
+    {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch, validTouch},
+    {"key", 1, 1, "key back", cmdKey, validKey},
+    {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp, validApp},
+    {"call", 1, anyCount, "call Component.operation [ARG...]", cmdCall, nullptr},
+    {"set", 2, 2, "set Component.field VALUE", cmdSet, nullptr},
+    {"setting", 2, 2, "setting KEY INTEGER", cmdSetting, validSetting},
+    {"expect", 3, 4, "expect WHAT OP VALUE", cmdExpect, validExpect},
+    {"state", 1, 1, "state FILE", cmdState, validState},
 };
+
+bool checkLine(const ScriptLine& l, std::string& error) {
+  const ScriptCommand* c = findScriptCommand(l.words[0]);
+  if (!c) {
+    error = "unknown command '" + l.words[0] + "'";
+    return false;
+  }
+  const std::size_t args = l.words.size() - 1;
+  if (args < c->minArgs || args > c->maxArgs || (c->valid && !c->valid(l.words))) {
+    error = std::string("usage: ") + c->usage;
+    return false;
+  }
+  return true;
+}
 
 ScriptResult usage(const ScriptLine& l) {
   const ScriptCommand* c = findScriptCommand(l.words[0]);

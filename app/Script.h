@@ -28,14 +28,24 @@ struct ScriptCommand {
   std::size_t maxArgs;
   const char* usage;
   ScriptResult (*run)(const ScriptLine& line);
+  // Checks the arguments when the script is parsed; null when any words fit.
+  bool (*valid)(const std::vector<std::string>& words);
 };
+
+// Bounds of the numbers a script may give: frames of one `frames`, seconds of one `wait`, a
+// touch's id and its coordinates in canvas pixels.
+constexpr long long maxScriptFrames = 100'000'000;
+constexpr double maxScriptWait = 1'000'000;
+constexpr long long maxTouchId = 1000;
+constexpr double maxTouchCoordinate = 1'000'000;
 
 // Every command, in the order the usage lists them; null when no command has that name.
 std::span<const ScriptCommand> scriptCommands();
 const ScriptCommand* findScriptCommand(const std::string& name);
 
-// Splits a script into lines of words (double quotes group words). False with a message on
-// a malformed line.
+// Splits a script into lines of words (double quotes group words) and checks every line's
+// command and arguments. False with a message on the first malformed line: a script with a
+// bad line never starts.
 bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
 
 // Runs parsed lines against the live engine. Stops at the first failure.

@@ -130,6 +130,11 @@ bool runUpdate(const std::string& text) {
   std::string error;
   int changed = 0;
   bool ok = false;
+  if (s.txDepth > 0 && s.txFailed) {
+    // An earlier write of this change failed: the whole change is rolled back anyway.
+    trace(text);
+    return false;
+  }
   if (s.txDepth > 0 && s.txRefused) {
     trace(text);
     error = s.txRefusal;
@@ -242,6 +247,8 @@ std::string ConnectDBTest::prepareWorkingFile() {
   std::error_code ec;
   // An empty file holds no progress (a failed first start may have left one): copy over it.
   if (fs::exists(working, ec) && fs::file_size(working, ec) != 0) return working;
+  // The directory belongs to another running game, which makes its own first copy.
+  if (!eng::Platform::savingAllowed()) return working;
 
   // First start: bring the shipped copy into the writable data directory.
   std::vector<uint8_t> bytes;
@@ -316,8 +323,9 @@ void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
   s.path = path;
   s.readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
   if (notOurs) {
-    eng::Log::warn("game database: another running game owns " + path + "; progress will not be saved");
-    ProgressNotice::raise("another running game owns " + path);
+    const std::string& dir = eng::Platform::persistentDataPath();
+    eng::Log::warn("game database: another running game owns " + dir + "; progress will not be saved");
+    ProgressNotice::raise("another running game owns " + dir);
   } else if (s.readOnly && !forceReadOnly) {
     eng::Log::warn("game database: " + path + " is read-only; progress will not be saved");
     ProgressNotice::raise("the game database " + path + " is read-only");

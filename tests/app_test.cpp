@@ -1,8 +1,13 @@
 // The sharkhunt command line and script contract, run as a separate process.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +133,90 @@ TEST_F(AppRun, SetWritesSettingsBeforeTheFirstSceneAndTheyPersist) {
   ASSERT_EQ(r.status, 0) << r.output;
   fs::path s = script("s.txt", "expect setting PLS == 1\nexpect setting Help == 1\n");
   r = run("--headless --frames 1 --script " + s.string() + " --data-dir " + data());
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(AppRun, BadValuesAndEmptyPathsAreUsageErrorsWithAShortMessage) {
+  fs::create_directories(dir_ / "home");
+  const std::string folder = dir_.string();
+  const std::pair<std::string, const char*> cases[] = {
+      {"--frames abc", "--frames: takes a whole number from 0 to 100000000, got 'abc'"},
+      {"--frames -3", "got '-3'"},
+      {"--frames 100000001", "got '100000001'"},
+      {"--fps 0", "--fps: takes a number from 1 to 1000, got '0'"},
+      {"--fps nan", "got 'nan'"},
+      {"--fps 1e400", "got '1e400'"},
+      {"--seed x", "--seed: takes a whole number"},
+      {"--scene 12", "--scene: takes a whole number from 0 to 9, got '12'"},
+      {"--data-dir ''", "--data-dir needs a directory"},
+      {"--state-json ''", "--state-json needs a file"},
+      {"--script ''", "--script needs a readable file"},
+      {"--script " + folder, "--script needs a readable file"},
+      {"--set 'two words=1'", "--set: a key is 1 to 64 letters"},
+      {"--set $'\\xff\\xfe=1'", "--set: a key is 1 to 64 letters"},
+  };
+  // HOME points into the test's folder: an empty --data-dir must not fall back to it.
+  const std::pair<const char*, const char*> env[] = {
+      {"HOME", nullptr}, {"XDG_DATA_HOME", nullptr}, {"SHARKHUNT_DATA_DIR", nullptr}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (auto [name, unused] : env) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    ::unsetenv(name);
+  }
+  ::setenv("HOME", (dir_ / "home").c_str(), 1);
+  for (const auto& [args, said] : cases) {
+    Outcome r = run("--headless --frames 1 " + args);
+    EXPECT_EQ(r.status, 2) << args << r.output;
+    EXPECT_NE(r.output.find(said), std::string::npos) << args << r.output;
+    EXPECT_EQ(r.output.find("Usage:"), std::string::npos) << "one short line: " << r.output;
+    EXPECT_LT(r.output.size(), 240u) << r.output;
+  }
+  for (auto& [name, value] : saved)
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  EXPECT_FALSE(fs::exists(dir_ / "home" / ".local")) << "nothing was written into the home directory";
+}
+
+TEST_F(AppRun, AFailedSnapshotWriteIsAFailure) {
+  // At the end of the run: exit 1. Inside a script: exit 3, and the script stops there.
+  Outcome r = run("--headless --frames 1 --state-json /dev/full --data-dir " + data());
+  EXPECT_EQ(r.status, 1) << r.output;
+  fs::path s = script("s.txt", "state /dev/full\nsetting After 1\n");
+  r = run("--headless --script " + s.string() + " --data-dir " + data());
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_EQ(slurp(dir_ / "data" / "settings.txt").find("After"), std::string::npos);
+}
+
+TEST_F(AppRun, ASecondGameOnOneDataDirectoryRunsWithoutSaving) {
+  ASSERT_EQ(run("--headless --frames 1 --data-dir " + data()).status, 0);  // the first start
+  // The first game holds the directory's lock for as long as it runs.
+  const std::string lock = data() + "/sharkhunt.lock";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::write(fd, "4242\n", 5), 5);
+  fs::path s = script("s.txt",
+                      "call UIDatabase.setCoinsAndDiamonds 500 5\nsetting Probe 1\n"
+                      "expect query \"SELECT TotalCoins FROM Store\" == 100\n");
+  Outcome r = run("--headless --script " + s.string() + " --data-dir " + data());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("another Shark Hunt (process 4242) is using " + data()), std::string::npos)
+      << r.output;
+  EXPECT_EQ(slurp(data() + "/settings.txt").find("Probe"), std::string::npos) << "settings not saved";
+  // A window run says so and stops before it opens anything.
+  r = run("--frames 1 --data-dir " + data());
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("close it first"), std::string::npos) << r.output;
+  ::close(fd);
+
+  // Once the first game is gone, the same run saves.
+  s = script("s.txt",
+             "call UIDatabase.setCoinsAndDiamonds 500 5\n"
+             "expect query \"SELECT TotalCoins FROM Store\" == 500\n");
+  r = run("--headless --script " + s.string() + " --data-dir " + data());
   EXPECT_EQ(r.status, 0) << r.output;
 }
 

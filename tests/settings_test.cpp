@@ -134,6 +134,10 @@ TEST_F(SettingsStore, DamagedFileKeepsEveryReadableLineAndLogsTheRest) {
        {{"D", -5}, {"H", INT_MAX}},
        6},
       {"no key", "\t5\nK\t6\n", {{"K", 6}}, 1},
+      {"keys that are no short ASCII words",
+       "\xff\xfe\t1\nStory\t1\ntwo words\t2\n" + std::string(65, 'k') + "\t3\n\xd0\xba\xd0\xbb\t4\n",
+       {{"Story", 1}},
+       4},
       {"zeroed blocks", std::string(64, '\0'), {}, 1},
       {"windows line ends", "Coins\t5\r\nHelp\t1\r\n", {{"Coins", 5}, {"Help", 1}}, 0},
       {"empty file", "", {}, 0},
@@ -172,16 +176,21 @@ TEST_F(SettingsStore, ManyBadLinesAreSummarised) {
 TEST_F(SettingsStore, KeysTheFileCannotHoldAreRefused) {
   Settings::open(file_);
   LogCapture log;
-  const std::string keys[] = {"a\tb", "a\nb", "a\rb", std::string("a\0b", 3), ""};
+  const std::string keys[] = {"a\tb",      "a\nb",       "a\rb", std::string("a\0b", 3), "",
+                              "\xff\xfe", "\xd0\xba", "a b",  std::string(65, 'k'),   "a=b"};
   for (const std::string& key : keys) {
     Settings::setInt(key, 1);
     EXPECT_FALSE(Settings::hasKey(key));
+    EXPECT_FALSE(Settings::validKey(key));
   }
-  EXPECT_EQ(log.count("refusing a key"), 5u);
+  EXPECT_EQ(log.count("refusing a key"), std::size(keys));
   Settings::setInt("ok", 2);
+  Settings::setInt(std::string(64, 'k'), 3);
+  Settings::setInt("com.velmorra.sharkhunt-2_b", 4);
   ASSERT_TRUE(Settings::save());
   restart();
-  EXPECT_EQ(Settings::all(), (std::map<std::string, int>{{"ok", 2}}));
+  EXPECT_EQ(Settings::all(),
+            (std::map<std::string, int>{{"ok", 2}, {std::string(64, 'k'), 3}, {"com.velmorra.sharkhunt-2_b", 4}}));
 }
 
 TEST_F(SettingsStore, FileThatCannotBeReadIsNeverSavedOver) {
