@@ -1,16 +1,16 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "app/Script.h"
@@ -47,8 +47,8 @@ CLI::Validator wholeIn(long long lo, long long hi) {
         long long v = 0;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
         if (ec != std::errc() || ptr != text.data() + text.size() || text.empty() || v < lo || v > hi)
-          return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                 ", got '" + text + "'";
+          return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got '" +
+                 text + "'";
         return {};
       },
       "", "whole number");
@@ -79,7 +79,8 @@ bool isReadableFile(const std::string& path) {
 int parseCommandLine(int argc, const char* const* argv, Options& o, std::string& message) {
   CLI::App cli{"Shark Hunt: hunt sharks from your boat across three worlds.", "sharkhunt"};
   cli.add_flag("--headless", o.headless, "no window and no audio device; fixed steps at --fps");
-  cli.add_option("--frames", o.frames, "stop after N frames (0 to " + std::to_string(Options::maxFrames) + ")")
+  cli.add_option("--frames", o.frames,
+                 "stop after N frames (0 to " + std::to_string(Options::maxFrames) + ")")
       ->check(wholeIn(0, Options::maxFrames));
   cli.add_option("--fps", o.fps, "frame rate of headless steps, 1 to 1000 (default 60)")
       ->check(numberIn(1, 1000, "1 to 1000"));
@@ -114,7 +115,8 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
     return 2;
   }
 
-  if (!eng::Log::parseLevel(o.logLevel, o.level)) return usage("--log-level takes error, warn, info or debug");
+  if (!eng::Log::parseLevel(o.logLevel, o.level))
+    return usage("--log-level takes error, warn, info or debug");
   for (auto& kv : o.sets) {
     std::string k;
     int v;

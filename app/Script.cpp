@@ -33,7 +33,8 @@ bool readNumber(const std::string& s, double& out) {
 
 // A whole number within lo..hi ("1e3" counts). The range is checked on the double, before
 // the cast: a cast of 1e300 to an integer is undefined.
-bool readInt(const std::string& s, long long& out, long long lo = INT64_MIN / 2, long long hi = INT64_MAX / 2) {
+bool readInt(const std::string& s, long long& out, long long lo = INT64_MIN / 2,
+             long long hi = INT64_MAX / 2) {
   double d;
   if (!readNumber(s, d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
     return false;
@@ -288,17 +289,17 @@ ScriptResult usage(const ScriptLine& l);
 
 // --- argument checks, run on the whole script before it starts --------------------------
 
-bool validFrames(const std::vector<std::string>& w) {
+bool validFrames(const std::vector<std::string>& w, std::string&) {
   long long n;
   return readInt(w[1], n, 0, maxScriptFrames);
 }
 
-bool validWait(const std::vector<std::string>& w) {
+bool validWait(const std::vector<std::string>& w, std::string&) {
   double s;
   return readNumber(w[1], s) && s >= 0 && s <= maxScriptWait;
 }
 
-bool validTouch(const std::vector<std::string>& w) {
+bool validTouch(const std::vector<std::string>& w, std::string&) {
   long long id;
   double x, y;
   return (w[1] == "down" || w[1] == "move" || w[1] == "up") && readInt(w[2], id, 0, maxTouchId) &&
@@ -306,15 +307,15 @@ bool validTouch(const std::vector<std::string>& w) {
          std::abs(y) <= maxTouchCoordinate;
 }
 
-bool validKey(const std::vector<std::string>& w) { return w[1] == "back"; }
+bool validKey(const std::vector<std::string>& w, std::string&) { return w[1] == "back"; }
 
-bool validApp(const std::vector<std::string>& w) {
+bool validApp(const std::vector<std::string>& w, std::string&) {
   for (const char* e : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
     if (w[1] == e) return true;
   return false;
 }
 
-bool validSetting(const std::vector<std::string>& w) {
+bool validSetting(const std::vector<std::string>& w, std::string&) {
   long long v;
   return eng::Settings::validKey(w[1]) && readInt(w[2], v, INT32_MIN, INT32_MAX);
 }
@@ -325,13 +326,27 @@ bool validOp(const std::string& op) {
   return false;
 }
 
-bool validExpect(const std::vector<std::string>& w) {
-  if (w[1] == "setting" || w[1] == "query") return w.size() == 5 && validOp(w[3]);
-  if (w[1] == "scene") return w.size() == 4 && validOp(w[2]);
-  return w.size() == 4 && validOp(w[2]);
+// Each form of expect has its own length and usage line.
+bool validExpect(const std::vector<std::string>& w, std::string& usage) {
+  std::size_t n = 4;
+  if (w[1] == "setting") {
+    n = 5;
+    usage = "expect setting KEY OP VALUE";
+  } else if (w[1] == "query") {
+    n = 5;
+    usage = "expect query \"SELECT ...\" OP VALUE";
+  } else if (w[1] == "scene") {
+    usage = "expect scene OP INDEX";
+  } else {
+    usage = "expect Component.field OP VALUE";
+  }
+  if (w.size() != n) return false;
+  if (validOp(w[n - 2])) return true;
+  usage = "expect WHAT OP VALUE, OP one of == != < <= > >=";
+  return false;
 }
 
-bool validState(const std::vector<std::string>& w) { return !w[1].empty(); }
+bool validState(const std::vector<std::string>& w, std::string&) { return !w[1].empty(); }
 
 // --- the commands ------------------------------------------------------------------------
 
@@ -366,7 +381,9 @@ ScriptResult cmdTouch(const ScriptLine& l) {
   const auto& w = l.words;
   long long id;
   double x, y;
-  if (!validTouch(w) || !readInt(w[2], id, 0, maxTouchId) || !readNumber(w[3], x) || !readNumber(w[4], y))
+  std::string unused;
+  if (!validTouch(w, unused) || !readInt(w[2], id, 0, maxTouchId) || !readNumber(w[3], x) ||
+      !readNumber(w[4], y))
     return usage(l);
   eng::TouchPhase ph;
   if (w[1] == "down")
@@ -419,7 +436,8 @@ ScriptResult cmdSet(const ScriptLine& l) {
 
 ScriptResult cmdSetting(const ScriptLine& l) {
   long long v;
-  if (!validSetting(l.words) || !readInt(l.words[2], v, INT32_MIN, INT32_MAX)) return usage(l);
+  std::string unused;
+  if (!validSetting(l.words, unused) || !readInt(l.words[2], v, INT32_MIN, INT32_MAX)) return usage(l);
   eng::Settings::setInt(l.words[1], static_cast<int>(v));
   return {};
 }
@@ -493,8 +511,9 @@ bool checkLine(const ScriptLine& l, std::string& error) {
     return false;
   }
   const std::size_t args = l.words.size() - 1;
-  if (args < c->minArgs || args > c->maxArgs || (c->valid && !c->valid(l.words))) {
-    error = std::string("usage: ") + c->usage;
+  std::string usage = c->usage;
+  if (args < c->minArgs || args > c->maxArgs || (c->valid && !c->valid(l.words, usage))) {
+    error = "usage: " + usage;
     return false;
   }
   return true;

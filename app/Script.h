@@ -28,8 +28,9 @@ struct ScriptCommand {
   std::size_t maxArgs;
   const char* usage;
   ScriptResult (*run)(const ScriptLine& line);
-  // Checks the arguments when the script is parsed; null when any words fit.
-  bool (*valid)(const std::vector<std::string>& words);
+  // Checks the arguments when the script is parsed (it may put a more precise line into
+  // `usage`); null when any words fit.
+  bool (*valid)(const std::vector<std::string>& words, std::string& usage);
 };
 
 // Bounds of the numbers a script may give: frames of one `frames`, seconds of one `wait`, a

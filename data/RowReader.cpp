@@ -66,9 +66,7 @@ void RowReader::checkColumn(int k) const {
 
 int32_t RowReader::getInt32(int k, int32_t lo, int32_t hi) const {
   checkColumn(k);
-  const auto nearest = [&](long long v) {
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
-  };
+  const auto nearest = [&](long long v) { return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v)); };
   switch (sqlite3_column_type(statement_, k)) {
     case SQLITE_INTEGER: {
       const sqlite3_int64 v = sqlite3_column_int64(statement_, k);
@@ -79,7 +77,7 @@ int32_t RowReader::getInt32(int k, int32_t lo, int32_t hi) const {
     case SQLITE_FLOAT: {
       const double d = sqlite3_column_double(statement_, k);
       // Range-checked before the cast: a huge or NaN double has no integer to become.
-      const int32_t in = std::isnan(d) ? nearest(0)
+      const int32_t in = std::isnan(d)                  ? nearest(0)
                          : d <= static_cast<double>(lo) ? lo
                          : d >= static_cast<double>(hi) ? hi
                                                         : nearest(std::llround(d));

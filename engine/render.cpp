@@ -411,6 +411,8 @@ void ParticleSystem::stop() { playing_ = emitting_ = false; }
 void ParticleSystem::clear() { count_ = 0; }
 
 void ParticleSystem::emit(int n) {
+  // Never more than there is room for: a huge burst costs no more than a full one.
+  n = std::min(n, std::clamp(maxParticles, 0, capacity) - count_);
   for (int i = 0; i < n; ++i) spawn();
 }
 
@@ -455,11 +457,13 @@ void ParticleSystem::simulate(float dt) {
   }
   if (emitting_) {
     cycleTime_ += dt;
-    emitDebt_ += std::max(emissionRate, 0.f) * dt;
-    while (emitDebt_ >= 1.f) {
-      emitDebt_ -= 1.f;
-      spawn();
-    }
+    // Emission is clamped per frame to the room left: a rate of 1e10 (or a NaN) must not
+    // loop for ever or pile up a debt that floats cannot count down.
+    const float rate = std::isfinite(emissionRate) ? std::max(emissionRate, 0.f) : 0.f;
+    emitDebt_ = std::min(emitDebt_ + rate * dt, static_cast<float>(capacity) + 1.f);
+    const int due = static_cast<int>(emitDebt_);
+    emitDebt_ -= static_cast<float>(due);
+    emit(due);
     if (cycleTime_ >= duration) {
       if (loop && duration > 0.f) {
         cycleTime_ = std::fmod(cycleTime_, duration);

@@ -129,7 +129,8 @@ void GameManager::gameStart() {
   }
   setInteractable(fireButton, false);
   setInteractable(zoomButton, false);
-  if (GameUI* ui = GameUI::instance.get()) ui->totalLifes = Amounts::add(ui->totalLifes, 1, Amounts::maxLives);
+  if (GameUI* ui = GameUI::instance.get())
+    ui->totalLifes = Amounts::add(ui->totalLifes, 1, Amounts::maxLives);
   setInteractable(pauseButton, false);
   startSequence(showFirstHelpScreen());
   startSequence(stopBoatForHelp());

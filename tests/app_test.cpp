@@ -1,17 +1,17 @@
 // The sharkhunt command line and script contract, run as a separate process.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/json.h"
 
@@ -218,6 +218,15 @@ TEST_F(AppRun, ASecondGameOnOneDataDirectoryRunsWithoutSaving) {
              "expect query \"SELECT TotalCoins FROM Store\" == 500\n");
   r = run("--headless --script " + s.string() + " --data-dir " + data());
   EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(AppRun, AScriptWithABadLineChangesNothingBeforeItStops) {
+  fs::path s = script("s.txt", "setting Probe 1\ncall UIDatabase.setCoinsAndDiamonds 500 5\nframes abc\n");
+  Outcome r = run("--headless --script " + s.string() + " --data-dir " + data());
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("line 3: usage: frames N"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "Velmorra")) << "no scene was loaded, nothing was stored";
+  EXPECT_EQ(slurp(dir_ / "data" / "settings.txt").find("Probe"), std::string::npos);
 }
 
 }  // namespace

@@ -198,9 +198,10 @@ TEST_F(GameDatabase, AQuoteInAnItemNameStaysInsideTheValue) {
   EXPECT_EQ(menu().getCurrentItemUpdateValue("Gun' OR '1'='1"), 0);
   menu().setUpdateValue("x' OR Item<>'", 3, "G");
   EXPECT_EQ(stored("SELECT UpdateLevel FROM ShopItems"), "0,0,0,0,0");
-  // The statements ran and matched nothing (a syntax error would be another failure).
-  EXPECT_EQ(log.count("Failure...!no row matched"), 2u);
-  EXPECT_EQ(log.count("Failure...!"), 2u);
+  // The statement ran and matched nothing (a syntax error would be another failure); the
+  // second write of the same change is not tried.
+  EXPECT_EQ(log.count("Failure...!no row matched"), 1u);
+  EXPECT_EQ(log.count("Failure...!"), 1u);
 }
 
 // --- rows --------------------------------------------------------------------------------
@@ -361,7 +362,8 @@ TEST_F(GameDatabase, AReadOnlyFileRefusesWritesAndUnlocksNothing) {
   EXPECT_EQ(gameplay().currentTarget, 3) << "reading still works";
   LogCapture log;
   gameplay().setCoinsAndDiamonds(900, 9);
-  EXPECT_EQ(log.count("Failure...!attempt to write a readonly database"), 2u);
+  // The first write fails; the second of the same change is not tried.
+  EXPECT_EQ(log.count("Failure...!attempt to write a readonly database"), 1u);
   EXPECT_EQ(GameUI::instance->totalCoins, 100) << "the display shows what is stored";
   EXPECT_FALSE(gameplay().levelCompleted()) << "no unlock was stored, so no bonus is due";
   EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1"), "1");

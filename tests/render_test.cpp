@@ -7,6 +7,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -226,6 +227,31 @@ TEST_F(RenderTest, ParticleCountStaysWithinCapacityAndMaxParticles) {
   ps->maxParticles = 100000;  // more than the capacity
   Engine::frames(5);
   EXPECT_EQ(ps->particleCount(), ParticleSystem::capacity);
+}
+
+TEST_F(RenderTest, AnyEmissionRateOrBurstCostsAtMostOneFullEffectPerFrame) {
+  // A rate of 1e10 once hung the frame loop: its per-frame debt was too big for a float to
+  // count down. NaN and infinity emit nothing rather than poisoning the effect.
+  const std::pair<float, int> cases[] = {{1e10f, ParticleSystem::capacity},
+                                         {std::numeric_limits<float>::infinity(), 0},
+                                         {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (auto [rate, expected] : cases) {
+    SCOPED_TRACE(rate);
+    auto* ps = GameObject::create("storm")->addComponent<ParticleSystem>(ParticleKind::Rain);
+    ps->emissionRate = rate;
+    ps->startLifetime = 10.f;
+    ps->play();
+    Engine::frames(3);
+    EXPECT_EQ(ps->particleCount(), expected);
+    ps->emissionRate = 60.f;  // a sane rate afterwards still emits
+    ps->clear();
+    Engine::frames(10);
+    EXPECT_GT(ps->particleCount(), 0);
+  }
+  auto* burst = GameObject::create("burst")->addComponent<ParticleSystem>(ParticleKind::Splash);
+  burst->burstCount = std::numeric_limits<int>::max();
+  burst->play();
+  EXPECT_EQ(burst->particleCount(), ParticleSystem::capacity);
 }
 
 TEST_F(RenderTest, ParticlesMoveOnlyWhileActiveInGameTimeAndDeactivationClearsThem) {

@@ -13,7 +13,8 @@ namespace {
 ScriptResult runText(const std::string& text) {
   std::vector<ScriptLine> lines;
   std::string error;
-  if (!parseScript(text, lines, error)) return {-1, error};
+  // A line that does not fit is found before anything runs: a usage error, as the program says.
+  if (!parseScript(text, lines, error)) return {2, "script " + error};
   return runScript(lines);
 }
 
@@ -44,6 +45,15 @@ TEST_F(ScriptCommands, ALineThatDoesNotFitItsCommandExitsTwoWithThatCommandsUsag
       {"expect query \"SELECT 1\" ==", "usage: expect query \"SELECT ...\" OP VALUE"},
       {"expect GameUI.totalLifes == 1 2", "usage: expect Component.field OP VALUE"},
       {"state", "usage: state FILE"},
+      // Numbers beyond what a command can take are refused before any cast.
+      {"frames 1e300", "usage: frames N"},
+      {"frames 100000001", "usage: frames N"},
+      {"wait 1e300", "usage: wait SECONDS"},
+      {"touch down 1e308 0 0", "usage: touch down|move|up ID X Y"},
+      {"touch move 0 1e308 0", "usage: touch down|move|up ID X Y"},
+      {"touch up -1 0 0", "usage: touch down|move|up ID X Y"},
+      {"setting \xff\xfe 1", "usage: setting KEY INTEGER"},
+      {"expect scene =~ 0", "usage: expect WHAT OP VALUE, OP one of == != < <= > >="},
       {"nosuch 1", "unknown command 'nosuch'"},
   };
   for (const Case& c : cases) {

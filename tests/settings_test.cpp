@@ -176,7 +176,7 @@ TEST_F(SettingsStore, ManyBadLinesAreSummarised) {
 TEST_F(SettingsStore, KeysTheFileCannotHoldAreRefused) {
   Settings::open(file_);
   LogCapture log;
-  const std::string keys[] = {"a\tb",      "a\nb",       "a\rb", std::string("a\0b", 3), "",
+  const std::string keys[] = {"a\tb",     "a\nb",     "a\rb", std::string("a\0b", 3), "",
                               "\xff\xfe", "\xd0\xba", "a b",  std::string(65, 'k'),   "a=b"};
   for (const std::string& key : keys) {
     Settings::setInt(key, 1);
@@ -189,8 +189,8 @@ TEST_F(SettingsStore, KeysTheFileCannotHoldAreRefused) {
   Settings::setInt("com.velmorra.sharkhunt-2_b", 4);
   ASSERT_TRUE(Settings::save());
   restart();
-  EXPECT_EQ(Settings::all(),
-            (std::map<std::string, int>{{"ok", 2}, {std::string(64, 'k'), 3}, {"com.velmorra.sharkhunt-2_b", 4}}));
+  EXPECT_EQ(Settings::all(), (std::map<std::string, int>{
+                                 {"ok", 2}, {std::string(64, 'k'), 3}, {"com.velmorra.sharkhunt-2_b", 4}}));
 }
 
 TEST_F(SettingsStore, FileThatCannotBeReadIsNeverSavedOver) {

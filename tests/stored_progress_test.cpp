@@ -74,8 +74,8 @@ TEST_F(StoredProgress, ChangesThatBelongTogetherAreStoredWholeOrNotAtAll) {
     LogCapture log;
     c.act();
     EXPECT_TRUE(log.contains("disk I/O error"));
-    EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1") + "|" + stored("SELECT * FROM Store") + "|" +
-                  stored("SELECT UpdateLevel, ItemId FROM ShopItems WHERE Item='Gun'"),
+    EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1") + "|" + stored("SELECT * FROM Store") +
+                  "|" + stored("SELECT UpdateLevel, ItemId FROM ShopItems WHERE Item='Gun'"),
               before);
   }
   // Without the failure the same completion stores all three.
@@ -83,7 +83,8 @@ TEST_F(StoredProgress, ChangesThatBelongTogetherAreStoredWholeOrNotAtAll) {
   ConnectDBTest::disconnect();
   startLevel();
   ui().showLevelCompleted();
-  EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1") + "|" + stored("SELECT * FROM Store"), "2|200,1");
+  EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1") + "|" + stored("SELECT * FROM Store"),
+            "2|200,1");
 }
 
 TEST_F(StoredProgress, AWriteWaitsForALockThatAnotherProcessHoldsForAMoment) {
@@ -145,14 +146,15 @@ TEST_F(StoredProgress, BadStoredValuesAreSaidOnceAndReadAsTheNearestValidOne) {
   } cases[] = {
       {"negative item value", "UPDATE StoreItems SET Value=-4 WHERE ItemId='G0'",
        [&] { return ui().totalLifes; }, 3, "the out-of-range value -4; read as 0"},
-      {"negative coins", looseStore + "INSERT INTO Store VALUES (-50, 2);", [&] { return ui().totalCoins; }, 0,
-       "the out-of-range value -50; read as 0"},
+      {"negative coins", looseStore + "INSERT INTO Store VALUES (-50, 2);", [&] { return ui().totalCoins; },
+       0, "the out-of-range value -50; read as 0"},
       {"text for diamonds", looseStore + "INSERT INTO Store VALUES (10, 'lots');",
        [&] { return ui().totalDiamonds; }, 0, "a text or blob where a number belongs; read as 0"},
-      {"null for coins", looseStore + "INSERT INTO Store VALUES (NULL, 2);", [&] { return ui().totalCoins; }, 0,
-       "holds null; read as 0"},
+      {"null for coins", looseStore + "INSERT INTO Store VALUES (NULL, 2);", [&] { return ui().totalCoins; },
+       0, "holds null; read as 0"},
       {"a level past the last", "UPDATE CurrentTable SET Level=999",
-       [] { return DataBaseManagement::instance->currentLevel; }, 20, "the out-of-range value 999; read as 20"},
+       [] { return DataBaseManagement::instance->currentLevel; }, 20,
+       "the out-of-range value 999; read as 20"},
       {"a fraction of a life", "UPDATE StoreItems SET Value=2.5 WHERE ItemId='G0'",
        [&] { return ui().totalLifes; }, 6, "the fraction 2.5"},
   };
