@@ -18,6 +18,7 @@
 #include "play/PanelsGamePlay.h"
 #include "play/ScoreCoins.h"
 #include "play/Target.h"
+#include "play/TotalsDisplay.h"
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/PanelSlide.h"
@@ -220,10 +221,11 @@ void buildTopBar(Hud& h) {
   ui->lifesHide = lives;
 
   // The time bar.
-  auto* timer = node(h.canvas, "TimerHide", kTop, {0.f, -44.f}, {520.f, 56.f});
+  // Between the lives and the coin figure, clear of both on a 16:9 screen.
+  auto* timer = node(h.canvas, "TimerHide", kTop, {0.f, -44.f}, {480.f, 56.f});
   image(timer, kPanel);
-  image(node(timer, "TimeBarBack", kCentre, {0.f, 0.f}, {500.f, 36.f}), Color(0.2f, 0.27f, 0.33f));
-  auto* bar = node(timer, "TimeBar", kCentre, {0.f, 0.f}, {500.f, 36.f});
+  image(node(timer, "TimeBarBack", kCentre, {0.f, 0.f}, {460.f, 36.f}), Color(0.2f, 0.27f, 0.33f));
+  auto* bar = node(timer, "TimeBar", kCentre, {0.f, 0.f}, {460.f, 36.f});
   auto* fill = image(bar, Color(0.98f, 0.45f, 0.2f));
   fill->type = eng::ImageType::Filled;
   fill->fillMethod = eng::FillMethod::Horizontal;
@@ -304,6 +306,7 @@ DisplaySlots buildTargetDisplay(Hud& h) {
   slider->animator = h.display->targetDisplayAnimator;
   slider->shownPosition = {170.f, 60.f};
   slider->hiddenPosition = {-160.f, 60.f};
+  slider->arrow = slide->child("Label")->getComponent<eng::Text>();
   return d;
 }
 
@@ -355,7 +358,8 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player) {
   // The weapon's fire and zoom controls; their shots come with the weapons.
   auto* fire =
       button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "FIRE", nullptr, "");
-  auto* zoom = button(h.canvas, "ZoomButton", kBottomLeft, {110.f, 110.f}, {130.f, 110.f}, kButtonBlue,
+  // Above FIRE in the right thumb's column, clear of the radar frame.
+  auto* zoom = button(h.canvas, "ZoomButton", kBottomRight, {-120.f, 430.f}, {130.f, 110.f}, kButtonBlue,
                       "ZOOM", nullptr, "");
   fire->setActive(false);
   zoom->setActive(false);
@@ -388,10 +392,11 @@ void buildRadar(Hud& h) {
   radar::fitRadar(frame, radar, h.hero->boat.get());
   button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kButtonBlue, "RADAR", h.ui,
          "GameUI.SemiCircleEnlarge");
-  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, 34.f}, {72.f, 64.f}, kButtonBlue, "-",
-                          h.ui, "GameUI.RadarViewChange");
+  // Beside the frame's right edge, below the target popup's lower edge.
   auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {40.f, -40.f}, {72.f, 64.f}, kButtonBlue, "+",
                           h.ui, "GameUI.RadarViewNormal");
+  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, -112.f}, {72.f, 64.f}, kButtonBlue, "-",
+                          h.ui, "GameUI.RadarViewChange");
   h.display->EnlargeButton1 = enlarge1;
   h.display->EnlargeButton2 = enlarge2;
 }
@@ -457,46 +462,54 @@ void buildContinueOffers(Hud& h) {
 
 void buildEndPanels(Hud& h) {
   GameUI* ui = h.display;
-  auto* over = modal(h, "GameOverPanel", "GAME OVER");
+  // Both end panels are one size, so the totals row below sits inside either, between its
+  // figures and its controls, clear of the HUD's top bar.
+  const vec2 endBox{760.f, 530.f};
+  auto* over = modal(h, "GameOverPanel", "GAME OVER", endBox);
   auto* overBox = over->child("Box");
-  label(overBox, "EarnedLabel", kCentre, {-110.f, 40.f}, {300.f, 60.f}, "Coins earned", 32);
+  label(overBox, "EarnedLabel", kCentre, {-110.f, 70.f}, {300.f, 60.f}, "Coins earned", 32);
   ui->earnedLevlFailedCoins =
-      label(overBox, "EarnedCoins", kCentre, {140.f, 40.f}, {160.f, 70.f}, "0", 52, kButton, true);
-  button(overBox, "MenuButton", kCentre, {-150.f, -120.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+      label(overBox, "EarnedCoins", kCentre, {140.f, 70.f}, {160.f, 70.f}, "0", 52, kButton, true);
+  button(overBox, "MenuButton", kCentre, {-150.f, -185.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(overBox, "ReplayButton", kCentre, {150.f, -120.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+  button(overBox, "ReplayButton", kCentre, {150.f, -185.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
          "GameUI.replayButtonClick");
   ui->gameOverPanel = over;
 
-  auto* done = modal(h, "LevelCompletedPopUp", "LEVEL COMPLETED", {760.f, 520.f});
+  auto* done = modal(h, "LevelCompletedPopUp", "LEVEL COMPLETED", endBox);
   auto* doneBox = done->child("Box");
   ui->levelCompletedText = doneBox->child("Heading")->getComponent<eng::Text>();
   const char* rows[] = {"Coins earned", "Bonus coins", "Bonus diamonds"};
   eng::Text* figures[3];
   for (int i = 0; i < 3; ++i) {
-    label(doneBox, std::string("Row") + std::to_string(i + 1), kCentre, {-120.f, 90.f - 62.f * i},
+    label(doneBox, std::string("Row") + std::to_string(i + 1), kCentre, {-120.f, 130.f - 62.f * i},
           {320.f, 56.f}, rows[i], 32);
     figures[i] =
-        label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre, {150.f, 90.f - 62.f * i},
+        label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre, {150.f, 130.f - 62.f * i},
               {180.f, 60.f}, "0", 46, i == 2 ? kButtonBlue : kButton, true);
   }
   ui->earnedLevelSuccessCoins = figures[0];
   ui->bonusCoinsText = figures[1];
   ui->bonusDiamondsText = figures[2];
-  button(doneBox, "MenuButton", kCentre, {-150.f, -170.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+  button(doneBox, "MenuButton", kCentre, {-150.f, -185.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(doneBox, "ReplayButton", kCentre, {150.f, -170.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+  button(doneBox, "ReplayButton", kCentre, {150.f, -185.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
          "GameUI.replayButtonClick");
   ui->levelCompletedPopUp = done;
 
-  // Totals shown over both end panels.
-  auto* totals = node(h.canvas, "Totals", kTop, {0.f, -60.f}, {520.f, 80.f});
-  auto* coinsTotal = panel(totals, "TotalCoinsObject", kLeft, {120.f, 0.f}, {230.f, 72.f}, kPanelLight);
-  icon(coinsTotal, "Icon", kLeft, {36.f, 0.f}, 44.f, coinIcon());
-  label(coinsTotal, "Label", kCentre, {24.f, 0.f}, {170.f, 60.f}, "COINS", 30, kButton, true);
-  auto* diamondsTotal = panel(totals, "TotalDiamondsObject", kLeft, {400.f, 0.f}, {230.f, 72.f}, kPanelLight);
-  icon(diamondsTotal, "Icon", kLeft, {36.f, 0.f}, 44.f, diamondIcon());
-  label(diamondsTotal, "Label", kCentre, {24.f, 0.f}, {170.f, 60.f}, "DIAMONDS", 30, kButtonBlue, true);
+  // The player's totals, shown in either end panel: an icon and the figure.
+  auto* totals = node(h.canvas, "Totals", kCentre, {0.f, -75.f}, {600.f, 80.f});
+  auto totalBox = [&](const char* name, float x, std::shared_ptr<eng::Sprite> sprite, Color c,
+                      bool diamonds) {
+    auto* box = panel(totals, name, kLeft, {x, 0.f}, {270.f, 72.f}, kPanelLight);
+    icon(box, "Icon", kLeft, {38.f, 0.f}, 44.f, std::move(sprite));
+    auto* shows = box->addComponent<TotalsDisplay>();
+    shows->amount = label(box, "Amount", kCentre, {26.f, 0.f}, {200.f, 62.f}, "0", 40, c, true);
+    shows->diamonds = diamonds;
+    return box;
+  };
+  auto* coinsTotal = totalBox("TotalCoinsObject", 150.f, coinIcon(), kButton, false);
+  auto* diamondsTotal = totalBox("TotalDiamondsObject", 450.f, diamondIcon(), kButtonBlue, true);
   coinsTotal->setActive(false);
   diamondsTotal->setActive(false);
   ui->totalCoinsObject = coinsTotal;

@@ -15,7 +15,12 @@ void PanelSlide::update() {
   auto* rt = getComponent<eng::RectTransform>();
   const eng::Animator* a = animator.get();
   if (!rt || !a) return;
-  const glm::vec2 target = a->isInState(shownState) ? shownPosition : hiddenPosition;
+  const bool shown = a->isInState(shownState);
+  if (eng::Text* t = arrow.get(); t && arrowShown_ != static_cast<int>(shown)) {
+    arrowShown_ = static_cast<int>(shown);
+    t->text = shown ? shownArrow : hiddenArrow;
+  }
+  const glm::vec2 target = shown ? shownPosition : hiddenPosition;
   const glm::vec2 d = target - rt->anchoredPosition;
   const float dist = glm::length(d);
   if (dist < 1e-3f) return;

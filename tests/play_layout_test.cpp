@@ -1,0 +1,110 @@
+// The gameplay HUD's layout at a desktop window's shape and a wide phone's: what stands over
+// play never hides a control that is up, the end panels' totals show their figures inside
+// the panel, and the target display's slide control points the way it will go.
+#include "engine/platform.h"
+#include "tests/play_support.h"
+
+namespace {
+
+using playtest::PlayScene;
+
+struct Shape {
+  int w, h;
+};
+const Shape kShapes[] = {{1280, 720}, {2400, 1080}};
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool insideOf(const eng::Rect& in, const eng::Rect& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+         in.y + in.height <= out.y + out.height;
+}
+std::string describe(const eng::Rect& r) {
+  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+         std::to_string(r.height) + ")";
+}
+
+class HudLayout : public PlayScene {
+ protected:
+  void TearDown() override {
+    eng::Platform::setScreenSize(1280, 720);
+    PlayScene::TearDown();
+  }
+  static eng::Rect rect(const std::string& path) {
+    eng::GameObject* o = find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? eng::UI::rectOf(o) : eng::Rect{};
+  }
+  // No two of these controls overlap on screen.
+  static void expectApart(const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      for (std::size_t j = i + 1; j < paths.size(); ++j)
+        EXPECT_FALSE(overlap(rect(paths[i]), rect(paths[j])))
+            << paths[i] << " " << describe(rect(paths[i])) << " overlaps " << paths[j] << " "
+            << describe(rect(paths[j]));
+  }
+};
+
+TEST_F(HudLayout, TheTargetPopupAndThePlayControlsLeaveEveryControlFree) {
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    eng::Platform::setScreenSize(s.w, s.h);
+    start();
+    // Under the popup: the radar's controls stay reachable beside it.
+    expectApart({"TargetPopUp", "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2",
+                 "RadarFrame/RadarFrameButton", "PauseButton", "TargetHide/TargetSlideButton"});
+    // The sniper view's weapon controls stand clear of the radar and of each other.
+    find("ZoomButton")->setActive(true);
+    find("BoatHide/FireButton")->setActive(true);
+    expectApart({"ZoomButton", "BoatHide/FireButton", "BoatHide/SniperButton", "RadarFrame",
+                 "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2", "PauseButton", "EarnedCoins"});
+    eng::Engine::reset();
+  }
+}
+
+TEST_F(HudLayout, EndPanelsShowTheTotalsInsideThePanelClearOfTheTopBar) {
+  struct End {
+    const char* panel;
+    bool completed;
+  } ends[] = {{"GameOverPanel", false}, {"LevelCompletedPopUp", true}};
+  for (const Shape& s : kShapes)
+    for (const End& e : ends) {
+      SCOPED_TRACE(std::string(e.panel) + " at " + std::to_string(s.w) + " x " + std::to_string(s.h));
+      eng::Platform::setScreenSize(s.w, s.h);
+      startPlaying();
+      ui().increaseScore(5, "Shark");
+      if (e.completed) {
+        ui().totalGain = ui().totalTarget;
+        ui().showLevelCompleted();
+      } else {
+        ui().showGameOver();
+      }
+      frames(1);
+      const std::string coins = "Totals/TotalCoinsObject", gems = "Totals/TotalDiamondsObject";
+      ASSERT_TRUE(active(coins));
+      ASSERT_TRUE(active(gems));
+      const eng::Rect box = rect(std::string(e.panel) + "/Box");
+      for (const std::string& t : {coins, gems}) EXPECT_TRUE(insideOf(rect(t), box)) << t;
+      expectApart({coins, gems, "TimerHide", "EarnedCoins", std::string(e.panel) + "/Box/MenuButton",
+                   std::string(e.panel) + "/Box/ReplayButton", std::string(e.panel) + "/Box/Heading"});
+      // The figures, not only their labels: 100 stored, plus 5 earned (plus the bonus).
+      EXPECT_EQ(find(coins + "/Amount")->getComponent<eng::Text>()->text,
+                std::to_string(e.completed ? 205 : 105));
+      EXPECT_EQ(find(gems + "/Amount")->getComponent<eng::Text>()->text, e.completed ? "1" : "0");
+      eng::Engine::reset();
+    }
+}
+
+TEST_F(HudLayout, TheSlideControlPointsTheWayTheTargetDisplayWillGo) {
+  startPlaying();
+  auto arrow = [] { return find("TargetHide/TargetSlideButton/Label")->getComponent<eng::Text>()->text; };
+  EXPECT_EQ(arrow(), ">");
+  tap("TargetHide/TargetSlideButton");
+  frames(30);
+  EXPECT_EQ(arrow(), "<") << "out: a tap slides it back";
+  frames(150);  // it slides back by itself after two seconds
+  EXPECT_EQ(arrow(), ">");
+}
+
+}  // namespace
