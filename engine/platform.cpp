@@ -254,7 +254,7 @@ std::string Platform::streamingAssetAddress(const std::string& name) {
 
 // --- addresses ----------------------------------------------------------------------
 
-void Platform::openUrl(const std::string& url) {
+bool Platform::openUrl(const std::string& url) {
   PlatformState& s = state();
   s.lastUrl = url;
   const std::string shown = addressForLog(url);
@@ -262,15 +262,15 @@ void Platform::openUrl(const std::string& url) {
   if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "market") {
     Log::warn("platform: not opening " + shown +
               ": only http, https, mailto and market addresses are opened");
-    return;
+    return false;
   }
   if (hasControlCharacters(url)) {
     Log::warn("platform: not opening an address with control characters");
-    return;
+    return false;
   }
   if (!s.openUrlEnabled) {
     Log::info("platform: opening addresses is off; recorded " + shown);
-    return;
+    return true;
   }
   // An argument vector, never a shell line; the scheme check above means it cannot start
   // with '-' and be read as an option.
@@ -281,7 +281,7 @@ void Platform::openUrl(const std::string& url) {
   int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
   if (rc != 0) {
     Log::error("platform: cannot run xdg-open for " + shown + ": " + std::strerror(rc));
-    return;
+    return false;
   }
   Log::info("platform: opening " + shown);
   // Reap the child without holding up the frame.
@@ -290,6 +290,7 @@ void Platform::openUrl(const std::string& url) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+  return true;
 }
 
 const std::string& Platform::lastOpenedUrl() { return state().lastUrl; }

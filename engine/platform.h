@@ -41,7 +41,9 @@ class Platform {
   // Opens an address in the system's handler (desktop: xdg-open with an argument vector,
   // never through a shell). Only http, https, mailto and market addresses are opened; others
   // are refused with a log line. Every address is recorded for tests; see lastOpenedUrl().
-  static void openUrl(const std::string& url);
+  // False when the address was refused or no handler could be started, so the caller can
+  // tell the player.
+  static bool openUrl(const std::string& url);
   static const std::string& lastOpenedUrl();
   static void setOpenUrlEnabled(bool on);  // off in tests: record only
 

@@ -1,21 +1,33 @@
 #include "menu/GameStore.h"
 
+#include "data/DataBaseManagement.h"
+
 ENG_DEFINE_COMPONENT(GameStore) {
-  b.field("totalCoins", &GameStore::totalCoins);
-  b.field("totalDiamonds", &GameStore::totalDiamonds);
+  describeStore(b);
   b.op("setTotalCoinsAndDiamondsDisplay", &GameStore::setTotalCoinsAndDiamondsDisplay);
-  b.op("refreshShopPanel", &GameStore::refreshShopPanel);
 }
+
+void GameStore::start() { db = DataBaseManagement::instance; }
+
+DataBaseManagement& GameStore::facade() { return db ? *db : *DataBaseManagement::instance; }
 
 void GameStore::setTotalCoinsAndDiamondsDisplay(int temCoins, int tempDiamonds) {
   totalCoins = temCoins;
   totalDiamonds = tempDiamonds;
+  showTotals();
 }
 
-void GameStore::refreshShopPanel() {
-  // The store's panel comes with the store work.
+std::pair<int32_t, int32_t> GameStore::itemPrice(const std::string& id) {
+  return facade().getCoinsAndDiamonds(id);
 }
 
-void GameStore::changeUpdatedImage(int, eng::GameObject*, const SpriteList&) {
-  // Item pictures come with the store work.
-}
+int32_t GameStore::itemLevel(const std::string& name) { return facade().getCurrentItemUpdateValue(name); }
+
+int32_t GameStore::sceneUnlockedLevel(int scene) { return facade().getUnlockLevelValue(scene); }
+
+// The facade pushes the stored totals back into this store and the display.
+void GameStore::storeTotals(int coins, int diamonds) { facade().setCoinsAndDiamonds(coins, diamonds); }
+
+void GameStore::raiseItem(const std::string& name) { facade().updateItem(name); }
+
+void GameStore::readItems() { facade().setUpdateShopItems(); }

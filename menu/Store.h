@@ -1,32 +1,26 @@
 #pragma once
-// The menu scene's item store. The menu data facade pushes the item levels and ids and
-// the upgrade pictures into it.
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+// The item store of the menu scene: upgrades of the gun, time, boat, bow and spear, bought
+// through the menu data facade. Opening it re-reads the totals from the game database.
+#include "menu/StoreBase.h"
 
-#include "engine/scene.h"
-
-namespace eng {
-struct Sprite;
-}
-
-class Store : public eng::Component {
+class Store : public StoreBase {
   ENG_COMPONENT(Store)
 
  public:
-  using SpriteList = std::vector<std::shared_ptr<eng::Sprite>>;
+  static inline eng::Ref<Store> instance;
 
-  // Icons of the five items and their pictures for upgrade levels 1 to 3.
-  eng::Ref<eng::GameObject> gunIcon, timeIcon, boatIcon, arrowIcon, spearIcon;
-  SpriteList gunImage, timeImage, boatImage, arrowImage, spearImage;
-  // Upgrade level and current ItemId of each item, in 'ShopItems' row order.
-  std::vector<int32_t> updateStates;
-  std::vector<std::string> dbItemIds;
+  void start() override;
+  void onDestroy() override;
+  // Re-reads the totals from the game database and shows them.
+  void setTotalCoinsAndDiamondsDisplay();
 
-  // Re-reads the items after a purchase and redraws the list.
-  void refreshShopPanel();
-  // Shows picture status - 1 of updateImages on an item's icon (status 1 to 3).
-  void changeUpdatedImage(int status, eng::GameObject* iconObject, const SpriteList& updateImages);
+ protected:
+  std::pair<int32_t, int32_t> itemPrice(const std::string& id) override;
+  int32_t itemLevel(const std::string& name) override;
+  int32_t sceneUnlockedLevel(int scene) override;
+  void storeTotals(int coins, int diamonds) override;
+  void raiseItem(const std::string& name) override;
+  void readItems() override;
+  void openingTotals() override { setTotalCoinsAndDiamondsDisplay(); }
+  void afterTotalsStored() override { setTotalCoinsAndDiamondsDisplay(); }
 };

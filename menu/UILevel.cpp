@@ -1,0 +1,122 @@
+#include "menu/UILevel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/UIDatabase.h"
+#include "engine/log.h"
+#include "engine/scenes.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+
+ENG_DEFINE_COMPONENT(UILevel) {
+  b.field("levelScrollbar", &UILevel::levelScrollbar);
+  b.field("unlockAllLevelsButton", &UILevel::unlockAllLevelsButton);
+  b.field("pendingScene", &UILevel::pendingScene);
+  b.op("unlockLevels", &UILevel::unlockLevels);
+  b.op("levelButtonClick", &UILevel::levelButtonClick);
+  b.op("selectEnvironmentScene", &UILevel::selectEnvironmentScene);
+  b.op("getEnvironmentEffect", &UILevel::getEnvironmentEffect);
+  b.op("get19To20", &UILevel::get19To20);
+  b.op("increment", &UILevel::increment);
+  b.op("decrement", &UILevel::decrement);
+  b.op("OnVlaueChange", &UILevel::OnVlaueChange);
+}
+
+// --- level tables ----------------------------------------------------------------------------
+
+int levels::environmentOf(int level) {
+  if (level >= 1 && level <= 6) return 1;
+  if (level >= 7 && level <= 12) return 2;
+  if (level >= 13 && level <= 18) return 3;
+  return lastTwo(level);
+}
+
+int levels::lastTwo(int level) { return level == 19 ? 2 : level == 20 ? 3 : 0; }
+
+int levels::sceneIndexOf(int scene, int environment) {
+  // The world and environment as a two-digit code, "11" to "33".
+  const std::string code = std::to_string(scene) + std::to_string(environment);
+  static const char* const codes[] = {"11", "12", "13", "21", "22", "23", "31", "32", "33"};
+  for (int i = 0; i < 9; ++i)
+    if (code == codes[i]) return i + 1;
+  return 0;
+}
+
+void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int count,
+                          const std::shared_ptr<eng::Sprite>& on, const std::shared_ptr<eng::Sprite>& off) {
+  const int open = std::clamp(count, 0, static_cast<int>(buttons.size()));
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+    eng::GameObject* b = buttons[static_cast<std::size_t>(i)].get();
+    if (!b) continue;
+    const bool unlocked = i < open;
+    if (auto* control = b->getComponent<eng::Button>()) control->interactable = unlocked;
+    if (auto* img = b->getComponent<eng::Image>()) img->sprite = unlocked ? on : off;
+    if (!b->children().empty()) b->children()[0]->setActive(unlocked);
+  }
+}
+
+// --- UILevel -----------------------------------------------------------------------------------
+
+void UILevel::onEnable() {
+  const int cleared = UIDatabase::instance ? UIDatabase::instance->levelsCleared : 0;
+  unlockLevels(cleared);
+  if (levelScrollbar) levelScrollbar->setValue(cleared <= 10 ? 0.f : 0.98f);
+  if (unlockAllLevelsButton) unlockAllLevelsButton->setActive(cleared < levelCount);
+}
+
+void UILevel::unlockLevels(int levl) { levels::showUnlocked(levels, levl, buttonOn, buttonOff); }
+
+void UILevel::levelButtonClick(int selectedLevel) {
+  UIDatabase& db = *UIDatabase::instance;
+  db.updateCurrentPlayLevel(selectedLevel);
+  const int scene = eng::Settings::getInt("PLS");
+  db.updateCurrentPlayScene(scene);
+  selectEnvironmentScene(scene, selectedLevel);
+}
+
+void UILevel::selectEnvironmentScene(int env, int level) {
+  // The first argument carries the world.
+  const int environment = getEnvironmentEffect(level);
+  const int index = levels::sceneIndexOf(env, environment);
+  if (index == 0) {
+    eng::Log::warn("level selection: world " + std::to_string(env) + " level " + std::to_string(level) +
+                   " has no gameplay scene; nothing loads");
+    return;
+  }
+  eng::Settings::setInt("PLE", environment);
+  pendingScene = index;
+  startSequence(loadAfterDelay(index));
+}
+
+eng::Sequence UILevel::loadAfterDelay(int index) {
+  co_await eng::waitSeconds(3.f);
+  eng::SceneManager::loadScene(index);
+}
+
+void UILevel::increment() { startSequence(scroll(1.f)); }
+
+void UILevel::decrement() { startSequence(scroll(-1.f)); }
+
+eng::Sequence UILevel::scroll(float direction) {
+  eng::Scrollbar& bar = *levelScrollbar;
+  const auto done = [&bar, direction] { return direction > 0.f ? bar.value() >= 1.f : bar.value() <= 0.f; };
+  if (done()) co_return;
+  while (true) {
+    bar.setValue(bar.value() + direction * eng::Time::deltaTime());
+    if (done()) {
+      if (nextButton) nextButton->interactable = direction < 0.f;
+      if (prevButton) prevButton->interactable = direction > 0.f;
+      co_await eng::nextFrame();
+      co_return;
+    }
+    co_await eng::nextFrame();
+  }
+}
+
+void UILevel::OnVlaueChange(int value) {
+  const bool atStart = value < 1;
+  if (nextButton) nextButton->interactable = atStart;
+  if (prevButton) prevButton->interactable = !atStart;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Building blocks of the game's screens: rects, panels, labels, controls bound by name, and
+// the procedural sprites the menus draw with (rounded plates, coin, diamond, lock, ...).
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/color.h"
+
+namespace eng {
+class GameObject;
+class Image;
+class Text;
+struct Sprite;
+}  // namespace eng
+
+namespace uikit {
+
+using glm::vec2;
+
+// --- look of the menus
+inline constexpr eng::Color kNavy{0.04f, 0.1f, 0.17f, 0.94f};
+inline constexpr eng::Color kNavyLight{0.1f, 0.2f, 0.3f, 0.96f};
+inline constexpr eng::Color kOrange{0.98f, 0.62f, 0.1f};
+inline constexpr eng::Color kBlue{0.16f, 0.52f, 0.86f};
+inline constexpr eng::Color kGreen{0.2f, 0.7f, 0.34f};
+inline constexpr eng::Color kRed{0.84f, 0.24f, 0.2f};
+inline constexpr eng::Color kGold{1.f, 0.8f, 0.2f};
+inline constexpr eng::Color kWhite{1.f, 1.f, 1.f};
+inline constexpr eng::Color kInk{0.05f, 0.07f, 0.1f};
+inline constexpr eng::Color kShade{0.f, 0.03f, 0.06f, 0.62f};
+
+// Anchors.
+inline constexpr vec2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
+inline constexpr vec2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f};
+inline constexpr vec2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
+
+// --- sprites (built once, shared)
+std::shared_ptr<eng::Sprite> roundedPlate();  // white rounded rectangle, sliced
+std::shared_ptr<eng::Sprite> coinIcon();
+std::shared_ptr<eng::Sprite> diamondIcon();
+std::shared_ptr<eng::Sprite> lockIcon();
+std::shared_ptr<eng::Sprite> speakerIcon();
+std::shared_ptr<eng::Sprite> noteIcon();
+std::shared_ptr<eng::Sprite> starIcon();
+// A 64 x 64 icon: alpha where `shade(u, v)` > 0 (u, v in -1..1, v up), colour c x shade.
+std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c,
+                                       const std::function<float(float, float)>& shade);
+
+// --- objects
+// A rect whose centre sits at `pos` from the anchor point of its parent.
+eng::GameObject* node(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size);
+eng::GameObject* fullScreen(eng::GameObject* parent, const std::string& name);
+eng::Image* image(eng::GameObject* o, eng::Color c);
+// A rounded plate in colour c.
+eng::GameObject* plate(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                       eng::Color c);
+eng::Image* icon(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, float size,
+                 std::shared_ptr<eng::Sprite> sprite);
+eng::Text* label(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                 const std::string& text, int fontSize, eng::Color c = kWhite, bool bold = false);
+// White bold text over a dark offset copy, for titles over the 3D scene.
+eng::Text* shadowedLabel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                         const std::string& text, int fontSize, eng::Color c = kWhite);
+// A rounded control bound by name to `op` ("Class.operation") on `target` (or the class's live
+// instance); each tap also plays the menu click when `clickOp` is set.
+eng::GameObject* button(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                        eng::Color c, const std::string& caption, eng::GameObject* target = nullptr,
+                        const std::string& op = {}, std::vector<std::string> args = {});
+// Adds one more bound operation to a control.
+void alsoCalls(eng::GameObject* control, eng::GameObject* target, const std::string& op,
+               std::vector<std::string> args = {});
+// A listener that hides or shows a panel after the bound operations.
+void alsoHides(eng::GameObject* control, eng::GameObject* panel);
+void alsoShows(eng::GameObject* control, eng::GameObject* panel);
+void onTap(eng::GameObject* control, std::function<void()> f);
+// A full-screen shade with a centred box and its heading; starts hidden. Returns the shade;
+// the box is its child "Box".
+eng::GameObject* modal(eng::GameObject* parent, const std::string& name, const std::string& heading,
+                       vec2 size = {720.f, 440.f});
+
+}  // namespace uikit

@@ -1,0 +1,89 @@
+// The menu's acceptance runs: the real binary, headless, from a fresh data directory, driven
+// by scripts that tap the menu's controls as a player does.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sharkhunt_menu_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs a script from scene 0; the exit status, with the output kept for the failure message.
+  int run(const std::string& scriptText, const std::string& extra = {}) {
+    const fs::path script = dir_ / "menu.script", out = dir_ / "out.txt";
+    std::ofstream(script) << scriptText;
+    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 1 --script " +
+                            script.string() + " --data-dir " + (dir_ / "data").string() + " " + extra + " >" +
+                            out.string() + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    output_ = ss.str();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  fs::path dir_;
+  std::string output_;
+};
+
+// Home screen -> world 1 -> a level; the fade between panels takes a few frames. With more
+// than ten levels open the grid opens at its end, and `back` scrolls it to the start first.
+std::string pickLevel(int level, bool back = false) {
+  return std::string(
+             "frames 2\n"
+             "tap PlayButton\n"
+             "wait 0.5\n"
+             "tap Scene1Button\n"
+             "wait 0.5\n"
+             "expect setting PLS == 1\n") +
+         (back ? "tap PrevButton\nwait 1.2\nexpect UILevel.levelScrollbar != \"\"\n" : "") + "tap Level" +
+         std::to_string(level) + "\n";
+}
+
+TEST_F(MenuRun, PlayWorldOneLevelOneLoadsTheMountainAfterThreeSeconds) {
+  const std::string script = pickLevel(1) +
+                             "expect scene == 0\n"
+                             "wait 3\n"
+                             "expect scene == 1\n"
+                             "expect query \"SELECT Scene FROM CurrentTable\" == 1\n"
+                             "expect query \"SELECT Level FROM CurrentTable\" == 1\n"
+                             "expect setting PLE == 1\n"
+                             "frames 1\n"
+                             "expect DataBaseManagement.currentLevel == 1\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+TEST_F(MenuRun, LevelSevenOfWorldOneLoadsTheIsland) {
+  // Level 7 opens once six levels are done.
+  const std::string script = "call UIDatabase.levelsUnlock 1\n" + pickLevel(7, true) +
+                             "wait 3.1\n"
+                             "expect scene == 2\n"
+                             "expect setting PLE == 2\n"
+                             "expect query \"SELECT Level FROM CurrentTable\" == 7\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+TEST_F(MenuRun, ALockedLevelCannotBeChosen) {
+  const std::string script = pickLevel(2) +
+                             "wait 3.1\n"
+                             "expect scene == 0\n"
+                             "expect query \"SELECT Level FROM CurrentTable\" == 1\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+}  // namespace
