@@ -84,8 +84,10 @@ TEST_F(GameDatabase, EveryStatementTextIsExactlyAsBuilt) {
       {"menu start",
        menuScene,
        nullptr,
+       // The facade's start, then the main menu's check of the two world covers.
        {"PRAGMA quick_check", "SELECT Item,UpdateLevel,ItemId FROM'ShopItems'",
-        "SELECT TotalCoins,TotalDiamonds FROM'Store'"}},
+        "SELECT TotalCoins,TotalDiamonds FROM'Store'", "SELECT Level FROM'MainTable'WHERE Scene=2",
+        "SELECT Level FROM'MainTable'WHERE Scene=3"}},
       {"unlocked level",
        gameplayScene,
        [&] { dbm()->getMainLevel(2); },
