@@ -26,12 +26,9 @@ ENG_DEFINE_COMPONENT(AudioSource) {
   b.field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-AudioSource::AudioSource() { all_.push_back(this); }
+AudioSource::AudioSource() { all_.add(this); }
 
-AudioSource::~AudioSource() {
-  auto it = std::find(all_.begin(), all_.end(), this);
-  if (it != all_.end()) all_.erase(it);
-}
+AudioSource::~AudioSource() { all_.remove(this); }
 
 void AudioSource::setVolume(float v) {
   if (std::isnan(v)) Log::warn("AudioSource '" + objectName(this) + "': volume NaN, using 0");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/live_list.h"
 #include "engine/scene.h"
 
 namespace eng {
@@ -67,7 +68,7 @@ class AudioSource : public Component {
   void onEnable() override;
   void onDisable() override;
 
-  static const std::vector<AudioSource*>& all() { return all_; }
+  static const std::vector<AudioSource*>& all() { return all_.items(); }
   // True while a backend mixer advances the positions (audioUpdate then leaves them alone).
   static void setMixerDriven(bool on) { mixerDriven_ = on; }
   static bool mixerDriven() { return mixerDriven_; }
@@ -77,7 +78,7 @@ class AudioSource : public Component {
   double position_ = 0.0;
   bool playing_ = false;
   bool paused_ = false;
-  static inline std::vector<AudioSource*> all_;
+  static inline LiveList<AudioSource> all_;
   static inline bool mixerDriven_ = false;
 };
 

@@ -13,12 +13,6 @@ namespace eng {
 
 namespace {
 
-template <class T>
-void unlist(std::vector<T*>& list, T* p) {
-  auto it = std::find(list.begin(), list.end(), p);
-  if (it != list.end()) list.erase(it);
-}
-
 bool live(const Component* c) { return c->isActiveAndEnabled() && !c->removalPending(); }
 
 }  // namespace
@@ -157,8 +151,8 @@ void Material::setColor(Color c) { setColor(kColor, c); }
 
 ENG_DEFINE_COMPONENT(MeshRenderer) { b.field("castShadows", &MeshRenderer::castShadows); }
 
-MeshRenderer::MeshRenderer() { all_.push_back(this); }
-MeshRenderer::~MeshRenderer() { unlist(all_, this); }
+MeshRenderer::MeshRenderer() { all_.add(this); }
+MeshRenderer::~MeshRenderer() { all_.remove(this); }
 
 const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
   static const std::shared_ptr<Material> none;
@@ -224,8 +218,8 @@ ENG_DEFINE_COMPONENT(Camera) {
   b.field("farClipPlane", &Camera::farClipPlane);
 }
 
-Camera::Camera() { all_.push_back(this); }
-Camera::~Camera() { unlist(all_, this); }
+Camera::Camera() { all_.add(this); }
+Camera::~Camera() { all_.remove(this); }
 
 Camera* Camera::main() {
   Camera* best = nullptr;
@@ -306,8 +300,8 @@ ENG_DEFINE_COMPONENT(Light) {
   b.field("range", &Light::range);
 }
 
-Light::Light() { all_.push_back(this); }
-Light::~Light() { unlist(all_, this); }
+Light::Light() { all_.add(this); }
+Light::~Light() { all_.remove(this); }
 
 // ---------------------------------------------------------------------------------------
 // Particle effects
@@ -328,10 +322,10 @@ uint32_t nextParticleSeed() {
 ParticleSystem::ParticleSystem(ParticleKind kind) : rng_(nextParticleSeed()) {
   if (rng_ == 0) rng_ = 1;
   setKind(kind);
-  all_.push_back(this);
+  all_.add(this);
 }
 
-ParticleSystem::~ParticleSystem() { unlist(all_, this); }
+ParticleSystem::~ParticleSystem() { all_.remove(this); }
 
 void ParticleSystem::setKind(ParticleKind kind) {
   kind_ = kind;

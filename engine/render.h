@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/live_list.h"
 #include "engine/mesh.h"
 #include "engine/rect.h"
 #include "engine/scene.h"
@@ -122,12 +123,12 @@ class MeshRenderer : public Component {
   // World-space box around the mesh (empty box at the object's position without a mesh).
   Bounds worldBounds() const;
 
-  static const std::vector<MeshRenderer*>& all() { return all_; }
+  static const std::vector<MeshRenderer*>& all() { return all_.items(); }
 
  private:
   std::vector<std::shared_ptr<Material>> materials_;
   bool ownsFirst_ = false;
-  static inline std::vector<MeshRenderer*> all_;
+  static inline LiveList<MeshRenderer> all_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -162,7 +163,7 @@ class Camera : public Component {
   // Cheap (a walk over the few cameras), so the game may ask each frame.
   static Camera* main();
   // Every camera (enabled or not) in creation order; a backend sorts the live ones by depth.
-  static const std::vector<Camera*>& all() { return all_; }
+  static const std::vector<Camera*>& all() { return all_.items(); }
   // Enabled cameras on active objects, by depth (stable); fills `out` without allocating
   // once it has grown.
   static void enabledByDepth(std::vector<Camera*>& out);
@@ -180,7 +181,7 @@ class Camera : public Component {
   Rect pixelRect() const;
 
  private:
-  static inline std::vector<Camera*> all_;
+  static inline LiveList<Camera> all_;
 };
 
 // On a camera: its material replaces the render settings' sky material for that camera.
@@ -203,10 +204,10 @@ class Light : public Component {
   float intensity = 1.f;
   float range = 10.f;  // point lights
 
-  static const std::vector<Light*>& all() { return all_; }
+  static const std::vector<Light*>& all() { return all_.items(); }
 
  private:
-  static inline std::vector<Light*> all_;
+  static inline LiveList<Light> all_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -277,7 +278,7 @@ class ParticleSystem : public Component {
   // Advances the simulation; called by systems::particlesUpdate.
   void simulate(float dt);
 
-  static const std::vector<ParticleSystem*>& all() { return all_; }
+  static const std::vector<ParticleSystem*>& all() { return all_.items(); }
 
   void onEnable() override;
   void onDisable() override;
@@ -294,7 +295,7 @@ class ParticleSystem : public Component {
   float cycleTime_ = 0.f;
   float emitDebt_ = 0.f;
   uint32_t rng_ = 0x9e3779b9u;
-  static inline std::vector<ParticleSystem*> all_;
+  static inline LiveList<ParticleSystem> all_;
 };
 
 // ---------------------------------------------------------------------------------------

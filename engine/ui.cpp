@@ -14,12 +14,6 @@ namespace eng {
 
 namespace {
 
-template <class T>
-void unlist(std::vector<T*>& list, T* p) {
-  auto it = std::find(list.begin(), list.end(), p);
-  if (it != list.end()) list.erase(it);
-}
-
 bool live(const Component* c) { return c && c->isActiveAndEnabled() && !c->removalPending(); }
 
 // Whether a component is a T, remembered per concrete class: the UI pass walks every UI
@@ -105,8 +99,8 @@ LayoutSpace ownSpace(const RectTransform& rt) {
 
 ENG_DEFINE_COMPONENT(Canvas) { b.field("sortOrder", &Canvas::sortOrder); }
 
-Canvas::Canvas() { all_.push_back(this); }
-Canvas::~Canvas() { unlist(all_, this); }
+Canvas::Canvas() { all_.add(this); }
+Canvas::~Canvas() { all_.remove(this); }
 
 float Canvas::scaleFactor() { return Screen::canvasScale(); }
 
@@ -148,8 +142,8 @@ Rect RectTransform::parentRect() const {
 // ---------------------------------------------------------------------------------------
 // Graphics
 
-Graphic::Graphic() { all_.push_back(this); }
-Graphic::~Graphic() { unlist(all_, this); }
+Graphic::Graphic() { all_.add(this); }
+Graphic::~Graphic() { all_.remove(this); }
 
 Rect Graphic::rect() const { return UI::rectOf(gameObject()); }
 
@@ -181,8 +175,8 @@ Text::Text() { raycastTarget = false; }
 
 ENG_DEFINE_COMPONENT(Button) { b.field("interactable", &Button::interactable); }
 
-Button::Button() { all_.push_back(this); }
-Button::~Button() { unlist(all_, this); }
+Button::Button() { all_.add(this); }
+Button::~Button() { all_.remove(this); }
 
 bool Button::click() {
   if (!canClick()) return false;
@@ -234,8 +228,8 @@ void Button::applyTint() {
 
 ENG_DEFINE_COMPONENT(Scrollbar) { b.field("interactable", &Scrollbar::interactable); }
 
-Scrollbar::Scrollbar() { all_.push_back(this); }
-Scrollbar::~Scrollbar() { unlist(all_, this); }
+Scrollbar::Scrollbar() { all_.add(this); }
+Scrollbar::~Scrollbar() { all_.remove(this); }
 
 void Scrollbar::setValue(float v) {
   if (std::isnan(v))

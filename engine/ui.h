@@ -16,6 +16,7 @@
 
 #include "engine/bindings.h"
 #include "engine/color.h"
+#include "engine/live_list.h"
 #include "engine/rect.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
@@ -48,10 +49,10 @@ class Canvas : public Component {
   bool isRootCanvas() const;
 
   // Every canvas in creation order.
-  static const std::vector<Canvas*>& all() { return all_; }
+  static const std::vector<Canvas*>& all() { return all_.items(); }
 
  private:
-  static inline std::vector<Canvas*> all_;
+  static inline LiveList<Canvas> all_;
 };
 
 // Placement of a UI object inside its parent's rect. The rect's pivot point sits at
@@ -98,14 +99,14 @@ class Graphic : public Component {
   // The canvas this graphic is drawn by (its root canvas), or null.
   Canvas* canvas() const;
 
-  static const std::vector<Graphic*>& all() { return all_; }
+  static const std::vector<Graphic*>& all() { return all_.items(); }
 
  protected:
   Graphic();
   ~Graphic() override;
 
  private:
-  static inline std::vector<Graphic*> all_;
+  static inline LiveList<Graphic> all_;
 };
 
 // Image data shared by images: RGBA pixels (row 0 at the top), or no pixels for a plain
@@ -206,14 +207,14 @@ class Button : public Component {
   // Pushes the current state's tint to the target graphic; run by the UI pass.
   void applyTint();
 
-  static const std::vector<Button*>& all() { return all_; }
+  static const std::vector<Button*>& all() { return all_.items(); }
 
  private:
   friend class UI;
   std::vector<std::function<void()>> listeners_;
   bool pressed_ = false;
   bool hovered_ = false;
-  static inline std::vector<Button*> all_;
+  static inline LiveList<Button> all_;
 };
 
 enum class ScrollDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -242,7 +243,7 @@ class Scrollbar : public Component {
   void updateHandle();
 
   void onEnable() override;
-  static const std::vector<Scrollbar*>& all() { return all_; }
+  static const std::vector<Scrollbar*>& all() { return all_.items(); }
 
  private:
   friend class UI;
@@ -251,7 +252,7 @@ class Scrollbar : public Component {
   float value_ = 0.f;
   float size_ = 0.2f;
   std::vector<std::function<void(float)>> listeners_;
-  static inline std::vector<Scrollbar*> all_;
+  static inline LiveList<Scrollbar> all_;
 };
 
 // ---------------------------------------------------------------------------------------
