@@ -14,6 +14,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/ProgressNotice.h"
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/web.h"
@@ -169,30 +170,6 @@ bool looksLikeDatabase(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= 100 && std::memcmp(bytes.data(), header, sizeof header) == 0;
 }
 
-// Writes beside the target, flushes to disk and renames into place: the working file is
-// either the whole copy or absent.
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string tmp = path + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  if (!ok) error = std::strerror(errno);
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) fs::rename(tmp, path, ec);
-  if (!ok || ec) {
-    if (ec) error = ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // --- set-up ----------------------------------------------------------------------------
@@ -287,7 +264,9 @@ std::string ConnectDBTest::prepareWorkingFile() {
   }
   fs::create_directories(dir, ec);
   std::string error;
-  if (!writeWholeFile(working, bytes, error)) {
+  // Either the whole copy or nothing: a start that dies half way leaves no partial file.
+  if (!eng::AtomicFile::write(
+          working, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
     eng::Log::error("game database: cannot write " + working + ": " + error);
     return working;
   }

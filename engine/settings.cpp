@@ -1,8 +1,5 @@
 #include "engine/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 
@@ -29,7 +27,6 @@ bool notSavedSaid = false;
 // Only this many unreadable lines are reported one by one; the rest go into a summary.
 constexpr int kReportedBadLines = 10;
 
-std::string tempFileOf(const std::string& file) { return file + ".tmp"; }
 
 // A decimal integer in int range: an optional minus sign and digits, nothing else.
 bool parseValue(std::string_view text, int& out) {
@@ -37,33 +34,6 @@ bool parseValue(std::string_view text, int& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out, 10);
   return ec == std::errc() && ptr == end;
-}
-
-std::string errnoText() { return std::strerror(errno); }
-
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Makes the rename itself durable: flushes the directory entry.
-void syncDirectory(const std::string& file) {
-  fs::path dir = fs::path(file).parent_path();
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Reads `text` into `into`; returns the number of lines that could not be read.
@@ -124,7 +94,7 @@ void Settings::open(const std::string& f) {
   // A temporary file is only ever left behind by a save that did not finish: the file it was
   // meant to replace is still the last complete one.
   std::error_code ec;
-  const std::string tmp = tempFileOf(path);
+  const std::string tmp = AtomicFile::tempPathOf(path);
   if (fs::exists(tmp, ec)) {
     Log::warn("settings: removing " + tmp + " left over from an unfinished save; keeping " + path);
     fs::remove(tmp, ec);
@@ -214,35 +184,11 @@ bool Settings::save() {
     text += '\n';
   }
 
-  std::error_code ec;
-  fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-
-  const std::string tmp = tempFileOf(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::error("settings: cannot write " + tmp + ": " + errnoText());
+  std::string error;
+  if (!AtomicFile::write(path, text, error)) {
+    Log::error("settings: " + error);
     return false;
   }
-  bool ok = writeAll(fd, text);
-  if (!ok) Log::error("settings: writing " + tmp + " failed: " + errnoText());
-  if (ok && ::fsync(fd) != 0) {
-    Log::error("settings: flushing " + tmp + " failed: " + errnoText());
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    Log::error("settings: closing " + tmp + " failed: " + errnoText());
-    ok = false;
-  }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    Log::error("settings: cannot replace " + path + ": " + errnoText());
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  syncDirectory(path);
   return true;
 }
 

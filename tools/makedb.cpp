@@ -1,12 +1,14 @@
 // makedb <sql> <out>: builds the shipped game database from its SQL source. The file is
-// written beside the target and renamed into place, so a failed build never leaves a
-// half-made database behind.
+// made beside the target, flushed and renamed into place, so a failed or interrupted build
+// never leaves a half-made database behind.
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "engine/atomic_file.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
   ss << in.rdbuf();
   const std::string sql = ss.str();
 
-  const std::string tmp = outPath + ".tmp";
+  const std::string tmp = eng::AtomicFile::tempPathOf(outPath);
   std::remove(tmp.c_str());
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     return fail(message, tmp);
   }
   if (sqlite3_close(db) != SQLITE_OK) return fail("cannot finish " + tmp, tmp);
-  if (std::rename(tmp.c_str(), outPath.c_str()) != 0)
-    return fail("cannot move " + tmp + " to " + outPath, tmp);
+  std::string error;
+  if (!eng::AtomicFile::commit(tmp, outPath, error)) return fail(error, tmp);
   return 0;
 }
