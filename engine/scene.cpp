@@ -173,6 +173,18 @@ void logCallbackError(const Object* owner, const char* callback, const char* wha
   Log::error(who + " on '" + obj + "' failed in " + callback + ": " + what);
 }
 
+// --- Start order ------------------------------------------------------------------------
+
+// The one order of creation calls, starts and updates: by the class's execution order, then
+// by creation. A removed component (null, or an empty handle) goes after every live one.
+bool World::startsBefore(const Component* a, const Component* b) {
+  if (!a || !b) return a != nullptr && b == nullptr;
+  return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+}
+bool World::refStartsBefore(const Ref<Component>& a, const Ref<Component>& b) {
+  return startsBefore(a.get(), b.get());
+}
+
 // --- GameObject ------------------------------------------------------------------------
 
 GameObject::GameObject(std::string n) { name = std::move(n); }
@@ -368,12 +380,7 @@ void World::endBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   std::vector<Ref<Component>> batch;
   batch.swap(batchComponents_);
-  std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    Component* x = a.get();
-    Component* y = b.get();
-    if (!x || !y) return x != nullptr && y == nullptr;
-    return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
-  });
+  std::stable_sort(batch.begin(), batch.end(), refStartsBefore);
   for (auto& r : batch)
     if (Component* c = r.get(); c && c->owner_->activeInHierarchy_ && !c->removalPending()) wake(c);
   for (auto& r : batch) {
@@ -454,15 +461,8 @@ GameObject* World::find(std::string_view path) const {
 
 void World::flushNewComponents() {
   if (newComponents_.empty()) return;
-  for (Component* c : newComponents_) {
-    auto key = [](const Component* x) { return std::pair(x->order_, x->seq_); };
-    auto it = std::upper_bound(updateList_.begin(), updateList_.end(), c,
-                               [&](const Component* a, const Component* b) {
-                                 if (!b) return true;
-                                 return key(a) < key(b);
-                               });
-    updateList_.insert(it, c);
-  }
+  for (Component* c : newComponents_)
+    updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, startsBefore), c);
   newComponents_.clear();
 }
 
@@ -470,13 +470,7 @@ void World::runPendingStarts() {
   if (pendingStarts_.empty()) return;
   startScratch_.clear();
   startScratch_.swap(pendingStarts_);
-  std::stable_sort(startScratch_.begin(), startScratch_.end(),
-                   [](const Ref<Component>& a, const Ref<Component>& b) {
-                     Component* x = a.get();
-                     Component* y = b.get();
-                     if (!x || !y) return x != nullptr && y == nullptr;
-                     return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
-                   });
+  std::stable_sort(startScratch_.begin(), startScratch_.end(), refStartsBefore);
   for (auto& r : startScratch_) {
     Component* c = r.get();
     if (!c) continue;
@@ -490,29 +484,20 @@ void World::runPendingStarts() {
 
 // Null entries (removed components) may appear in the lists; they are compacted at the end
 // of the frame.
-void World::runFixedUpdates() {
+// One loop for the fixed, normal and late updates. Indexing, not iterators: a callback may
+// add components, and those wait for the next frame's flush.
+template <void (Component::*Step)()>
+void World::runStep(const char* callback) {
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
     if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
-      guarded(c, "fixedUpdate", [&] { c->fixedUpdate(); });
+      guarded(c, callback, [&] { (c->*Step)(); });
   }
 }
 
-void World::runUpdates() {
-  for (std::size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
-      guarded(c, "update", [&] { c->update(); });
-  }
-}
-
-void World::runLateUpdates() {
-  for (std::size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->removalPending())
-      guarded(c, "lateUpdate", [&] { c->lateUpdate(); });
-  }
-}
+void World::runFixedUpdates() { runStep<&Component::fixedUpdate>("fixedUpdate"); }
+void World::runUpdates() { runStep<&Component::update>("update"); }
+void World::runLateUpdates() { runStep<&Component::lateUpdate>("lateUpdate"); }
 
 void World::removeComponentNow(Component* c) {
   Sequences::stopOwnedBy(c);

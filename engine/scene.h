@@ -318,6 +318,11 @@ class World {
   void removeComponentNow(Component* c);
   template <class F>
   void forEachLive(F&& f);
+  template <void (Component::*Step)()>
+  void runStep(const char* callback);
+  // Execution order, then creation order; removed components last.
+  static bool startsBefore(const Component* a, const Component* b);
+  static bool refStartsBefore(const Ref<Component>& a, const Ref<Component>& b);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updateList_;  // sorted by execution order, then creation order
