@@ -356,6 +356,8 @@ std::string Platform::packageIdentifier() {
   return s.packageId;
 }
 
+bool Platform::isPackageIdentifier(const std::string& id) { return validPackageId(id); }
+
 std::string Platform::configText(const std::string& key, const std::string& fallback) {
   PlatformState& s = state();
   if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;

@@ -69,6 +69,8 @@ class Platform {
   // when its value is not letters, digits and '_' in at least two dot-separated parts (it goes
   // into store addresses), the built-in "com.velmorra.sharkhunt". Read once, on first use.
   static std::string packageIdentifier();
+  // Letters, digits and '_' in at least two dot-separated parts: safe inside a store address.
+  static bool isPackageIdentifier(const std::string& id);
   // Text settings: addresses and identifiers of outside services. A line `key = value` of
   // platform.cfg (read with package_id), else the fallback. A value with control characters
   // is refused with a log line. setConfigText() overrides the file (tests and tools).

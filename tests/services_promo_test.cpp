@@ -1,0 +1,288 @@
+// Cross-promotion against a promotion server on loopback: the first download and its cache,
+// later starts served from the cache, a raised version bringing the new bundle, every fault
+// mode of the server leaving the cache intact while frames go on, the offline paths, the
+// buttons (list order, icons, hostile package names, store pages) and the bundle reader.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bundle.h"
+#include "engine/json.h"
+#include "engine/ui.h"
+#include "services/CrossPromotionAds.h"
+#include "services/ShowCrossPromoGames.h"
+#include "tests/data_support.h"
+#include "tests/promo_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using promotest::Fault;
+using promotest::listJson;
+using promotest::makeBundle;
+using promotest::PromoServer;
+
+const std::vector<std::pair<std::string, std::string>> kGames = {
+    {"com.velmorra.reefrun", "Reef Run"},
+    {"com.velmorra.sharkhunt", "Shark Hunt"},
+    {"com.velmorra.deepdive", "Deep Dive"},  // no icon in the first bundle
+};
+
+eng::GameObject* promoButton(eng::GameObject* parent) {
+  auto* b = eng::GameObject::create("PromoButton", parent);
+  b->tag = "prototype";
+  b->addComponent<eng::RectTransform>()->sizeDelta = {200.f, 240.f};
+  b->addComponent<eng::Image>();
+  b->addComponent<eng::Button>();
+  auto* icon = eng::GameObject::create("Icon", b);
+  icon->addComponent<eng::RectTransform>()->place({0.5f, 1.f}, {0.f, 0.f}, {160.f, 160.f});
+  icon->addComponent<eng::Image>();
+  auto* name = eng::GameObject::create("Name", b);
+  name->addComponent<eng::RectTransform>()->place({0.5f, 0.f}, {0.f, 0.f}, {200.f, 60.f});
+  name->addComponent<eng::Text>();
+  return b;
+}
+
+class Promotion : public datatest::DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    eng::Platform::setOpenUrlEnabled(false);
+    eng::Platform::setConfigText("promo_host", server.address());
+    eng::Settings::setInt("PromoTimeoutSeconds", 1);
+    server.list = listJson(1, kGames);
+    server.bundle = makeBundle({"reefrun", "sharkhunt"}, root_ / "scratch1");
+  }
+  void TearDown() override {
+    eng::Platform::clearConfigOverrides();
+    DataFixture::TearDown();
+  }
+
+  // A fresh start of the game with the promotion panel (closed).
+  void newRun() {
+    eng::Engine::reset();
+    eng::GameObject::create("CrossPromotionAds")->addComponent<CrossPromotionAds>();
+    auto* canvas = eng::GameObject::create("PromoCanvas");
+    canvas->addComponent<eng::Canvas>();
+    panel = eng::GameObject::create("PromoPanel", canvas, false);
+    panel->addComponent<eng::RectTransform>()->stretch();
+    content = eng::GameObject::create("Content", panel);
+    content->addComponent<eng::RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 560.f});
+    loading = eng::GameObject::create("Loading", panel);
+    loading->addComponent<eng::RectTransform>();
+    auto* show = panel->addComponent<ShowCrossPromoGames>();
+    show->PrototypeButton = promoButton;
+    show->PrototypeContent = content;
+    show->PrototypeLoading = loading;
+  }
+  // Opens the panel and runs frames until the downloads are over; the frames that ran while
+  // one was under way.
+  int openAndSettle() {
+    panel->setActive(true);
+    return settle();
+  }
+  int settle() {
+    int during = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (promo().downloading() && std::chrono::steady_clock::now() < giveUp) {
+      eng::Engine::frame();
+      ++during;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    eng::Engine::frames(2);  // removals of replaced buttons
+    return during;
+  }
+  static CrossPromotionAds& promo() { return *CrossPromotionAds::instance; }
+
+  // The labels of the live buttons, in the container's order.
+  std::vector<std::string> buttons() const {
+    std::vector<std::string> out;
+    for (eng::GameObject* b : content->children())
+      if (!b->removalPending() && b->activeInHierarchy())
+        out.push_back(b->child("Name")->getComponent<eng::Text>()->text);
+    return out;
+  }
+  fs::path listFile() const { return data_ / "Resources" / "crosspromotion.json"; }
+  fs::path bundleFile() const { return data_ / "Resources" / "crosspromotionbundle.bundle"; }
+  // A first run that fills the cache (version 1, icons for the first two games).
+  void primeCache() {
+    newRun();
+    openAndSettle();
+    ASSERT_EQ(buttons().size(), 2u);
+    server.listRequests = server.bundleRequests = 0;
+  }
+
+  PromoServer server;
+  eng::GameObject *panel = nullptr, *content = nullptr, *loading = nullptr;
+};
+
+TEST_F(Promotion, TheFirstRunDownloadsCachesAndShowsOneButtonPerGameWithAnIconInListOrder) {
+  newRun();
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_TRUE(promo().isAllGamesInstalled);
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_EQ(datatest::bytesOf(listFile()), server.list);  // byte for byte
+  EXPECT_EQ(promotest::fileBytes(bundleFile()), server.bundle);
+  EXPECT_EQ(eng::Settings::getInt("JsonVersionOnDevice"), 1);
+  EXPECT_EQ(server.listRequests, 1);
+  EXPECT_EQ(server.bundleRequests, 2);  // once to show, once for the cache
+  // Icons come from the bundle; the second button sits right of the first.
+  auto* first = content->children()[0];
+  auto* second = content->children()[1];
+  ASSERT_NE(first->child("Icon")->getComponent<eng::Image>()->sprite, nullptr);
+  EXPECT_EQ(first->child("Icon")->getComponent<eng::Image>()->sprite->name, "reefrun");
+  EXPECT_LT(eng::UI::rectOf(first).x, eng::UI::rectOf(second).x);
+}
+
+TEST_F(Promotion, ALaterStartShowsTheCacheAndFetchesNoBundleUntilTheVersionRises) {
+  primeCache();
+  newRun();
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_EQ(server.listRequests, 1);
+  EXPECT_EQ(server.bundleRequests, 0);
+
+  server.list = listJson(2, kGames, true);  // "Version" as a string of digits
+  server.bundle = makeBundle({"reefrun", "sharkhunt", "deepdive"}, root_ / "scratch2");
+  newRun();
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt", "Deep Dive"}));
+  EXPECT_EQ(server.bundleRequests, 2);
+  EXPECT_EQ(promotest::fileBytes(bundleFile()), server.bundle);
+  EXPECT_EQ(eng::Settings::getInt("JsonVersionOnDevice"), 2);
+}
+
+TEST_F(Promotion, EveryServerFaultLeavesTheCacheIntactAndTheFramesRunning) {
+  struct Case {
+    const char* what;
+    Fault list, bundle;
+    int version;  // of the served list
+  };
+  const Case cases[] = {
+      {"list 404", Fault::NotFound, Fault::None, 2},
+      {"list 500", Fault::ServerError, Fault::None, 2},
+      {"list stalls", Fault::Stall, Fault::None, 2},
+      {"list truncated", Fault::Truncated, Fault::None, 2},
+      {"list oversized", Fault::Oversized, Fault::None, 2},
+      {"list malformed", Fault::MalformedJson, Fault::None, 2},
+      {"bundle 404", Fault::None, Fault::NotFound, 2},
+      {"bundle 500", Fault::None, Fault::ServerError, 2},
+      {"bundle stalls", Fault::None, Fault::Stall, 2},
+      {"bundle truncated", Fault::None, Fault::Truncated, 2},
+      {"bundle oversized", Fault::None, Fault::Oversized, 2},
+      {"bundle not a zip", Fault::None, Fault::NotAZip, 2},
+      {"version goes down", Fault::None, Fault::None, 0},
+  };
+  eng::Settings::setInt("PromoListMaxKB", 16);
+  eng::Settings::setInt("PromoBundleMaxKB", 256);
+  primeCache();
+  const std::vector<uint8_t> goodBundle = promotest::fileBytes(bundleFile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.list = listJson(c.version, kGames);
+    server.bundle = makeBundle({"reefrun", "sharkhunt", "deepdive"}, root_ / "scratch2");
+    server.listFault = c.list;
+    server.bundleFault = c.bundle;
+    server.listRequests = server.bundleRequests = 0;
+    newRun();
+    const int during = openAndSettle();
+    if (c.list == Fault::Stall || c.bundle == Fault::Stall) {
+      EXPECT_GT(during, 100);  // frames went on through the second of waiting
+    }
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+    EXPECT_EQ(promotest::fileBytes(bundleFile()), goodBundle);
+    EXPECT_EQ(eng::Settings::getInt("JsonVersionOnDevice"), 1);
+    // The list file is always a readable list: the old one, or the new one when it was good.
+    eng::Json cached = eng::parseJson(datatest::bytesOf(listFile()));
+    ASSERT_FALSE(cached.is_discarded());
+    EXPECT_EQ(cached["Version"], c.list == Fault::None ? c.version : 1);
+    EXPECT_EQ(server.bundleRequests, c.bundle == Fault::None ? 0 : 1);
+    EXPECT_FALSE(fs::exists(listFile().string() + ".part"));
+    EXPECT_FALSE(fs::exists(bundleFile().string() + ".part"));
+    // Back to the primed state for the next case.
+    server.listFault = server.bundleFault = Fault::None;
+    server.list = listJson(1, kGames);
+    std::ofstream(listFile(), std::ios::binary | std::ios::trunc) << server.list;
+  }
+}
+
+TEST_F(Promotion, HostilePackageNamesGetNoButtonAndNeverReachTheStorePageOpener) {
+  server.list = listJson(1, {{"com.velmorra.sharkhunt\\\"; rm -rf ~", "Evil"},
+                             {"javascript:alert(1)", "Script"},
+                             {"com.velmorra.reefrun/../../etc", "Path"},
+                             {"com.velmorra.reefrun?x=1", "Query"},
+                             {"com..reefrun", "Empty part"},
+                             {"com.velmorra.reefrun", "Reef Run"}});
+  newRun();
+  eng::LogCapture log;
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run"}));
+  EXPECT_EQ(log.count("is not a package identifier; skipped"), 5u);
+  content->children()[0]->getComponent<eng::Button>()->click();
+  EXPECT_EQ(eng::Platform::lastOpenedUrl(), "market://details?id=com.velmorra.reefrun");
+  promo().OnClick("com.velmorra.x&id=evil");
+  EXPECT_EQ(eng::Platform::lastOpenedUrl(), "market://details?id=com.velmorra.reefrun");
+}
+
+TEST_F(Promotion, OfflineTheCacheShowsAndWithoutOneOnlyTheLoadingIndicator) {
+  eng::Settings::setInt("NetworkOff", 1);
+  newRun();
+  openAndSettle();
+  EXPECT_TRUE(loading->activeSelf());
+  EXPECT_TRUE(buttons().empty());
+  EXPECT_FALSE(promo().isAllGamesInstalled);
+
+  eng::Settings::setInt("NetworkOff", 0);
+  primeCache();
+  eng::Settings::setInt("NetworkOff", 1);
+  newRun();
+  loading->setActive(true);
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_EQ(server.listRequests + server.bundleRequests, 0);
+}
+
+TEST_F(Promotion, ShowingThePanelAgainRebuildsTheButtonsWithoutDuplicates) {
+  primeCache();
+  for (int i = 0; i < 2; ++i) {
+    panel->setActive(false);
+    openAndSettle();
+    std::vector<eng::GameObject*> tagged;
+    eng::World::get().findAllWithTag("prototype", tagged);
+    EXPECT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(buttons().size(), 2u);
+  }
+}
+
+TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {
+  const fs::path scratch = fs::temp_directory_path() / ("sharkhunt_bundle_" + std::to_string(::getpid()));
+  std::string error;
+  auto good = eng::AssetBundle::fromBytes(makeBundle({"reefrun", "sharkhunt"}, scratch), error);
+  ASSERT_NE(good, nullptr) << error;
+  EXPECT_EQ(good->names(), (std::vector<std::string>{"reefrun", "sharkhunt"}));  // README.txt is not an asset
+  ASSERT_NE(good->sprite("reefrun"), nullptr);
+  EXPECT_EQ(good->sprite("reefrun")->width, 16);
+  EXPECT_EQ(good->sprite("reefrun")->pixels.size(), 16u * 16u * 4u);
+  EXPECT_FALSE(good->contains("icons/reefrun"));
+
+  struct Bad {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> cut = makeBundle({"reefrun", "sharkhunt"}, scratch);
+  cut.resize(cut.size() / 2);
+  const Bad bad[] = {{"empty", {}}, {"text", {'h', 'e', 'l', 'l', 'o'}}, {"cut short", cut}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    error.clear();
+    EXPECT_EQ(eng::AssetBundle::fromBytes(b.bytes, error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
