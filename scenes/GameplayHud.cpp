@@ -11,6 +11,9 @@
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "engine/fpskit/ScopeOverlay.h"
+#include "hero/FPSInputControllerMobile.h"
+#include "hero/KnobMoving.h"
 #include "hero/PlayerController.h"
 #include "play/ContinuePanel.h"
 #include "play/GameManager.h"
@@ -43,7 +46,7 @@ const Color kDark(0.06f, 0.08f, 0.1f);
 // Anchors of the canvas.
 constexpr vec2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
 constexpr vec2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f};
-constexpr vec2 kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
+constexpr vec2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
 
 // --- sprites ---------------------------------------------------------------------------
 
@@ -116,6 +119,15 @@ std::shared_ptr<eng::Sprite> diamondIcon() {
   static auto s = iconSprite("Diamond", Color(0.35f, 0.78f, 1.f), [](float u, float v) {
     const float d = std::abs(u) * 1.1f + std::abs(v);
     return d > 0.95f ? 0.f : (u < 0.f ? 0.8f : 1.f);
+  });
+  return s;
+}
+
+// The zoom knob's face: a disc with a lighter rim (tinted by the image's colour).
+std::shared_ptr<eng::Sprite> discSprite() {
+  static auto s = iconSprite("Knob", Color(1.f, 1.f, 1.f), [](float u, float v) {
+    const float r = u * u + v * v;
+    return r > 0.98f ? 0.f : (r > 0.78f ? 1.f : 0.7f);
   });
   return s;
 }
@@ -348,35 +360,57 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
 }
 
 // Play controls: the view buttons of the hero controller and the weapon controls.
-void buildPlayControls(Hud& h, const GameplayPlayerParts& player) {
+void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumber) {
   auto* boatHide = node(h.canvas, "BoatHide", kBottomRight, {-120.f, 240.f}, {200.f, 400.f});
   auto* sniper = button(boatHide, "SniperButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButton, "AIM",
                         h.hero->gameObject(), "PlayerController.makePlayerReady");
   auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButtonBlue,
                           "BOAT", h.hero->gameObject(), "PlayerController.boatButtonClicked");
   boatIcon->setActive(false);
-  // The weapon's fire and zoom controls; their shots come with the weapons.
-  auto* fire =
-      button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "FIRE", nullptr, "");
-  // Above FIRE in the right thumb's column, clear of the radar frame.
-  auto* zoom = button(h.canvas, "ZoomButton", kBottomRight, {-120.f, 430.f}, {130.f, 110.f}, kButtonBlue,
-                      "ZOOM", nullptr, "");
+  // The weapon's fire action: the rifle fires at once, the spear and the bow through the
+  // hero's throw and bow animations.
+  GameObject* rig = player.aim ? player.aim->gameObject() : nullptr;
+  GameObject* fire =
+      sceneNumber == 2   ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "THROW",
+                              h.hero->gameObject(), "PlayerController.playThrowAnimation")
+      : sceneNumber == 3 ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "SHOOT",
+                                  h.hero->gameObject(), "PlayerController.playArrowAnimation")
+                         : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "FIRE",
+                                  rig, "FPSInputControllerMobile.fireButtonClicked");
+  // Above FIRE in the right thumb's column, clear of the radar frame: the zoom button with
+  // the knob beside it (turned down it zooms in, up it zooms out).
+  auto* zoomControls = node(h.canvas, "ZoomControls", kBottomRight, {-205.f, 440.f}, {340.f, 170.f});
+  auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kButtonBlue, "ZOOM", rig,
+                      "FPSInputControllerMobile.zoomButtonClicked");
+  auto* knobObject =
+      panel(zoomControls, "ZoomKnob", kCentre, {-85.f, 0.f}, {160.f, 160.f}, Color(0.14f, 0.17f, 0.2f, 0.92f));
+  knobObject->getComponent<eng::Image>()->sprite = discSprite();
+  knobObject->transform().setLocalEulerAngles({0.f, 0.f, 350.f});
+  label(knobObject, "Caption", kCentre, {0.f, 0.f}, {150.f, 40.f}, "ZOOM +/-", 22, kText, true)->raycastTarget = false;
+  auto* mark = panel(knobObject, "Mark", kCentre, {0.f, 60.f}, {26.f, 26.f}, Color(1.f, 0.55f, 0.15f));
+  mark->getComponent<eng::Image>()->raycastTarget = false;
+  auto* knob = knobObject->addComponent<KnobMoving>();
+  knob->keys = {1, 2, 3, 4, 5, 6, 7};
+  knob->prevKey = 0;
+  knob->indicator = mark;
+  zoomControls->setActive(false);
   fire->setActive(false);
-  zoom->setActive(false);
+  // The scope's dark edge while zoomed; the kit draws the sight itself.
   auto* scope = fullScreen(h.canvas, "ZoomBackground");
-  image(scope, Color(0.f, 0.f, 0.f, 0.35f))->raycastTarget = false;
+  image(scope, Color(0.f, 0.f, 0.f, 0.12f))->raycastTarget = false;
   scope->setActive(false);
+  if (player.aim) player.aim->zoomUIBackImage = scope;
 
   h.hero->sniperButton = sniper;
   h.hero->boatIconButton = boatIcon;
-  h.hero->zoomButton = zoom;
+  h.hero->zoomButton = zoomControls;
   h.hero->fireButton = fire;
   h.manager->sniperButton = sniper;
   h.manager->boatButton = boatIcon;
   h.manager->zoomButton = zoom;
   h.manager->fireButton = fire;
   h.display->fireButton = fire;
-  h.display->zoomButton = zoom;
+  h.display->zoomButton = zoomControls;
   h.display->zoomBackground = scope;
   h.display->gun = player.gun;
   h.display->BoatHide = boatHide;
@@ -575,7 +609,6 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
 }  // namespace
 
 void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
-  (void)sceneNumber;
   auto* root = eng::World::get().find("GameplayRoot");
   GameObject* uiObject = root ? root->child("GameUI") : nullptr;
   GameUI* display = uiObject ? uiObject->getComponent<GameUI>() : nullptr;
@@ -602,10 +635,11 @@ void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
   h.canvas->addComponent<eng::Canvas>();
   h.canvas->addComponent<eng::RectTransform>()->stretch();
 
-  // Back to front: play display, then panels over it.
+  // Back to front: the kit's scope and crosshair, the play display, then panels over it.
+  if (player.weapon) eng::ScopeOverlay::build(h.canvas, player.weapon);
   buildTopBar(h);
   buildRadar(h);
-  buildPlayControls(h, player);
+  buildPlayControls(h, player, sceneNumber);
   const DisplaySlots slots = buildTargetDisplay(h);
   buildTutorial(h);
   buildPausePanel(h);

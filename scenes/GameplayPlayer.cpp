@@ -14,11 +14,15 @@
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "hero/FPSInputControllerMobile.h"
+#include "engine/animator.h"
+#include "hero/AP_BulletFollowPreset.h"
+#include "hero/AS_Environment.h"
+#include "hero/ActionCameraWatch.h"
 #include "hero/PlayerController.h"
 #include "play/SoundManager.h"
 #include "play/TreasureBox.h"
 #include "scenes/GameplayAttacks.h"
+#include "scenes/GameplayHeroRig.h"
 #include "scenes/Models.h"
 #include "scenes/Services.h"
 #include "scenes/Sounds.h"
@@ -207,17 +211,27 @@ void buildHero(GameObject* root, GameObject* boat, int sceneNumber, GameplayPlay
   model->transform().localScale = vec3(1.f / PlayerController::heroScale);
   pc->actionHero = action;
 
-  // The sniper rig: its aiming gate (the aiming itself comes with the weapons) and the gun.
-  auto* rig = GameObject::create("SniperRig", boat);
-  rig->transform().localPosition = vec3(0.f, 2.6f, 0.8f);
-  rig->addComponent<FPSInputControllerMobile>();
-  parts.gun = GameObject::create("Gun", rig);
+  // The sniper rig with the weapon of this scene.
+  const HeroRig rig = buildHeroRig(boat, action, sceneNumber, pc);
+  parts.gun = rig.rig->child("Gun");
+  parts.weapon = rig.gun;
+  parts.aim = rig.aim;
 
-  // The bullet action camera, off until a shot is followed.
+  // The bullet action camera, off until a shot is followed, with the levels' preset.
   auto* actionCam = GameObject::create("ActionCamera", root);
-  actionCam->addComponent<eng::Camera>()->setEnabled(false);
+  auto* camera = actionCam->addComponent<eng::Camera>();
+  camera->depth = 5.f;
+  camera->farClipPlane = 1500.f;
+  camera->nearClipPlane = 0.1f;
+  camera->cullingMask = ~((1u << kWeaponViewLayer) | (1u << kBoatHeroLayer));
+  camera->setEnabled(false);
   parts.actionCamera = actionCam->addComponent<eng::ActionCamera>();
   attacks::buildAttackRig(*pc, boat, static_cast<int>(weaponOf(sceneNumber)));
+  actionCam->addComponent<AP_BulletFollowPreset>()->ZoomMulti = 1.5f;
+  actionCam->addComponent<ActionCameraWatch>();
+  // A light breeze over the water for the bullets.
+  auto* env = GameObject::create("AS_Environment", root)->addComponent<AS_Environment>();
+  env->WindSpeed = vec3(0.4f, 0.f, 0.2f);
   parts.hero = pc;
 }
 

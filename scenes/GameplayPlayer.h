@@ -7,8 +7,10 @@
 namespace eng {
 class ActionCamera;
 class GameObject;
+class Gun;
 }  // namespace eng
 class BoatManager;
+class FPSInputControllerMobile;
 class PlayerController;
 class SoundManager;
 
@@ -19,6 +21,8 @@ struct GameplayPlayerParts {
   SoundManager* sounds = nullptr;
   eng::ActionCamera* actionCamera = nullptr;
   eng::GameObject* gun = nullptr;              // the weapon of the sniper view
+  eng::Gun* weapon = nullptr;                  // its gun
+  FPSInputControllerMobile* aim = nullptr;     // the rig's touch aiming, zoom and fire
   std::vector<eng::GameObject*> boatUpgrades;  // the three visible upgrade parts, inactive
 };
 

@@ -8,6 +8,7 @@
 #include "scenes/GameplayAmbient.h"
 #include "scenes/GameplayHud.h"
 #include "scenes/GameplayPlayer.h"
+#include "scenes/GameplaySharks.h"
 #include "scenes/Scenes.h"
 #include "sharks/SharkSpawner.h"
 
@@ -50,6 +51,7 @@ void buildGameplayScene(int sceneNumber, int environment) {
   auto* root = eng::GameObject::create("GameplayRoot");
   const EnvironmentScenery scenery = buildEnvironmentScenery(environment);
   const LevelParts parts = addLevelParts(root);
+  buildSharkPools(root, parts.spawner, environment);
   addGameplayData(root, parts);
   const GameplayPlayerParts player = buildGameplayPlayer(sceneNumber, environment);
   buildGameplayHud(sceneNumber, player);

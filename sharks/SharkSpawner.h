@@ -1,7 +1,9 @@
 #pragma once
 // Activates the level's sharks from the scene's pools (blue, black, white). The gameplay
 // data facade fills the per-kind counts at the start of a level and then asks for the
-// activation. Pool sizes: sharks/SharkPools.h.
+// activation: each kind gets that many distinct pool members at random, activated and lifted
+// to the scene's top level (keeping their world placement). A count above the pool's size
+// activates the whole pool. Pool sizes: sharks/SharkPools.h.
 #include <vector>
 
 #include "engine/scene.h"
@@ -21,6 +23,9 @@ class SharkSpawner : public eng::Component {
   int dbW = 0;   // white sharks
 
   void awake() override;
-  // Activates dbB, dbBL and dbW sharks of the three pools (comes with the shark work).
+  // Activates dbB, dbBL and dbW sharks of the three pools, in the order blue, black, white.
   void unlockAllSharks();
+  void unLockSharks(const std::vector<eng::Ref<eng::GameObject>>& sharks, int totalSharks);
+  // Adds distinct random indices in [0, range) to randomIdList until it holds `no` of them.
+  std::vector<int> getRandomIds(int no, int range);
 };

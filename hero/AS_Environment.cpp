@@ -1,0 +1,3 @@
+#include "hero/AS_Environment.h"
+
+ENG_DEFINE_COMPONENT(AS_Environment) {}

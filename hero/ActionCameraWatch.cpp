@@ -1,0 +1,51 @@
+#include "hero/ActionCameraWatch.h"
+
+#include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/ScopeOverlay.h"
+#include "engine/log.h"
+#include "hero/PlayerController.h"
+#include "play/GameManager.h"
+#include "play/GameUI.h"
+
+ENG_DEFINE_COMPONENT(ActionCameraWatch) { b.field("actionStarted", &ActionCameraWatch::actionStarted); }
+
+namespace {
+bool levelControllerPaused() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm && gm->gamePaused;
+}
+
+bool overlayAllowed() {
+  const GameUI* ui = GameUI::instance.get();
+  const GameManager* gm = GameManager::instance.get();
+  return !(ui && ui->gamePaused) && !(gm && gm->showinghelp);
+}
+}  // namespace
+
+void ActionCameraWatch::awake() {
+  cam_ = getComponent<eng::ActionCamera>();
+  eng::ActionCamera::holdTime = &levelControllerPaused;
+  eng::ScopeOverlay::allowed = &overlayAllowed;
+}
+
+void ActionCameraWatch::update() {
+  eng::ActionCamera* c = cam_.get();
+  if (!c || actionStarted || !c->follow || !c->inAction()) return;
+  actionStarted = true;
+  if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = true;
+  startSequence(completionWatch());
+}
+
+eng::Sequence ActionCameraWatch::completionWatch() {
+  while (cam_ && cam_->inAction()) co_await eng::nextFrame();
+  actionStarted = false;
+  eng::Log::info("Action Completed");
+  GameUI* ui = GameUI::instance.get();
+  if (!(ui && ui->playerDead))
+    if (PlayerController* pc = PlayerController::instance.get()) pc->boatButtonClicked();
+  if (ui) ui->AsActionCameraCompleted();
+  if (ui) ui->targetSlideButtonClick();
+  if (GameManager* gm = GameManager::instance.get()) gm->gamePaused = false;
+  if (ui) ui->gamePaused = false;
+  if (GameManager* gm = GameManager::instance.get()) gm->releaseButtons();
+}

@@ -1,0 +1,89 @@
+#include "hero/GunShotCycle.h"
+
+#include "data/DataBaseManagement.h"
+#include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/GunHandler.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/settings.h"
+#include "hero/AnimationScript.h"
+#include "play/GameManager.h"
+#include "play/GameUI.h"
+
+ENG_DEFINE_COMPONENT(GunShotCycle) {
+  b.op("selectRifle", &GunShotCycle::selectRifle);
+  b.op("endOfShot", &GunShotCycle::endOfShot);
+}
+
+namespace {
+void useMaterial(const eng::Ref<eng::GameObject>& o, const std::shared_ptr<eng::Material>& m) {
+  if (!o || !m) return;
+  std::vector<eng::MeshRenderer*> rs;
+  o->getComponentsInChildren(rs, true);
+  for (auto* r : rs) r->setSharedMaterial(m);
+}
+
+void activate(const eng::Ref<eng::GameObject>& o) {
+  if (o) o->setActive(true);
+}
+}  // namespace
+
+void GunShotCycle::start() {
+  handler_ = getComponent<eng::GunHandler>();
+  if (eng::Settings::getInt("PLS", 0) != 1) return;
+  const DataBaseManagement* db = DataBaseManagement::instance.get();
+  selectRifle(db ? db->gunUpdatedValue : 0);
+}
+
+void GunShotCycle::selectRifle(int gunId) {
+  eng::Log::info("gunId" + std::to_string(gunId));
+  switch (gunId) {
+    case 0:
+      break;  // the plain barrel keeps its own material
+    case 1:
+      useMaterial(gun1barrel, gun1Material);
+      useMaterial(boatPlayerGun1, gun1Material);
+      break;
+    case 2:
+      activate(gun2);
+      activate(boatPlayerGun2);
+      eng::Log::info("Gun 2 is enabled");
+      break;
+    case 3:
+      activate(gun3);
+      activate(boatPlayerGun3);
+      break;
+    default:
+      break;
+  }
+}
+
+void GunShotCycle::update() {
+  eng::GunHandler* h = handler_.get();
+  eng::Gun* g = h ? h->current() : nullptr;
+  if (!g || g->phase() != eng::Gun::Phase::Bolt) {
+    ended_ = false;
+    return;
+  }
+  if (ended_ || g->boltNormalizedTime() <= 0.9f) return;
+  ended_ = true;
+  endOfShot();
+}
+
+void GunShotCycle::endOfShot() {
+  GameUI* ui = GameUI::instance.get();
+  if (ui && ui->shootText) ui->shootText->setActive(false);
+  GameManager* gm = GameManager::instance.get();
+  const eng::ActionCamera* cam = gm ? gm->actionCamera.get() : nullptr;
+  if (ui && !ui->hitted && !(cam && cam->inAction())) {
+    if (gm) gm->releaseButtons();
+    ui->checkGameOver();
+  }
+  const int scene = eng::Settings::getInt("PLS", 0);
+  if (AnimationScript* a = heroEvents.get()) {
+    if (scene == 3) a->resetBowAndArrow();
+    if (scene == 2) a->resetSpear();
+  }
+  if (eng::GunHandler* h = handler_.get())
+    if (eng::Gun* g = h->current()) g->reload();
+}

@@ -1,0 +1,3 @@
+#include "hero/Hero.h"
+
+ENG_DEFINE_COMPONENT(Hero) { b.op("makeSniperReady", &Hero::makeSniperReady); }

@@ -1,0 +1,162 @@
+#include "scenes/GameplaySharks.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/fpskit/HitReceiver.h"
+#include "engine/mesh.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "scenes/GameplayAttacks.h"
+#include "scenes/Models.h"
+#include "sharks/SharkMoving.h"
+#include "sharks/SharkPools.h"
+#include "sharks/SharkSpawner.h"
+
+using eng::GameObject;
+using glm::vec3;
+
+namespace {
+
+// Swim (looping), a jump that leaves and re-enters the water, and dying on "State" 6.
+std::shared_ptr<const eng::AnimatorController> sharkAnimation() {
+  static std::shared_ptr<const eng::AnimatorController> c = [] {
+    auto ctl = std::make_shared<eng::AnimatorController>();
+    ctl->name = "Shark";
+    ctl->addInt("State").addBool("JUMP");
+    ctl->addState("Swim", 1.2f, true).addState("Jump", 1.6f).addState("Dying", 2.5f);
+    ctl->addTransition("Swim", "Jump").whenBool("JUMP", true);
+    ctl->addTransition("Jump", "Swim").whenBool("JUMP", false);
+    ctl->addAnyStateTransition("Dying").whenInt("State", eng::AnimatorConditionMode::Equals, 6);
+    ctl->addEvent("Jump", 0.2f, "SharkMoving.playJumpWaterSplash");
+    ctl->addEvent("Jump", 0.5f, "SharkMoving.stopJumpWaterSplash");
+    ctl->addEvent("Jump", 0.85f, "SharkMoving.playLandingWaterSplash");
+    return ctl;
+  }();
+  return c;
+}
+
+std::shared_ptr<eng::Material> unlit() {
+  static std::shared_ptr<eng::Material> m = std::make_shared<eng::Material>("Unlit", "Marker");
+  return m;
+}
+
+// A bright arrow over the shark, pointing down at it.
+std::shared_ptr<eng::Mesh> helpMarkerMesh() {
+  static std::shared_ptr<eng::Mesh> m = [] {
+    eng::MeshBuilder b;
+    const glm::mat4 down = glm::rotate(glm::mat4(1.f), glm::radians(180.f), vec3(1.f, 0.f, 0.f));
+    b.cone(0.7f, 1.4f, 8, down, eng::Color(1.f, 0.78f, 0.1f));
+    b.cylinder(0.25f, 1.2f, 8, glm::mat4(1.f), eng::Color(1.f, 0.78f, 0.1f));
+    return b.build("HelpMarker");
+  }();
+  return m;
+}
+
+eng::ParticleSystem* addEffect(GameObject* parent, const std::string& name, eng::ParticleKind kind, vec3 at) {
+  auto* o = GameObject::create(name, parent);
+  o->transform().localPosition = at;
+  return o->addComponent<eng::ParticleSystem>(kind);
+}
+
+// The splash a shark makes leaving and re-entering the water: its first child holds it.
+GameObject* jumpSplash(GameObject* parent) {
+  auto* o = GameObject::create("JumpSplash", parent);
+  auto* ps = addEffect(o, "Splash", eng::ParticleKind::Splash, vec3(0.f));
+  ps->burstCount = 60;
+  ps->startSpeed = 7.f;
+  return o;
+}
+
+void addHitReceivers(GameObject* shark, float length) {
+  auto* body = GameObject::create("BodyHit", shark);
+  auto* capsule = body->addComponent<eng::CapsuleCollider>();
+  capsule->direction = 2;
+  capsule->height = length * 0.85f;
+  capsule->radius = length * 0.16f;
+  capsule->isTrigger = true;
+  body->addComponent<eng::HitReceiver>()->root = shark;
+  auto* head = GameObject::create("HeadHit", shark);
+  head->transform().localPosition = vec3(0.f, 0.f, length * 0.36f);
+  auto* sphere = head->addComponent<eng::SphereCollider>();
+  sphere->radius = length * 0.14f;
+  sphere->isTrigger = true;
+  head->addComponent<eng::HitReceiver>()->root = shark;
+}
+
+// One pooled shark root with its model and hit receivers, waiting inactive under its pool;
+// its kind's behaviour adds the rest.
+GameObject* pooledShark(GameObject* pool, Models::SharkKind kind, const char* tag, int index, vec3 position,
+                        float yaw) {
+  static const char* const names[] = {"BlueShark", "BlackShark", "WhiteShark"};
+  auto* shark = GameObject::create(std::string(names[static_cast<int>(kind)]) + std::to_string(index + 1), pool);
+  shark->tag = tag;
+  shark->transform().localPosition = position;
+  shark->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
+  Models::addShark(shark, kind);
+  addHitReceivers(shark, Models::sharkLength(kind));
+  shark->setActive(false);
+  return shark;
+}
+
+// The blue shark's animator (swim, jump with its two splash events, dying at "State" 6),
+// help marker, blood, seven dead-water splashes and roaming.
+void setUpRoaming(GameObject* shark, float minSpeed, float maxSpeed) {
+  shark->addComponent<eng::Animator>()->setController(sharkAnimation());
+  const float length = Models::sharkLength(Models::SharkKind::Blue);
+  auto* help = Models::addModel(shark, "HelpMarker", helpMarkerMesh(), unlit());
+  help->transform().localPosition = vec3(0.f, 4.5f + length * 0.4f, 0.f);
+  help->transform().localScale = vec3(1.f + length * 0.2f);
+  addEffect(shark, "Blood", eng::ParticleKind::Blood, vec3(0.f, 0.2f, 0.f));
+  auto* splashes = GameObject::create("DeadWaterSplashes", shark);
+  for (int i = 0; i < 7; ++i) {
+    const float a = static_cast<float>(i) * 0.9f;
+    const float r = length * (0.2f + 0.08f * static_cast<float>(i));
+    addEffect(splashes, "DeadSplash" + std::to_string(i), eng::ParticleKind::Splash,
+              vec3(std::sin(a) * r, 0.1f, std::cos(a) * r));
+  }
+  auto* s = shark->addComponent<SharkMoving>();
+  s->minMoveSpeed = minSpeed;
+  s->maxMoveSpeed = maxSpeed;
+  s->helpObject = shark->child("HelpMarker");
+  s->sharkBlood = shark->child("Blood")->getComponent<eng::ParticleSystem>();
+  for (GameObject* splash : shark->child("DeadWaterSplashes")->children()) s->waterSplashes.push_back(splash);
+  s->waterSplashPrefab = [](GameObject* parent) { return jumpSplash(parent); };
+}
+
+// Pool members spread over the open water around the boat's start, each swimming across
+// the middle of the map rather than away from it.
+void fillPool(GameObject* root, const char* poolName, Models::SharkKind kind, const char* tag, int count,
+              float startRadius, float angleOffset, std::vector<eng::Ref<GameObject>>& out,
+              void (*behaviour)(GameObject*)) {
+  auto* pool = GameObject::create(poolName, root);
+  for (int i = 0; i < count; ++i) {
+    const float a = angleOffset + static_cast<float>(i) * 137.5f;
+    const float r = startRadius + 9.f * static_cast<float>(i % 6);
+    const float rad = glm::radians(a);
+    const vec3 at(std::sin(rad) * r, -0.15f, std::cos(rad) * r - 10.f);
+    GameObject* s = pooledShark(pool, kind, tag, i, at, a + 100.f);
+    behaviour(s);
+    out.push_back(s);
+  }
+}
+
+}  // namespace
+
+void addBlueSharkBehaviour(GameObject* shark) { setUpRoaming(shark, 2.f, 4.f); }
+void addBlackSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, false); }
+void addWhiteSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, true); }
+
+void buildSharkPools(GameObject* root, SharkSpawner* spawner, int environment) {
+  (void)environment;  // the open water round the start is clear in all three environments
+  auto* sharks = GameObject::create("Sharks", root);
+  fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, "Shark", SharkPools::blue, 38.f, 10.f,
+           spawner->sceneBlueSharks, &addBlueSharkBehaviour);
+  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, "AttackShark", SharkPools::black, 48.f, 60.f,
+           spawner->sceneBlackSharks, &addBlackSharkBehaviour);
+  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, "WhiteShark", SharkPools::white, 58.f, 110.f,
+           spawner->sceneWhiteSharks, &addWhiteSharkBehaviour);
+}
