@@ -90,7 +90,7 @@ void ActionCamera::easeTime() {
 
 void ActionCamera::moveCamera() {
   Camera* cam = camera();
-  if (!cam || !cam->isActiveAndEnabled()) return;
+  if (!cam || !cam->isActiveAndEnabled() || !inActionFlag) return;
   GameObject* target = lookAt.get();
   if (!target && !hasLookAtPoint) {
     // The target vanished under a running action: end it and give time back.
@@ -132,7 +132,7 @@ void ActionCamera::moveCamera() {
 
 void ActionCamera::lateUpdate() {
   easeTime();
-  if (inAction() && now() - actionStart > actionDuration) {
+  if (inActionFlag && inAction() && now() - actionStart > actionDuration) {
     clearTarget();
     return;
   }

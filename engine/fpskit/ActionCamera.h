@@ -9,7 +9,9 @@
 // each frame halfway towards `timeScaleTarget` and scales the physics step with it; after
 // `slowMotionDuration` the target goes back to 1 and the camera stops driving time. While it
 // does not drive time it keeps easing towards the target, except while `holdTime` (a game's
-// pause test) says the time scale belongs to someone else.
+// pause test) says the time scale belongs to someone else. Only an action started through
+// startAction times out or ends when its target vanishes; a camera switched on by other code
+// is left as it is.
 #include <glm/vec3.hpp>
 
 #include "engine/scene.h"
