@@ -55,9 +55,9 @@ TEST_F(HudLayout, TheTargetPopupAndThePlayControlsLeaveEveryControlFree) {
     expectApart({"TargetPopUp", "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2",
                  "RadarFrame/RadarFrameButton", "PauseButton", "TargetHide/TargetSlideButton"});
     // The sniper view's weapon controls stand clear of the radar and of each other.
-    find("ZoomButton")->setActive(true);
+    find("ZoomControls")->setActive(true);
     find("BoatHide/FireButton")->setActive(true);
-    expectApart({"ZoomButton", "BoatHide/FireButton", "BoatHide/SniperButton", "RadarFrame",
+    expectApart({"ZoomControls/ZoomButton", "ZoomControls/ZoomKnob", "BoatHide/FireButton", "BoatHide/SniperButton", "RadarFrame",
                  "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2", "PauseButton", "EarnedCoins"});
     eng::Engine::reset();
   }
