@@ -14,6 +14,7 @@ ENG_DEFINE_COMPONENT(UILevel) {
   b.field("levelScrollbar", &UILevel::levelScrollbar);
   b.field("unlockAllLevelsButton", &UILevel::unlockAllLevelsButton);
   b.field("pendingScene", &UILevel::pendingScene);
+  b.field("unlockedShown", &UILevel::unlockedShown);
   b.op("unlockLevels", &UILevel::unlockLevels);
   b.op("levelButtonClick", &UILevel::levelButtonClick);
   b.op("selectEnvironmentScene", &UILevel::selectEnvironmentScene);
@@ -66,7 +67,10 @@ void UILevel::onEnable() {
   if (unlockAllLevelsButton) unlockAllLevelsButton->setActive(cleared < levelCount);
 }
 
-void UILevel::unlockLevels(int levl) { levels::showUnlocked(levels, levl, buttonOn, buttonOff); }
+void UILevel::unlockLevels(int levl) {
+  levels::showUnlocked(levels, levl, buttonOn, buttonOff);
+  unlockedShown = std::clamp(levl, 0, static_cast<int>(levels.size()));
+}
 
 void UILevel::levelButtonClick(int selectedLevel) {
   UIDatabase& db = *UIDatabase::instance;

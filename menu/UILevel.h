@@ -53,8 +53,10 @@ class UILevel : public eng::Component {
   void decrement();
   void OnVlaueChange(int value);
 
-  // The build index the last level choice is loading, 0 when none (tests and the snapshot).
+  // The build index the last level choice is loading, 0 when none, and how many buttons the
+  // grid shows unlocked (the snapshot and scripts read both).
   int pendingScene = 0;
+  int unlockedShown = 0;
 
  private:
   eng::Sequence loadAfterDelay(int index);

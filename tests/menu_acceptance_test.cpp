@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/data_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,6 +24,13 @@ class MenuRun : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // The player's database as a first start leaves it, changed by `sql`.
+  void prepareData(const std::string& sql) {
+    fs::create_directories(dir_ / "data");
+    fs::copy_file(datatest::shippedFile(), dir_ / "data" / "Velmorra");
+    datatest::SqlFile(dir_ / "data" / "Velmorra").exec(sql);
+  }
 
   // Runs a script from scene 0; the exit status, with the output kept for the failure message.
   int run(const std::string& scriptText, const std::string& extra = {}) {
@@ -83,6 +92,58 @@ TEST_F(MenuRun, ALockedLevelCannotBeChosen) {
                              "wait 3.1\n"
                              "expect scene == 0\n"
                              "expect query \"SELECT Level FROM CurrentTable\" == 1\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+const char* const kBuyBoat = R"(frames 2
+tap StoreButton
+wait 0.5
+tap BoatItem
+expect Store.buyCoins == 200
+expect Store.buyDiamonds == 0
+tap BuyButton
+)";
+
+TEST_F(MenuRun, BuyingTheBoatUpgradeChargesItsPriceAndRaisesItsLevel) {
+  prepareData("UPDATE Store SET TotalCoins = 450, TotalDiamonds = 2");
+  const std::string script = std::string(kBuyBoat) +
+                             "expect query \"SELECT TotalCoins FROM Store\" == 250\n"
+                             "expect query \"SELECT TotalDiamonds FROM Store\" == 2\n"
+                             "expect query \"SELECT UpdateLevel FROM ShopItems WHERE Item='Boat'\" == 1\n"
+                             "expect query \"SELECT ItemId FROM ShopItems WHERE Item='Boat'\" == B1\n"
+                             "expect Store.totalCoins == 250\n"
+                             "# The detail panel moves on to the next upgrade's price.\n"
+                             "expect Store.buyCoins == 500\n"
+                             "expect Store.buyDiamonds == 1\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+TEST_F(MenuRun, TooFewCoinsForTheBoatChangesNothingAndShowsTheCoinNotice) {
+  // A first start has 100 coins; the boat's first upgrade costs 200.
+  const std::string script = std::string(kBuyBoat) +
+                             "tap CoinsError/Box/OkButton\n"
+                             "expect query \"SELECT TotalCoins FROM Store\" == 100\n"
+                             "expect query \"SELECT UpdateLevel FROM ShopItems WHERE Item='Boat'\" == 0\n"
+                             "expect query \"SELECT ItemId FROM ShopItems WHERE Item='Boat'\" == B0\n"
+                             "expect Store.buyCoins == 200\n";
+  EXPECT_EQ(run(script), 0) << output_;
+}
+
+TEST_F(MenuRun, CompletingLevelOneOpensLevelTwoInTheGrid) {
+  const std::string script = pickLevel(1) +
+                             "wait 3.1\n"
+                             "frames 1\n"
+                             "expect scene == 1\n"
+                             "call Target.gameStart\n"
+                             "call GameUI.showLevelCompleted\n"
+                             "tap LevelCompletedPopUp/Box/MenuButton\n"
+                             "frames 1\n"
+                             "expect scene == 0\n" +
+                             pickLevel(2) +
+                             "expect UILevel.unlockedShown == 2\n"
+                             "wait 3.1\n"
+                             "expect scene == 1\n"
+                             "expect query \"SELECT Level FROM CurrentTable\" == 2\n";
   EXPECT_EQ(run(script), 0) << output_;
 }
 
