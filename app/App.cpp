@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/Bot.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -97,6 +98,7 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_flag("--trace-sql", o.traceSql, "log every statement text before it runs");
   cli.add_option("--log-level", o.logLevel, "error, warn, info or debug");
   auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "(window) write a PNG after the last frame");
+  cli.add_flag("--autoplay", o.autoplay, "a bot plays the game");
   const auto usage = [&](const std::string& text) {
     message = "sharkhunt: " + text + "\n";
     return 2;
@@ -204,6 +206,23 @@ int runSharkHunt(int argc, char** argv) {
   }
   if (code == 0) {
     long long frames = o.frames;
+    if (o.autoplay) {
+      // The bot plays until the level ends (or --frames), then a moment more.
+      Bot bot;
+      const long long cap = frames >= 0 ? frames : 60LL * 60 * 20;
+      long long i = 0, after = -1;
+      for (; i < cap && after != 0 && !eng::Engine::quitRequested(); ++i) {
+        bot.tick();
+        eng::Engine::frame();
+        if (bot.finished() && after < 0) {
+          eng::Log::info("autoplay: " + bot.outcome() + " after " + std::to_string(i) + " frames");
+          after = 90;
+        }
+        if (after > 0) --after;
+      }
+      if (!bot.finished()) eng::Log::info("autoplay: the level did not end in " + std::to_string(i) + " frames");
+      frames = 0;
+    }
     // A headless run needs an end; a scripted run ends with its script (plus --frames).
     if (frames < 0 && (o.headless || !script.empty())) frames = script.empty() ? 600 : 0;
     for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i)

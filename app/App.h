@@ -30,6 +30,7 @@ struct Options {
   std::string logLevel = "info";
   eng::LogLevel level = eng::LogLevel::Info;
   std::string screenshot;
+  bool autoplay = false;
 };
 
 // Parses and checks the command line. -1 when the run may go on; otherwise the exit status
