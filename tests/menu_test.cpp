@@ -602,7 +602,7 @@ TEST_F(MenuScene, AGemOfferOverTheWorldsLeavesTheHomeControlsAndTurnsTheCameraOf
 
 TEST_F(MenuScene, TheFeedbackMailCarriesTheDeviceDetailsEscaped) {
   start();
-  auto* mail = find("RateUsPanel")->getComponent<SendMail>();
+  auto* mail = anyObject("RateUsPanel")->getComponent<SendMail>();
   const std::string address = mail->feedbackAddress();
   EXPECT_EQ(
       address.rfind("mailto:" + mail->email + "?subject=FEEDBACK%2FSUGGESTION&body=Please%20Enter%20your", 0),
@@ -617,7 +617,7 @@ TEST_F(MenuScene, TheFeedbackMailCarriesTheDeviceDetailsEscaped) {
 
 TEST_F(MenuScene, AnAddressThatCannotBeOpenedShowsANotice) {
   start();
-  auto* mail = find("RateUsPanel")->getComponent<SendMail>();
+  auto* mail = anyObject("RateUsPanel")->getComponent<SendMail>();
   eng::Platform::setKind(eng::PlatformKind::Android);
   mail->email = "x\n@y";
   mail->EmailUs();
