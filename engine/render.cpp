@@ -21,17 +21,21 @@ bool live(const Component* c) { return c->isActiveAndEnabled() && !c->removalPen
 // Shaders and materials
 
 namespace {
-std::vector<std::string>& shaderNames() {
-  static std::vector<std::string> names = {"Standard",
-                                           "Specular",
-                                           "Unlit",
-                                           "Water",
-                                           "Skybox",
-                                           "Particles",
-                                           "Mobile/Bumped Diffuse",
-                                           "Mobile/Bumped Specular",
-                                           "Unlit/Transparent"};
-  return names;
+struct ShaderInfo {
+  std::string name;
+  RenderRole role;
+};
+std::vector<ShaderInfo>& shaders() {
+  static std::vector<ShaderInfo> table = {{"Standard", RenderRole::Lit},
+                                          {"Specular", RenderRole::Specular},
+                                          {"Unlit", RenderRole::Unlit},
+                                          {"Water", RenderRole::Water},
+                                          {"Skybox", RenderRole::Sky},
+                                          {"Particles", RenderRole::Unlit},
+                                          {"Mobile/Bumped Diffuse", RenderRole::Diffuse},
+                                          {"Mobile/Bumped Specular", RenderRole::Specular},
+                                          {"Unlit/Transparent", RenderRole::Unlit}};
+  return table;
 }
 
 struct PropertyTable {
@@ -45,13 +49,29 @@ PropertyTable& properties() {
 const PropertyId kColor = Material::propertyId("_Color");
 }  // namespace
 
-bool Shader::exists(std::string_view name) {
-  const auto& n = shaderNames();
-  return std::find(n.begin(), n.end(), name) != n.end();
+ShaderId Shader::id(std::string_view name) {
+  const auto& t = shaders();
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i].name == name) return static_cast<ShaderId>(i);
+  return -1;
 }
 
-void Shader::add(std::string_view name) {
-  if (!name.empty() && !exists(name)) shaderNames().emplace_back(name);
+bool Shader::exists(std::string_view name) { return id(name) >= 0; }
+
+void Shader::add(std::string_view name, RenderRole role) {
+  if (!name.empty() && !exists(name)) shaders().push_back({std::string(name), role});
+}
+
+const std::string& Shader::name(ShaderId id) {
+  static const std::string none;
+  const auto& t = shaders();
+  return id >= 0 && static_cast<std::size_t>(id) < t.size() ? t[static_cast<std::size_t>(id)].name : none;
+}
+
+RenderRole Shader::role(ShaderId id) {
+  const auto& t = shaders();
+  return id >= 0 && static_cast<std::size_t>(id) < t.size() ? t[static_cast<std::size_t>(id)].role
+                                                            : RenderRole::Lit;
 }
 
 PropertyId Material::propertyId(std::string_view property) {
@@ -72,22 +92,24 @@ const std::string& Material::propertyName(PropertyId id) {
 }
 
 Material::Material(std::string shaderName, std::string materialName) : name(std::move(materialName)) {
-  if (Shader::exists(shaderName)) {
-    shader_ = std::move(shaderName);
-  } else {
+  shader_ = Shader::id(shaderName);
+  if (shader_ < 0) {
     Log::warn("Material '" + name + "': unknown shader '" + shaderName + "', using Standard");
-    shader_ = "Standard";
+    shader_ = Shader::id("Standard");
   }
+  role_ = Shader::role(shader_);
 }
 
 bool Material::setShader(std::string_view shaderName) {
-  if (!Shader::exists(shaderName)) {
+  const ShaderId id = Shader::id(shaderName);
+  if (id < 0) {
     Log::warn("Material '" + name + "': unknown shader '" + std::string(shaderName) + "', keeping '" +
-              shader_ + "'");
+              shader() + "'");
     return false;
   }
-  if (shader_ != shaderName) {
-    shader_ = std::string(shaderName);
+  if (shader_ != id) {
+    shader_ = id;
+    role_ = Shader::role(id);
     ++version_;
   }
   return true;

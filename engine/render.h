@@ -23,14 +23,24 @@ namespace eng {
 // ---------------------------------------------------------------------------------------
 // Materials
 
-// Shader names the renderers know. "Standard", "Specular" (also "Mobile/Bumped Diffuse" and
-// "Mobile/Bumped Specular", the lit mobile variants), "Unlit", "Water", "Skybox",
-// "Particles". A backend draws an unknown name as "Standard".
+// What a shader name means to a backend's draw loop, resolved when a material's shader is
+// set, so drawing switches on it instead of comparing names.
+enum class RenderRole : uint8_t { Unlit, Lit, Specular, Diffuse, Water, Sky };
+
+// Shader names the renderers know, each interned once into a small id with its role:
+// "Standard" (lit), "Specular" and "Mobile/Bumped Specular" (specular), "Mobile/Bumped
+// Diffuse" (plain diffuse), "Unlit", "Unlit/Transparent" and "Particles" (unlit), "Water",
+// "Skybox" (sky).
+using ShaderId = int;
 class Shader {
  public:
   static bool exists(std::string_view name);
   // Adds a name (a backend may support more); idempotent.
-  static void add(std::string_view name);
+  static void add(std::string_view name, RenderRole role = RenderRole::Lit);
+  // The id of a known name, or -1.
+  static ShaderId id(std::string_view name);
+  static const std::string& name(ShaderId id);
+  static RenderRole role(ShaderId id);
 };
 
 // Property names are interned once into small integer ids, so hot code (a backend's draw
@@ -51,7 +61,9 @@ class Material {
   static PropertyId propertyId(std::string_view property);
   static const std::string& propertyName(PropertyId id);
 
-  const std::string& shader() const { return shader_; }
+  const std::string& shader() const { return Shader::name(shader_); }
+  ShaderId shaderId() const { return shader_; }
+  RenderRole role() const { return role_; }
   // Swaps the shader by name; an unknown name is logged and the shader stays as it was.
   bool setShader(std::string_view shaderName);
 
@@ -90,7 +102,8 @@ class Material {
   const std::vector<ColorProp>& colors() const { return colors_; }
 
  private:
-  std::string shader_;
+  ShaderId shader_ = 0;
+  RenderRole role_ = RenderRole::Lit;
   std::vector<FloatProp> floats_;
   std::vector<ColorProp> colors_;
   uint32_t version_ = 1;

@@ -150,6 +150,36 @@ TEST_F(RenderTest, ShaderSwapsByNameAndAnUnknownNameKeepsTheOldOneWithALogLine) 
   EXPECT_TRUE(log.contains("unknown shader 'No/Such Shader'"));
 }
 
+TEST_F(RenderTest, EachShaderNameHasOneIdAndTheRoleItDrawsIn) {
+  const std::pair<const char*, RenderRole> cases[] = {
+      {"Standard", RenderRole::Lit},
+      {"Specular", RenderRole::Specular},
+      {"Mobile/Bumped Specular", RenderRole::Specular},
+      {"Mobile/Bumped Diffuse", RenderRole::Diffuse},
+      {"Unlit", RenderRole::Unlit},
+      {"Unlit/Transparent", RenderRole::Unlit},
+      {"Particles", RenderRole::Unlit},
+      {"Water", RenderRole::Water},
+      {"Skybox", RenderRole::Sky},
+  };
+  Material m("Standard");
+  for (const auto& [name, role] : cases) {
+    const ShaderId id = Shader::id(name);
+    ASSERT_GE(id, 0) << name;
+    EXPECT_EQ(Shader::name(id), name);
+    EXPECT_EQ(Material(name).role(), role) << name;
+    EXPECT_TRUE(m.setShader(name));
+    EXPECT_EQ(m.shaderId(), id) << name;
+    EXPECT_EQ(m.role(), role) << name;
+  }
+  EXPECT_EQ(Shader::id("No/Such Shader"), -1);
+  EXPECT_FALSE(m.setShader("No/Such Shader"));
+  EXPECT_EQ(m.role(), RenderRole::Sky) << "a refused swap keeps the role";
+  Shader::add("Toon", RenderRole::Unlit);
+  EXPECT_EQ(Material("Toon").role(), RenderRole::Unlit);
+  EXPECT_EQ(Material("No/Such Shader").role(), RenderRole::Lit) << "drawn as Standard";
+}
+
 TEST_F(RenderTest, ARenderersOwnMaterialCopyLeavesTheSharedOneAlone) {
   auto shared = std::make_shared<Material>("Water", "water");
   shared->setColor("_BaseColor", Color::blue);

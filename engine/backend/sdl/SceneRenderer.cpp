@@ -248,12 +248,23 @@ void main() {
 }
 )";
 
-int roleOf(const std::string& shader) {
-  if (shader == "Unlit" || shader == "Particles") return 0;
-  if (shader == "Water") return 3;
-  if (shader == "Specular" || shader == "Mobile/Bumped Specular") return 2;
-  if (shader == "Mobile/Bumped Diffuse") return 4;  // plain diffuse
-  return 1;  // "Standard" and anything unknown
+// The lit program's uRole for a material's role: 0 unlit, 1 lit, 2 specular, 4 plain
+// diffuse; 3 is water, drawn by its own program.
+int roleOf(RenderRole role) {
+  switch (role) {
+    case RenderRole::Unlit:
+      return 0;
+    case RenderRole::Specular:
+      return 2;
+    case RenderRole::Water:
+      return 3;
+    case RenderRole::Diffuse:
+      return 4;
+    case RenderRole::Lit:
+    case RenderRole::Sky:
+      break;
+  }
+  return 1;
 }
 
 glm::vec3 rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
@@ -540,7 +551,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
       continue;
     GpuMesh* g = upload(r->mesh);
     if (!g || g->indexCount == 0) continue;
-    int role = mat ? roleOf(mat->shader()) : 1;
+    int role = mat ? roleOf(mat->role()) : 1;
     Draw d{r, mat, g, glm::length(c - f.cameraPos), role};
     if (role == 3)
       water_draws_.push_back(d);
