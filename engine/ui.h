@@ -58,7 +58,8 @@ class Canvas : public Component {
 // Placement of a UI object inside its parent's rect. The rect's pivot point sits at
 // anchoredPosition from the anchor reference point (the anchors' box at the pivot); the size
 // is the anchors' box plus sizeDelta. The object's transform localScale (x, y) scales the
-// rect and its children about the pivot. Rotation is not applied to rects.
+// rect and its children about the pivot. Rotation is not applied to rects (layout and hit
+// testing ignore it); a simple image turned about z is drawn turned about its pivot.
 class RectTransform : public Component {
   ENG_COMPONENT(RectTransform)
  public:

@@ -32,6 +32,7 @@
 #include "engine/ui.h"
 #include "scenes/Environment.h"
 #include "scenes/Models.h"
+#include "tests/data_support.h"
 #ifdef SH_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
@@ -543,7 +544,111 @@ TEST_F(RenderFixture, WindowEventsBecomeApplicationEvents) {
   EXPECT_EQ(events->seen.back(), "quit");
 }
 
+// --- the weather's share of the renderer ------------------------------------------------------
+
+// The three lit roles the weather swaps between: the plain one is matte, the specular one has
+// a tight bright highlight, the standard one a broad gloss and a rim of sky light.
+TEST_F(RenderFixture, PlainSpecularAndStandardShadingLookDifferent) {
+  NEEDS_DISPLAY();
+  Camera* cam = camera(glm::vec3(0.f, 0.f, -9.f), glm::vec3(0.f, 0.f, 0.f), 40.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.f, 0.f, 0.f);
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(30.f, -20.f, 0.f));
+  auto* sun = sunObject->addComponent<Light>();
+  RenderSettings::sun = Ref<Light>(sun);
+  RenderSettings::ambientLight = Color(0.3f, 0.32f, 0.36f);
+  auto ball = MeshBuilder().flat(false).ellipsoid(glm::vec3(1.2f), 24, 16, glm::mat4(1.f), Color(0.5f, 0.55f, 0.6f)).build("Ball");
+  const char* shaders[] = {"Mobile/Bumped Diffuse", "Mobile/Bumped Specular", "Standard"};
+  for (int i = 0; i < 3; ++i) {
+    auto m = std::make_shared<Material>(shaders[i]);
+    m->setColor("_SpecColor", Color(0.9f, 0.9f, 0.85f));
+    auto* o = Models::addModel(nullptr, shaders[i], ball, m);
+    o->transform().setPosition(glm::vec3(-3.f + 3.f * i, 0.f, 0.f));
+  }
+  Picture p = shoot("shading-roles", 2);
+  // Boxes round each ball's centre on the picture, compared pixel by pixel.
+  int cx[3], cy[3];
+  float peak[3] = {0.f, 0.f, 0.f};
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 s = cam->worldToScreenPoint(glm::vec3(-3.f + 3.f * i, 0.f, 0.f));
+    cx[i] = static_cast<int>(s.x * p.w / UI::canvasSize().x);
+    cy[i] = p.h - static_cast<int>(s.y * p.h / UI::canvasSize().y);
+    for (int y = cy[i] - 100; y < cy[i] + 100; ++y)
+      for (int x = cx[i] - 100; x < cx[i] + 100; ++x) peak[i] = std::max(peak[i], glm::length(p.at(x, y)));
+  }
+  auto apart = [&](int i, int j) {
+    double sum = 0;
+    for (int y = -100; y < 100; ++y)
+      for (int x = -100; x < 100; ++x) {
+        const glm::vec3 d = glm::abs(p.at(cx[i] + x, cy[i] + y) - p.at(cx[j] + x, cy[j] + y));
+        sum += (d.x + d.y + d.z) / 3.f;
+      }
+    return static_cast<float>(sum / (200.0 * 200.0));
+  };
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_GT(apart(i, j), 0.04f) << shaders[i] << " and " << shaders[j] << " look alike";
+  EXPECT_GT(peak[1], peak[0] + 0.15f) << "the specular ball has no highlight over the plain one";
+  EXPECT_GT(peak[2], peak[0] + 0.05f) << "the standard ball has no gloss over the plain one";
+}
+
+// A UI image turned about z, as the loading spinner turns, is drawn turned about its pivot.
+TEST_F(RenderFixture, ATurnedImageIsDrawnTurnedAboutItsPivot) {
+  NEEDS_DISPLAY();
+  auto* root = GameObject::create("Canvas");
+  root->addComponent<Canvas>();
+  root->addComponent<RectTransform>()->stretch();
+  auto* o = GameObject::create("Bar", root);
+  o->addComponent<RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f}, {400.f, 40.f});  // x 440..840 at y 360
+  o->addComponent<Image>()->color = Color::white;
+  Picture flat = shoot("bar-flat", 1);
+  o->transform().setLocalEulerAngles(glm::vec3(0.f, 0.f, 90.f));
+  Picture turned = shoot("bar-turned", 1);
+  EXPECT_GT(glm::length(flat.at(800, 360)), 1.5f);
+  EXPECT_LT(glm::length(flat.at(640, 200)), 0.1f);
+  EXPECT_LT(glm::length(turned.at(800, 360)), 0.1f) << "still drawn flat";
+  EXPECT_GT(glm::length(turned.at(640, 200)), 1.5f) << "not drawn upright about its centre";
+  EXPECT_GT(glm::length(turned.at(640, 520)), 1.5f);
+}
+
 #endif  // SH_HAVE_SDL
+
+// The first gameplay scene with its first level given each effect code in turn: at the same
+// frame (under the target popup, the boat still) the six pictures differ pairwise in sky,
+// light and water by far more than two runs of the same code differ.
+TEST(RenderSmoke, EachEffectCodeGivesTheFirstSceneItsOwnSkyLightAndWater) {
+  NEEDS_DISPLAY();
+  const fs::path dataDir = fs::temp_directory_path() / "game-data";  // runGame's
+  auto shotOf = [&](int code, const std::string& name) {
+    fs::create_directories(dataDir);
+    fs::copy_file(datatest::shippedFile(), dataDir / "Velmorra", fs::copy_options::overwrite_existing);
+    datatest::SqlFile(dataDir / "Velmorra").exec("UPDATE LevelTable SET Effects = " + std::to_string(code) +
+                                                 " WHERE Level = 1; UPDATE CurrentTable SET Level = 1;");
+    const std::string shot = shotDir() + "/" + name + ".png";
+    Picture p;
+    EXPECT_TRUE(runGame("--scene 1 --set PLS=1 --set Help=1 --frames 40", shot)) << "see " << shot << ".log";
+    EXPECT_TRUE(p.load(shot)) << shot;
+    fs::remove(dataDir / "Velmorra");
+    return p;
+  };
+  Picture shots[6];
+  for (int code = 0; code < 6; ++code) shots[code] = shotOf(code, "effect-" + std::to_string(code));
+  Picture again = shotOf(1, "effect-1-again");
+  ASSERT_EQ(shots[1].w, again.w);
+  // The sky band above the popup and the water below it, left and right of the boat.
+  auto differs = [](const Picture& a, const Picture& b) {
+    const int w = a.w, h = a.h;
+    return std::max({difference(a, b, 0, h * 13 / 100, w, h * 15 / 100),    // sky under the top bar
+                     difference(a, b, 0, h * 70 / 100, w * 4 / 10, h),      // water, left
+                     difference(a, b, w * 6 / 10, h * 70 / 100, w, h)});    // water, right
+  };
+  const float noise = differs(shots[1], again);
+  for (int i = 0; i < 6; ++i)
+    for (int j = i + 1; j < 6; ++j)
+      EXPECT_GT(differs(shots[i], shots[j]), std::max(0.03f, 4.f * noise))
+          << "effects " << i << " and " << j << " look alike (noise " << noise << ")";
+}
 
 // The real menu scene through the game binary: its backdrop shows sky over water.
 TEST(RenderSmoke, MenuSceneShowsSkyAboveWater) {

@@ -64,8 +64,8 @@ void main() {
     vec3 ambient = uAmbient * (0.85 + 0.3 * n.y);
     if (uRole == 4) {
       // Plain: soft wrapped diffuse, no highlight; a matte, painted look.
-      float wrap = max(dot(n, l) * 0.7 + 0.3, 0.0);
-      c = base.rgb * (ambient * 1.1 + uSunColour * wrap * 0.9);
+      float wrap = max(dot(n, l) * 0.8 + 0.2, 0.0);
+      c = base.rgb * (ambient * 1.05 + uSunColour * wrap * 0.95);
     } else {
       c = base.rgb * (ambient + uSunColour * ndl);
       vec3 h = normalize(l + v);

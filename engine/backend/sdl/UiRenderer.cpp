@@ -255,7 +255,28 @@ void UiRenderer::drawImage(const Image& image) {
         quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
     return;
   }
+  // An image turned about z (a spinner) turns about its rect's pivot.
+  const glm::vec3 right = image.transform().rotation() * glm::vec3(1.f, 0.f, 0.f);
+  const float turn = std::atan2(right.y, right.x);
+  if (std::abs(turn) > 1e-4f) {
+    const glm::vec2 pivot(r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y);
+    turnedQuad(r, pivot, turn, u0, v0, u1, v1, c);
+    return;
+  }
   quad(r.x, r.y, r.x + r.width, r.y + r.height, u0, v0, u1, v1, c);
+}
+
+void UiRenderer::turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1, float v1,
+                            const Color& c) {
+  const float cs = std::cos(radians), sn = std::sin(radians);
+  auto at = [&](float x, float y, float u, float v) {
+    const float dx = x - pivot.x, dy = y - pivot.y;
+    return Vertex{pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs, u, v,
+                  toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+  };
+  const Vertex p00 = at(r.x, r.y, u0, v0), p10 = at(r.x + r.width, r.y, u1, v0),
+               p11 = at(r.x + r.width, r.y + r.height, u1, v1), p01 = at(r.x, r.y + r.height, u0, v1);
+  vertices_.insert(vertices_.end(), {p00, p10, p11, p00, p11, p01});
 }
 
 void UiRenderer::drawRadial(const Rect& r, float u0, float v0, float u1, float v1, const Image& image,

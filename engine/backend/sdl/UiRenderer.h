@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,8 @@ class UiRenderer {
   void useTexture(GLuint texture);
   void flush();
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+  void turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1, float v1,
+                  const Color& c);
   void drawImage(const Image& image);
   void drawRadial(const Rect& r, float u0, float v0, float u1, float v1, const Image& image, const Color& c);
   void drawText(const Text& text);

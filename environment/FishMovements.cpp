@@ -1,0 +1,42 @@
+#include "environment/FishMovements.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/time.h"
+
+ENG_DEFINE_COMPONENT(FishMovements) { b.field("maxDist", &FishMovements::maxDist); }
+
+void FishMovements::start() {
+  startingPoint = transform().position();
+  pickTarget();
+}
+
+void FishMovements::pickTarget() {
+  rndShift = startingPoint + eng::Random::insideUnitSphere() * maxDist;
+  rndShift.y = startingPoint.y;
+}
+
+void FishMovements::update() {
+  const glm::vec3 at = transform().position();
+  const glm::vec3 to = rndShift - at;
+  const float distance = glm::length(to);
+  if (distance <= arrival) {
+    pickTarget();
+    return;
+  }
+  const float dt = eng::Time::deltaTime();
+  transform().setPosition(distance <= dt ? rndShift : at + to * (dt / distance));
+  const glm::quat look = eng::lookRotation(to / distance);
+  transform().setRotation(glm::slerp(transform().rotation(), look, glm::clamp(dt, 0.f, 1.f)));
+}
+
+void FishMovements::onContactBegin(const eng::Contact& c) {
+  eng::Log::debug("Collision");
+  for (const eng::ContactPoint& p : c.points) {
+    rndShift = p.normal * maxDist;
+    rndShift.y = startingPoint.y;
+  }
+}

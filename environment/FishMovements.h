@@ -1,0 +1,25 @@
+#pragma once
+// A fish that wanders about the point it started at: it swims (1 unit a second) to a random
+// point within `maxDist` at its starting height, turning smoothly towards it, and picks the
+// next on arrival. Bumping into anything sends it off along the contact's normal.
+#include <glm/vec3.hpp>
+
+#include "engine/scene.h"
+
+class FishMovements : public eng::Component {
+  ENG_COMPONENT(FishMovements)
+
+ public:
+  glm::vec3 startingPoint{0.f};
+  float maxDist = 3.f;  // radius of the wandering area
+  glm::vec3 rndShift{0.f};
+
+  static constexpr float arrival = 0.1f;
+
+  void start() override;
+  void update() override;
+  void onContactBegin(const eng::Contact& c) override;
+
+ private:
+  void pickTarget();
+};
