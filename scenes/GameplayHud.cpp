@@ -24,6 +24,7 @@
 #include "play/TotalsDisplay.h"
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplayRadar.h"
+#include "scenes/GameplayShop.h"
 #include "scenes/PanelSlide.h"
 
 using eng::Color;
@@ -604,6 +605,14 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
   panels->CoinsErrorGamePlay = coinsError;
   h.display->diamondsError = diamondsError;
   h.manager->RateUsPanelPlay = rateUs;
+  InPlayShopParts shop;
+  shop.store = store;
+  shop.levels = levels;
+  shop.coinsError = coinsError;
+  shop.diamondsError = diamondsError;
+  shop.pauseBox = h.manager->pausePanel ? h.manager->pausePanel->child("Box") : nullptr;
+  shop.dataObject = root->child("Database");
+  buildInPlayShop(shop);
 }
 
 }  // namespace

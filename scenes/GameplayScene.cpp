@@ -2,7 +2,6 @@
 #include "data/DataBaseManagement.h"
 #include "engine/scene.h"
 #include "environment/WeatherManager.h"
-#include "menu/GameStore.h"
 #include "play/GameUI.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayAmbient.h"
@@ -21,7 +20,6 @@ struct LevelParts {
   GameUI* hud = nullptr;
   SharkSpawner* spawner = nullptr;
   WeatherManager* weather = nullptr;
-  GameStore* shop = nullptr;
 };
 
 LevelParts addLevelParts(eng::GameObject* root) {
@@ -32,7 +30,6 @@ LevelParts addLevelParts(eng::GameObject* root) {
   p.hud->gamePaused = true;
   p.spawner = eng::GameObject::create("SharkSpawner", root)->addComponent<SharkSpawner>();
   p.weather = eng::GameObject::create("Weather", root)->addComponent<WeatherManager>();
-  p.shop = eng::GameObject::create("GameStore", root)->addComponent<GameStore>();
   return p;
 }
 
@@ -41,7 +38,7 @@ void addGameplayData(eng::GameObject* root, const LevelParts& parts) {
   auto* data = eng::GameObject::create("Database", root);
   data->addComponent<ConnectDBTest>();
   auto* facade = data->addComponent<DataBaseManagement>();
-  facade->shop = parts.shop;
+  // The in-play store is handed over when the display builds its panel.
   facade->SceneEffects = parts.weather;
 }
 

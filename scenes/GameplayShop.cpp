@@ -1,0 +1,118 @@
+#include "scenes/GameplayShop.h"
+
+#include <string>
+
+#include "data/DataBaseManagement.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "menu/GameLevel.h"
+#include "menu/GameStore.h"
+#include "menu/UILevel.h"
+#include "scenes/MenuSprites.h"
+#include "scenes/ScrollContent.h"
+#include "scenes/StorePanel.h"
+#include "scenes/UiKit.h"
+
+using eng::Color;
+using eng::GameObject;
+using namespace uikit;
+
+namespace {
+
+void resizeBox(GameObject* shade, glm::vec2 size) {
+  GameObject* box = shade->child("Box");
+  box->getComponent<eng::RectTransform>()->sizeDelta = size;
+  if (GameObject* heading = box->child("Heading"))
+    heading->getComponent<eng::RectTransform>()->anchoredPosition = {0.f, -52.f};
+}
+
+GameStore* buildStore(const InPlayShopParts& p) {
+  resizeBox(p.store, {1240.f, 680.f});
+  GameObject* box = p.store->child("Box");
+  auto* store = box->addComponent<GameStore>();
+  fillStorePanel(box, *store, "GameStore");
+  // The totals, top right.
+  const bool coins[2] = {true, false};
+  for (bool c : coins) {
+    auto* figure = plate(box, c ? "StoreCoins" : "StoreDiamonds", kTopRight, {c ? -390.f : -150.f, -52.f},
+                         {220.f, 70.f}, kNavy);
+    icon(figure, "Icon", kLeft, {36.f, 0.f}, 44.f, c ? coinIcon() : diamondIcon());
+    (c ? store->totalCoinsDisplay : store->totalDiamondsDisplay) =
+        label(figure, "Value", kCentre, {20.f, 0.f}, {130.f, 56.f}, "0", 34, kWhite, true);
+  }
+  store->coinsError = p.coinsError;
+  store->diamondsError = p.diamondsError;
+  auto* close = button(box, "CloseStore", kTopLeft, {100.f, -52.f}, {170.f, 76.f}, kNavyLight, "CLOSE");
+  alsoHides(close, p.store);
+  return store;
+}
+
+void buildLevelWindow(const InPlayShopParts& p) {
+  resizeBox(p.levels, {1060.f, 620.f});
+  GameObject* box = p.levels->child("Box");
+  auto* window = p.levels->addComponent<GameLevel>();
+  window->buttonOn = levelButtonSprite(true);
+  window->buttonOff = levelButtonSprite(false);
+  constexpr float step = 180.f, viewWidth = 900.f;
+  auto* viewport = node(box, "LevelViewport", kCentre, {0.f, 10.f}, {viewWidth, 330.f});
+  auto* strip = node(viewport, "LevelStrip", kLeft, {0.f, 0.f}, {0.f, 0.f});
+  for (int i = 0; i < UILevel::levelCount; ++i) {
+    const int level = i + 1;
+    auto* b =
+        node(strip, "PlayLevel" + std::to_string(level), kCentre,
+             {step * 0.5f + step * static_cast<float>(i / 2), i % 2 == 0 ? 80.f : -80.f}, {160.f, 140.f});
+    image(b, Color::white)->sprite = window->buttonOff;
+    auto* control = b->addComponent<eng::Button>();
+    control->disabledColor = Color(0.9f, 0.9f, 0.9f, 1.f);
+    control->onClick.push_back(eng::bind(p.levels, "GameLevel.levelButtonClick", {std::to_string(level)}));
+    auto* marker = node(b, "Marker", kCentre, {0.f, 0.f}, {160.f, 140.f});
+    label(marker, "Number", kCentre, {0.f, 0.f}, {150.f, 80.f}, std::to_string(level), 60, kWhite, true);
+    window->levels.emplace_back(b);
+  }
+  auto* bar = node(box, "LevelScrollbar", kCentre, {0.f, -175.f}, {viewWidth, 20.f});
+  image(bar, Color(0.05f, 0.1f, 0.16f, 0.7f));
+  auto* scrollbar = bar->addComponent<eng::Scrollbar>();
+  auto* handle = plate(bar, "Handle", kLeft, {0.f, 0.f}, {0.f, 20.f}, kGold);
+  scrollbar->handleRect = handle->getComponent<eng::RectTransform>();
+  scrollbar->setSize(0.5f);
+  window->levelScrollbar = scrollbar;
+  auto* scroller = strip->addComponent<ScrollContent>();
+  scroller->scrollbar = scrollbar;
+  scroller->content = strip->getComponent<eng::RectTransform>();
+  scroller->travel = step * 5.f;
+  scroller->viewWidth = viewWidth;
+  button(box, "PrevLevels", kLeft, {40.f, 10.f}, {64.f, 150.f}, kNavyLight, "<", p.levels,
+         "GameLevel.decrement");
+  button(box, "NextLevels", kRight, {-40.f, 10.f}, {64.f, 150.f}, kNavyLight, ">", p.levels,
+         "GameLevel.increment");
+  button(box, "LevelHomeButton", kBottom, {-150.f, 62.f}, {240.f, 88.f}, kBlue, "HOME", p.levels,
+         "GameLevel.homeButtonClicked");
+  auto* close = button(box, "CloseLevels", kBottom, {150.f, 62.f}, {240.f, 88.f}, kNavyLight, "CLOSE");
+  alsoHides(close, p.levels);
+}
+
+}  // namespace
+
+void buildInPlayShop(const InPlayShopParts& p) {
+  if (!p.store || !p.levels || !p.dataObject) {
+    eng::Log::error("gameplay scene: no store or level window to fill");
+    return;
+  }
+  GameStore* store = buildStore(p);
+  if (auto* facade = p.dataObject->getComponent<DataBaseManagement>()) facade->shop = store;
+  buildLevelWindow(p);
+
+  // The store leads on to the level window; both open from the pause panel.
+  GameObject* storeBox = p.store->child("Box");
+  auto* toLevels = button(storeBox, "LevelsButton", kTopLeft, {290.f, -52.f}, {170.f, 76.f}, kBlue, "LEVELS",
+                          p.dataObject, "DataBaseManagement.nextButtonClicked");
+  alsoHides(toLevels, p.store);
+  alsoShows(toLevels, p.levels);
+  if (!p.pauseBox) return;
+  alsoShows(button(p.pauseBox, "StoreButton", kTopLeft, {110.f, -60.f}, {180.f, 80.f}, kOrange, "STORE"),
+            p.store);
+  auto* levels = button(p.pauseBox, "LevelsButton", kTopRight, {-110.f, -60.f}, {180.f, 80.f}, kBlue,
+                        "LEVELS", p.dataObject, "DataBaseManagement.nextButtonClicked");
+  alsoShows(levels, p.levels);
+}
