@@ -122,11 +122,22 @@ std::size_t framesFor(float seconds) {
   return static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * Synth::sampleRate));
 }
 
+// sin(2 pi phase) for a phase in 0..1: folded onto a quarter cycle and summed as a short
+// series (within 1e-5 of the library's sine, far below anything audible, and several times
+// quicker: the synthesised sounds are most of a scene's start-up).
+float cycleSine(float phase) {
+  float y = phase - 0.5f;  // -0.5..0.5, and sin(2 pi phase) = -sin(2 pi y)
+  if (y > 0.25f) y = 0.5f - y;
+  if (y < -0.25f) y = -0.5f - y;
+  const float z = kTwoPi * y, z2 = z * z;
+  return -(z * (1.f + z2 * (-1.f / 6.f + z2 * (1.f / 120.f + z2 * (-1.f / 5040.f + z2 * (1.f / 362880.f))))));
+}
+
 // One cycle of a wave at phase 0..1.
 float wave(Synth::Wave w, float phase) {
   switch (w) {
     case Synth::Wave::Sine:
-      return std::sin(kTwoPi * phase);
+      return cycleSine(phase);
     case Synth::Wave::Square:
       return phase < 0.5f ? 1.f : -1.f;
     case Synth::Wave::Saw:
@@ -165,15 +176,27 @@ std::vector<float> Synth::sweep(float f0, float f1, float seconds, Wave w, float
   f0 = std::max(f0, 0.f);
   f1 = std::max(f1, 0.f);
   const double n = static_cast<double>(out.size());
-  double phase = 0.0;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / n;
-    // Exponential glide when both ends are audible, else linear.
-    const double f =
-        (f0 > 0.f && f1 > 0.f) ? f0 * std::pow(static_cast<double>(f1) / f0, t) : f0 + (f1 - f0) * t;
-    out[i] = amplitude * wave(w, static_cast<float>(phase));
-    phase += f / sampleRate;
-    phase -= std::floor(phase);
+  // Exponential glide when both ends are audible, else linear; stepped sample by sample.
+  const bool glide = f0 > 0.f && f1 > 0.f;
+  const double ratio = glide ? std::pow(static_cast<double>(f1) / f0, 1.0 / n) : 1.0;
+  const double step = glide ? 0.0 : (static_cast<double>(f1) - f0) / n;
+  // One loop per wave shape, so the shape is chosen once and not per sample.
+  auto run = [&](auto shape) {
+    double f = f0, phase = 0.0;
+    for (float& v : out) {
+      v = amplitude * shape(static_cast<float>(phase));
+      phase += f / sampleRate;
+      phase -= std::floor(phase);
+      f = glide ? f * ratio : f + step;
+    }
+  };
+  switch (w) {
+    case Wave::Sine:
+      run(cycleSine);
+      break;
+    default:
+      run([w](float phase) { return wave(w, phase); });
+      break;
   }
   return out;
 }

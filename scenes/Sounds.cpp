@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <iterator>
 #include <vector>
 
 #include "engine/audio.h"
@@ -139,24 +141,31 @@ std::vector<float> makeMusic() {
   const int roots[bars] = {0, -4, -7, -5, 0, -4, -2, -5};  // Am F D(m) E, Am F G E
   const int melody[bars][4] = {{12, 15, 19, 15}, {12, 8, 12, 15},  {5, 8, 12, 8},    {7, 11, 14, 11},
                                {12, 15, 19, 24}, {20, 19, 15, 12}, {10, 14, 17, 14}, {11, 7, 4, -1}};
-  for (int bar = 0; bar < bars; ++bar) {
-    float t0 = bar * 4 * beat;
-    int r = roots[bar];
+  // Each bar is made on its own worker thread (the music is the longest of the sounds to
+  // make), then the bars are laid end to end.
+  auto makeBar = [&](int bar) {
+    std::vector<float> out;
+    const int r = roots[bar];
     for (int b = 0; b < 4; ++b) {
       auto bass = Synth::tone(note(r - 24), beat * 0.9f, Wave::Triangle, 0.5f);
       Synth::envelope(bass, 0.01f, 0.1f, 0.6f, 0.15f);
-      Synth::mix(out, bass, 1.f, t0 + b * beat);
+      Synth::mix(out, bass, 1.f, b * beat);
       auto lead = Synth::tone(note(melody[bar][b]), beat * 0.8f, Wave::Triangle, 0.35f);
       Synth::envelope(lead, 0.005f, 0.12f, 0.35f, 0.3f);
-      Synth::mix(out, lead, 1.f, t0 + b * beat);
+      Synth::mix(out, lead, 1.f, b * beat);
     }
-    bool minor = (r == 0 || r == -7);
+    const bool minor = (r == 0 || r == -7);
     for (int i : {0, minor ? 3 : 4, 7}) {
       auto pad = Synth::tone(note(r + i - 12), 4 * beat, Wave::Sine, 0.12f);
       Synth::envelope(pad, 0.3f, 0.5f, 0.8f, 0.6f);
-      Synth::mix(out, pad, 1.f, t0);
+      Synth::mix(out, pad, 1.f);
     }
-  }
+    return out;
+  };
+  std::vector<std::future<std::vector<float>>> made;
+  for (int bar = 0; bar < bars; ++bar) made.push_back(std::async(std::launch::async, makeBar, bar));
+  for (int bar = 0; bar < bars; ++bar)
+    Synth::mix(out, made[static_cast<std::size_t>(bar)].get(), 1.f, bar * 4 * beat);
   // The last notes ring on past the loop point; fold them back over the start.
   out.resize(static_cast<std::size_t>((length + 0.3f) * Synth::sampleRate));
   crossfadeLoop(out, 0.3f);
@@ -166,11 +175,24 @@ std::vector<float> makeMusic() {
 
 }  // namespace
 
+// The clips are made side by side on worker threads: together they are most of a gameplay
+// scene's start-up, and each is a pure function of nothing.
 const Sounds::Set& Sounds::all() {
-  static const Set set{Synth::clip("Shot", makeShot()),     Synth::clip("Splash", makeSplash()),
-                       Synth::clip("Engine", makeEngine()), Synth::clip("Thunder", makeThunder()),
-                       Synth::clip("Rain", makeRain()),     Synth::clip("Roar", makeRoar()),
-                       Synth::clip("Click", makeClick()),   Synth::clip("Music", makeMusic())};
+  static const Set set = [] {
+    using Maker = std::vector<float> (*)();
+    struct Job {
+      const char* name;
+      Maker make;
+    };
+    const Job jobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
+                        {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
+                        {"Click", makeClick},     {"Music", makeMusic}};
+    std::vector<std::future<std::vector<float>>> made;
+    for (const Job& j : jobs) made.push_back(std::async(std::launch::async, j.make));
+    Clip c[std::size(jobs)];
+    for (std::size_t i = 0; i < std::size(jobs); ++i) c[i] = Synth::clip(jobs[i].name, made[i].get());
+    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  }();
   return set;
 }
 

@@ -35,10 +35,67 @@ bool readFile(const std::string& path, std::vector<unsigned char>& out) {
 }  // namespace
 
 FontAtlas::~FontAtlas() {
+  if (baking_.valid()) baking_.wait();
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
+void FontAtlas::startBaking(const std::string& path) {
+  if (baking_.valid()) return;
+  bakingPath_ = path;
+  baking_ = std::async(std::launch::async, [this, path] { return bake(path, bakeError_); });
+}
+
 bool FontAtlas::load(const std::string& path, std::string& error) {
+  bool baked = false;
+  if (baking_.valid() && bakingPath_ == path) {
+    baked = baking_.get();
+    error = bakeError_;
+  } else {
+    if (baking_.valid()) baking_.get();  // a bake for another path: let it finish unused
+    baked = bake(path, error);
+  }
+  if (!baked) return false;
+
+  // One channel of coverage, read as white with the coverage in alpha.
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The smaller levels are averaged here: small text samples them, and making them on the
+  // CPU spares the driver a render pass (and, on a software renderer, compiling one).
+  std::vector<unsigned char> level = std::move(coverage_), next;
+  int w = kWidth, h = kHeight, mip = 0;
+  for (;;) {
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+    if (w == 1 && h == 1) break;
+    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    next.assign(static_cast<std::size_t>(nw) * nh, 0);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        const auto at = [&](int xx, int yy) {
+          return static_cast<unsigned>(level[static_cast<std::size_t>(yy) * w + xx]);
+        };
+        next[static_cast<std::size_t>(y) * nw + x] =
+            static_cast<unsigned char>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+      }
+    level.swap(next);
+    w = nw, h = nh, ++mip;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return true;
+}
+
+bool FontAtlas::bake(const std::string& path, std::string& error) {
   std::vector<unsigned char> regular, bold;
   if (!readFile(path, regular)) {
     error = "cannot read the font " + path;
@@ -49,7 +106,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   const bool haveBold = readFile(boldPath, bold);
   if (!haveBold) Log::warn("font: no bold face at " + boldPath + "; bold text uses the regular face");
 
-  std::vector<unsigned char> coverage(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  coverage_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  std::vector<unsigned char>& coverage = coverage_;
   stbtt_pack_context pc;
   if (!stbtt_PackBegin(&pc, coverage.data() + kWidth * kReserved, kWidth, kHeight - kReserved, kWidth, 1,
                        nullptr)) {
@@ -123,23 +181,11 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   else
     bold_ = regular_;
 
-  // White glyphs, coverage in alpha; the top-left block is solid for plain quads.
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 255);
-  for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+  // The top-left block is solid for plain quads.
   for (int y = 0; y < kReserved; ++y)
-    for (int x = 0; x < kReserved; ++x) rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 3] = 255;
+    for (int x = 0; x < kReserved; ++x) coverage[static_cast<std::size_t>(y) * kWidth + x] = 255;
   whiteU_ = 2.f / kWidth;
   whiteV_ = 2.f / kHeight;
-
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 

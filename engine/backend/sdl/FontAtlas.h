@@ -1,10 +1,16 @@
 #pragma once
-// The game's font (DejaVu Sans, regular and bold) baked once into one RGBA texture with
+// The game's font (DejaVu Sans, regular and bold) baked once into one texture with
 // stb_truetype: white glyphs with coverage in alpha, plus a white block for plain quads, so
 // text and flat UI panels share a texture and draw in the same batch.
+//
+// Baking is the slow part of opening the window, so it can start on a worker thread
+// (startBaking) while the window and the GL context are made; load() then waits for it and
+// uploads. The texture holds one channel of coverage; the sampler reads it as white with
+// that coverage in alpha.
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +39,12 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Loads the regular face from `path` and the bold face beside it ("-Bold" before the
-  // extension; without it bold text uses the regular face). False with the reason.
+  // Starts baking the regular face from `path` and the bold face beside it ("-Bold" before
+  // the extension; without it bold text uses the regular face) on a worker thread. Needs no
+  // GL context.
+  void startBaking(const std::string& path);
+  // Bakes (or waits for the bake started for `path`) and uploads the texture; needs the GL
+  // context. False with the reason.
   bool load(const std::string& path, std::string& error);
   GLuint texture() const { return texture_; }
   // The glyph of a code point in the regular or bold face ('?' for what the font lacks).
@@ -47,6 +57,12 @@ class FontAtlas {
 
  private:
   static constexpr int count = lastCode - firstCode + 1;
+  bool bake(const std::string& path, std::string& error);  // fills the tables and coverage_
+
+  std::string bakingPath_;
+  std::future<bool> baking_;
+  std::string bakeError_;
+  std::vector<unsigned char> coverage_;  // until uploaded
   GLuint texture_ = 0;
   std::array<Glyph, count> regular_{}, bold_{};
   std::vector<std::pair<unsigned, Glyph>> symbols_;  // sorted by code point

@@ -99,6 +99,8 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     return false;
   }
 #endif
+  // The font bakes while SDL, the window and the GL driver start up.
+  ui_->prepareFont(SH_FONT_PATH);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;

@@ -29,6 +29,8 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
+  // Starts baking the font on a worker thread, before there is a GL context.
+  void prepareFont(const std::string& fontPath) { font_.startBaking(fontPath); }
   bool init(const std::string& fontPath, std::string& error);
   // Draws the whole UI over the frame; `flash` (0..1) first whitens the picture (lightning).
   void render(int width, int height, float flash);
