@@ -406,7 +406,10 @@ bool ConnectDBTest::Transaction::commit() {
   if (s.txRefused) return false;
   std::string error;
   if (!s.txFailed && !thrown) {
-    if (control("COMMIT", error)) return true;
+    if (control("COMMIT", error)) {
+      eng::Log::debug("game database: stored " + what_);
+      return true;
+    }
     eng::Log::error("Failure...!cannot store " + what_ + ": " + error);
   }
   std::string rollbackError;
