@@ -145,16 +145,20 @@ void MainUI::unlockScene(int sceneValue) {
   const int diamonds = sceneValue == 2 ? unlockScene2Diamonds : unlockScene3Diamonds;
   if (db.totalCoins < coins) return showNotice(coinsError);
   if (db.totalDiamonds < diamonds) return showNotice(diamondsError);
+  // The price and the unlock are stored together or not at all.
+  ConnectDBTest::Transaction purchase("the purchase of world " + std::to_string(sceneValue));
   db.totalCoins -= coins;
   db.totalDiamonds -= diamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
   openSceneButton((sceneValue == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
   db.scenUnlock(sceneValue);
+  purchase.commit();
 }
 
 void MainUI::unlockAllWeapons() {
   UIDatabase& db = *UIDatabase::instance;
   if (db.totalDiamonds < unlockAllWeaponsDiamonds) return showNotice(diamondsError);
+  ConnectDBTest::Transaction purchase("the purchase of every world");
   db.totalDiamonds -= unlockAllWeaponsDiamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
   for (int scene = 2; scene <= 3; ++scene) {
@@ -162,6 +166,7 @@ void MainUI::unlockAllWeapons() {
     openSceneButton((scene == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
     db.scenUnlock(scene);
   }
+  purchase.commit();
   closeCoinsAndDiamondsShop();
 }
 
@@ -174,9 +179,11 @@ void MainUI::unlockallLevels() {
   // One diamond back for every level still locked, and one more.
   const int returned = 21 - db.levelsCleared;
   BonusCoinsText->text = std::to_string(returned);
+  ConnectDBTest::Transaction purchase("the purchase of every level");
   db.totalDiamonds = db.totalDiamonds + returned - unlockAllLevelsDiamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
   db.levelsUnlock(eng::Settings::getInt("PLS"));
+  purchase.commit();
   uiLevelScript->unlockLevels(20);
   BonusReturnPanel->setActive(true);
 }

@@ -1,5 +1,6 @@
 #include "menu/StoreBase.h"
 
+#include "data/ConnectDBTest.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 
@@ -190,11 +191,14 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
     if (diamondsError) diamondsError->setActive(true);
     return;
   }
+  // The price and the upgrade are stored together or not at all.
+  ConnectDBTest::Transaction purchase("the purchase of " + name->text);
   totalCoins -= buyCoins;
   totalDiamonds -= buyDiamonds;
   storeTotals(totalCoins, totalDiamonds);
   afterTotalsStored();
   raiseItem(name->text);
+  purchase.commit();
 }
 
 void StoreBase::showTotals() {

@@ -15,6 +15,8 @@
 #include "data_support.h"
 #include "engine/json.h"
 #include "menu/GameStore.h"
+#include "menu/MainUI.h"
+#include "menu/Store.h"
 #include "play/GameUI.h"
 
 using datatest::SqlFile;
@@ -62,8 +64,22 @@ TEST_F(StoredProgress, ChangesThatBelongTogetherAreStoredWholeOrNotAtAll) {
        [] { UIDatabase::instance->setCoinsAndDiamonds(900, 9); }},
       {"an item's level with its id", failingUpdate("ShopItems", "ItemId"), menuScene,
        [] { UIDatabase::instance->updateItem("Gun"); }},
+      {"an item bought in the store: its price with its upgrade",
+       "UPDATE Store SET TotalCoins=5000;" + failingUpdate("ShopItems", "ItemId"), menuScene,
+       [] {
+         MainUI::instance->StoreHandle->setActive(true);  // the store comes to life with its panel
+         eng::Engine::frames(2);
+         Store::instance->selectItem(0);
+         Store::instance->buySelected();
+       }},
+      {"a world bought: its price with its unlock",
+       "UPDATE Store SET TotalCoins=5000, TotalDiamonds=50;" + failingUpdate("MainTable", "Level"), menuScene,
+       [] { MainUI::instance->unlockScene(2); }},
   };
-  const std::string before = "1|100,0|0,G0";
+  const auto progress = [&] {
+    return stored("SELECT Level FROM MainTable") + "|" + stored("SELECT * FROM Store") + "|" +
+           stored("SELECT UpdateLevel, ItemId FROM ShopItems WHERE Item='Gun'");
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     eng::Engine::reset();
@@ -71,12 +87,11 @@ TEST_F(StoredProgress, ChangesThatBelongTogetherAreStoredWholeOrNotAtAll) {
     prepareWorking(c.sql);
     eng::Settings::setInt("PLS", 1);
     loadScene(c.scene);
+    const std::string before = progress();
     LogCapture log;
     c.act();
     EXPECT_TRUE(log.contains("disk I/O error"));
-    EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1") + "|" + stored("SELECT * FROM Store") +
-                  "|" + stored("SELECT UpdateLevel, ItemId FROM ShopItems WHERE Item='Gun'"),
-              before);
+    EXPECT_EQ(progress(), before);
   }
   // Without the failure the same completion stores all three.
   eng::Engine::reset();
