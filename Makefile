@@ -11,7 +11,14 @@ endif
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build play test bench clean format
+# The long runs: a monkey over every scene under the sanitizer build, kill -9s at random
+# moments of scripted play, and libFuzzer on each fuzz target (seconds per target).
+SOAK_FRAMES ?= 20000
+KILLS ?= 20
+FUZZ_SECONDS ?= 30
+SEED ?= $(shell date +%s)
+
+.PHONY: deps configure build play test bench clean format soak killtest fuzz
 
 deps:
 	@bash tools/install-deps.sh $(CURDIR)/$(BUILD)/install-deps.log
@@ -31,8 +38,20 @@ test: build
 bench: build
 	@bash tools/bench.sh $(BUILD)
 
+soak:
+	@$(MAKE) --no-print-directory build SAN=1 JOBS=$(JOBS)
+	@bash tools/soak.sh build-san/bin/sharkhunt $(SOAK_FRAMES) $(SEED)
+
+killtest: build
+	@bash tools/killtest.sh $(BUILD)/bin/sharkhunt $(KILLS) $(SEED)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@bash tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-san
+	@rm -rf build build-san build-fuzz
