@@ -23,6 +23,7 @@
 #include "scenes/MenuStory.h"
 #include "scenes/PanelSlide.h"
 #include "scenes/Scenes.h"
+#include "scenes/MenuPromotion.h"
 #include "scenes/Services.h"
 #include "scenes/ScrollContent.h"
 #include "scenes/Sounds.h"
@@ -509,11 +510,12 @@ void buildRewardPanels(Menu& m) {
 }
 
 void buildExitAndInfo(Menu& m) {
-  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {700.f, 340.f});
-  label(exit->child("Box"), "Message", kCentre, {0.f, 20.f}, {620.f, 60.f}, "Do you want to quit Shark Hunt?",
+  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {1000.f, 640.f});
+  label(exit->child("Box"), "Message", kTop, {0.f, -120.f}, {620.f, 60.f}, "Do you want to quit Shark Hunt?",
         32);
-  button(exit->child("Box"), "YesButton", kBottom, {-140.f, 64.f}, {240.f, 88.f}, kRed, "QUIT", m.mainObject,
-         "MainUI.quiteGame");
+  addPromotion(exit);
+  button(exit->child("Box"), "YesButton", kBottom, {-140.f, 64.f}, {240.f, 88.f}, kRed, "QUIT", exit,
+         "ShowCrossPromoGames.QuitApplication");
   alsoHides(button(exit->child("Box"), "NoButton", kBottom, {140.f, 64.f}, {240.f, 88.f}, kGreen, "STAY"),
             exit);
   m.ui->exitPanel = exit;

@@ -154,7 +154,7 @@ struct InFlight {
 };
 
 std::string hostAddress() {
-  std::string host = eng::Platform::configText("promo_host", CrossPromotionAds::defaultHost);
+  std::string host = eng::Platform::configText("promo_host", "");
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
 }
@@ -165,10 +165,11 @@ std::string hostAddress() {
 // Life
 
 void CrossPromotionAds::awake() {
-  const std::string host = hostAddress();
-  androidJSONUrl = host + listPath;
-  const std::string dir = std::string(listPath).substr(0, std::string(listPath).rfind('/') + 1);
-  bundleURL = host + dir + bundleFile + eng::AssetBundle::extension;
+  if (const std::string host = hostAddress(); !host.empty()) {
+    androidJSONUrl = host + listPath;
+    const std::string dir = std::string(listPath).substr(0, std::string(listPath).rfind('/') + 1);
+    bundleURL = host + dir + bundleFile + eng::AssetBundle::extension;
+  }
   const std::string resources = eng::Platform::persistentDataPath() + "/Resources/";
   jsonPath = resources + "crosspromotion.json";
   bundlePath = resources + bundleFile + eng::AssetBundle::extension;
@@ -194,7 +195,9 @@ void CrossPromotionAds::Show(eng::GameObject* RefObj, const eng::Template& RefBu
   PrototypeContent = RefContent;
   PrototypeLoading = RefLoading;
   isAllGamesInstalled = false;
-  if (!InternetStatus()) {
+  if (!InternetStatus() || androidJSONUrl.empty()) {
+    if (androidJSONUrl.empty())
+      eng::Log::info("CrossPromotionAds: no promotion server is set (promo_host); showing the cache");
     ShowGamesIfFilesExistAtPath();
     return;
   }

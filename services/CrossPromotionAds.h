@@ -13,7 +13,8 @@
 // is replaced atomically and only by a download that reads back as a list or a bundle: a
 // broken download never replaces a good cache.
 //
-// Settings: the server's address is the text setting "promo_host" (platform.cfg); the integer
+// Settings: the server's address is the text setting "promo_host" (platform.cfg; without one
+// nothing is downloaded and the panel shows what the cache holds); the integer
 // settings "PromoListMaxKB" (default 64), "PromoBundleMaxKB" (4096) and "PromoTimeoutSeconds"
 // (15) bound each download.
 #include <memory>
@@ -36,7 +37,6 @@ class CrossPromotionAds : public eng::Component {
   static constexpr const char* listPath =
       "/games/android/crosspromotion/newcrosspromotion/gamespromotion.JSON";
   static constexpr const char* bundleFile = "crosspromotionbundle";
-  static constexpr const char* defaultHost = "https://promo.velmorra.example";
 
   std::string androidJSONUrl, bundleURL;  // from the host setting
   std::string jsonPath, bundlePath;       // the cache files

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings.h"
+#include "menu/RewardCoinsGems.h"
 #include "play/GameUI.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"
@@ -22,6 +23,9 @@ ENG_DEFINE_COMPONENT(RewardVideoAds) {
 
 namespace {
 bool keyIsOne(const char* key) { return eng::Settings::getInt(key, 0) == 1; }
+void setShown(const eng::Ref<eng::GameObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -88,8 +92,9 @@ void RewardVideoAds::ShowRewardedVideo() {
       eng::Log::info("RewardVideoAds: the game is paused; the video stays loaded");
   } else if (online()) {
     if (keyIsOne("CoinsVideo") || keyIsOne("GemsVideo")) {
-      // A coin or diamond video is shown once it has loaded.
+      // A coin or diamond video is shown once it has loaded; the loading panel says so.
       RequestRewardedVideo();
+      if (RewardCoinsGems* rewards = RewardCoinsGems::instance.get()) setShown(rewards->LoadingPanel, true);
     } else {
       // A continue waits with SurePressed set: a video that loads meanwhile shows at once.
       tellPlayer(notAvailableText);
@@ -99,7 +104,11 @@ void RewardVideoAds::ShowRewardedVideo() {
   }
 }
 
-void RewardVideoAds::enableandDisableRewardingObjects() {}
+void RewardVideoAds::enableandDisableRewardingObjects() {
+  RewardCoinsGems* rewards = RewardCoinsGems::instance.get();
+  if (!rewards || !(keyIsOne("CoinsVideo") || keyIsOne("GemsVideo"))) return;
+  if (rewards->LoadingPanel && rewards->LoadingPanel->activeSelf()) rewards->LoadingPanel->setActive(false);
+}
 
 // ---------------------------------------------------------------------------------------
 // Telling the player
@@ -136,7 +145,26 @@ void RewardVideoAds::HandleRewardBasedVideoLeftApplication() {
 }
 
 void RewardVideoAds::HandleRewardBasedVideoRewarded(const eng::AdReward&) {
-  if (keyIsOne("ReviveGame")) {
+  RewardCoinsGems* rewards = RewardCoinsGems::instance.get();
+  if (keyIsOne("CoinsVideo")) {
+    if (rewards) {
+      setShown(rewards->CoinsVideoPanel, false);
+      rewards->coinsRewarded(50);
+      setShown(rewards->RewardPanelCoins, true);
+    } else {
+      eng::Log::warn("RewardVideoAds: a coin video was watched with no reward panels to pay through");
+    }
+    eng::Settings::setInt("CoinsVideo", 0);
+  } else if (keyIsOne("GemsVideo")) {
+    if (rewards) {
+      setShown(rewards->GemsVideoPanel, false);
+      rewards->gemsRewarded(1);
+      setShown(rewards->RewardPanelGems, true);
+    } else {
+      eng::Log::warn("RewardVideoAds: a diamond video was watched with no reward panels to pay through");
+    }
+    eng::Settings::setInt("GemsVideo", 0);
+  } else if (keyIsOne("ReviveGame")) {
     eng::Settings::setInt("Rewarded", 1);
     GameUI* ui = GameUI::instance.get();
     if (!ui) {

@@ -4,11 +4,13 @@
 // buttons (list order, icons, hostile package names, store pages) and the bundle reader.
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/bundle.h"
+#include "engine/input.h"
 #include "engine/json.h"
 #include "engine/ui.h"
 #include "services/CrossPromotionAds.h"
@@ -256,6 +258,29 @@ TEST_F(Promotion, ShowingThePanelAgainRebuildsTheButtonsWithoutDuplicates) {
     EXPECT_EQ(tagged.size(), 2u);
     EXPECT_EQ(buttons().size(), 2u);
   }
+}
+
+TEST_F(Promotion, TheMenuExitPanelShowsTheGamesWithTheServerUpAndFromTheCacheWithItDown) {
+  auto menuServer = std::make_unique<PromoServer>();
+  menuServer->list = server.list;
+  menuServer->bundle = server.bundle;
+  eng::Platform::setConfigText("promo_host", menuServer->address());
+  prepareWorking();
+  auto shownGames = [&] {
+    eng::Engine::reset();
+    loadScene(0, 2);
+    eng::Input::injectBackKey();  // the home screen's back key opens the exit panel
+    eng::Engine::frames(1);
+    content = eng::World::get().find("ExitPanel/Box/PromoContent");
+    EXPECT_NE(content, nullptr);
+    if (content) settle();
+    return content ? buttons() : std::vector<std::string>{};
+  };
+  EXPECT_EQ(shownGames(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_EQ(menuServer->bundleRequests, 2);
+  menuServer.reset();  // the server is down at the next start
+  EXPECT_EQ(shownGames(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_FALSE(eng::World::get().find("ExitPanel/Box/PromoContent/PromoLoading"));
 }
 
 TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {

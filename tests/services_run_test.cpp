@@ -1,5 +1,5 @@
 // The services through the real binary, headless, driven by scripts: a continue paid by a
-// watched video, and one lost by closing the video early.
+// watched video, one lost by closing the video early, and a coin video in the menu.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +75,26 @@ expect GameUI.gameOver == true
 TEST_F(ServicesRun, ATimeContinueResumesAfterAWatchedVideoAndAnEarlyCloseEndsTheGame) {
   std::string out;
   EXPECT_EQ(run("--scene 1 --set PLS=1 --set Help=1", kTimeContinue, out), 0) << out;
+}
+
+// In the menu: a coin video watched to the end adds 50 coins in the database.
+const char* const kMenuCoins = R"(frames 2
+wait 1.2
+call RewardCoinsGems.showRewardCoins
+tap CoinsVideoPanel/Box/WatchButton
+expect RewardVideoAds.RewardPressed == true
+wait 5.1
+expect query "SELECT TotalCoins FROM Store" == 150
+expect setting CoinsVideo == 0
+tap RewardedVideoAd/Screen/CloseButton
+frames 2
+expect RewardVideoAds.RewardPressed == false
+expect query "SELECT TotalCoins FROM Store" == 150
+)";
+
+TEST_F(ServicesRun, AMenuCoinVideoWatchedToTheEndAddsFiftyCoinsInTheDatabase) {
+  std::string out;
+  EXPECT_EQ(run("--scene 0", kMenuCoins, out), 0) << out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/ads.h"
 #include "engine/android.h"
+#include "menu/RewardCoinsGems.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"
 #include "services/RewardVideoAds.h"
@@ -18,6 +19,11 @@ using playtest::PlayScene;
 
 constexpr int kFps = 60;
 int framesFor(float seconds) { return static_cast<int>(seconds * kFps) + 2; }
+
+bool videoOnScreen() {
+  eng::GameObject* s = eng::World::get().find("RewardedVideoAd/Screen");
+  return s && s->activeInHierarchy();
+}
 
 // Every event of the shared service, as text, in order.
 struct EventLog {
@@ -72,10 +78,6 @@ class VideoScene : public PlayScene {
     eng::MobileAds::setRewardedVideo(std::move(v));
     startPlaying();
     return ref;
-  }
-  static bool videoOnScreen() {
-    eng::GameObject* s = eng::World::get().find("RewardedVideoAd/Screen");
-    return s && s->activeInHierarchy();
   }
   static RewardVideoAds& ads() { return *RewardVideoAds::instance; }
 };
@@ -345,6 +347,96 @@ TEST_F(VideoScene, TheAdsSdkIsSetUpOnceARun) {
   EXPECT_FALSE(eng::MobileAds::initialize("app-2"));
   startPlaying();  // the scene's first load finds it set up
   EXPECT_EQ(eng::MobileAds::initializeCount(), 1);
+}
+
+// --- coins and diamonds in the menu -------------------------------------------------------
+
+class MenuVideo : public datatest::DataFixture {
+ protected:
+  void startMenu() {
+    eng::Platform::setOpenUrlEnabled(false);
+    prepareWorking("UPDATE Store SET TotalCoins=100, TotalDiamonds=2");
+    loadScene(0, 2);
+  }
+  static RewardCoinsGems& rewards() { return *RewardCoinsGems::instance; }
+  static bool shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+  long long stored(const std::string& sql) { return datatest::SqlFile(working()).integer(sql); }
+  static void frames(int n) { eng::Engine::frames(n); }
+  static void tap(const std::string& path) {
+    eng::GameObject* o = eng::World::get().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    const glm::vec2 c = eng::UI::controlCentre(o);
+    eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
+    frames(1);
+    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
+    frames(1);
+  }
+};
+
+TEST_F(MenuVideo, EachWatchedVideoPaysItsOwnRewardOnce) {
+  struct Case {
+    const char* what;
+    void (RewardCoinsGems::*offer)();
+    const char* offerPanel;
+    const char* key;
+    long long coins, diamonds;
+    eng::Ref<eng::GameObject> RewardCoinsGems::*notice;
+  };
+  const Case cases[] = {
+      {"coins", &RewardCoinsGems::showRewardCoins, "CoinsVideoPanel", "CoinsVideo", 150, 2,
+       &RewardCoinsGems::RewardPanelCoins},
+      {"diamonds", &RewardCoinsGems::showRewardGems, "GemsVideoPanel", "GemsVideo", 100, 3,
+       &RewardCoinsGems::RewardPanelGems},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Engine::reset();
+    startMenu();
+    frames(framesFor(eng::MobileAds::adLoadSeconds));
+    (rewards().*c.offer)();
+    tap(std::string(c.offerPanel) + "/Box/WatchButton");
+    frames(framesFor(eng::MobileAds::videoSeconds));
+    EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), c.coins);
+    EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), c.diamonds);
+    EXPECT_EQ(eng::Settings::getInt(c.key), 0);
+    EXPECT_FALSE(shown(eng::World::get().find(c.offerPanel)));
+    EXPECT_TRUE(shown(rewards().*c.notice));
+    tap("RewardedVideoAd/Screen/CloseButton");
+    frames(framesFor(eng::MobileAds::adLoadSeconds + eng::MobileAds::videoSeconds));
+    EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), c.coins);  // nothing more after the close
+    EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), c.diamonds);
+    EXPECT_FALSE(RewardVideoAds::instance->RewardPressed);
+  }
+}
+
+TEST_F(MenuVideo, ACoinVideoClosedEarlyPaysNothingAndTheRequestStaysRecorded) {
+  startMenu();
+  frames(framesFor(eng::MobileAds::adLoadSeconds));
+  rewards().showRewardCoins();
+  tap("CoinsVideoPanel/Box/WatchButton");
+  frames(framesFor(2.f));
+  tap("RewardedVideoAd/Screen/CloseButton");
+  frames(2);
+  EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 100);
+  EXPECT_EQ(eng::Settings::getInt("CoinsVideo"), 1);
+  EXPECT_FALSE(shown(rewards().RewardPanelCoins));
+  rewards().RewardGems();  // the next request rewrites all three kind keys
+  EXPECT_EQ(eng::Settings::getInt("CoinsVideo"), 0);
+  EXPECT_EQ(eng::Settings::getInt("GemsVideo"), 1);
+  EXPECT_EQ(eng::Settings::getInt("ReviveGame"), 0);
+}
+
+TEST_F(MenuVideo, ACoinRequestBeforeAVideoHasLoadedShowsTheLoadingPanelUntilItPlays) {
+  startMenu();
+  rewards().showRewardCoins();
+  tap("CoinsVideoPanel/Box/WatchButton");
+  EXPECT_TRUE(shown(rewards().LoadingPanel));
+  EXPECT_FALSE(videoOnScreen());
+  frames(framesFor(eng::MobileAds::adLoadSeconds));
+  EXPECT_FALSE(shown(rewards().LoadingPanel));
+  EXPECT_TRUE(videoOnScreen());
+  frames(framesFor(eng::MobileAds::videoSeconds));
+  EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 150);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "scenes/MenuPromotion.h"
+
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "scenes/UiKit.h"
+#include "services/ShowCrossPromoGames.h"
+
+using eng::GameObject;
+using namespace uikit;
+
+namespace {
+
+// One game: a plate with the icon above its name. Tagged "prototype" so that the service can
+// clear the old buttons before it builds new ones.
+GameObject* promotionButton(GameObject* parent) {
+  auto* b = plate(parent, "PromoGame", kCentre, {0.f, 0.f}, {190.f, 212.f}, kNavyLight);
+  b->tag = "prototype";
+  b->addComponent<eng::Button>();
+  icon(b, "Icon", kTop, {0.f, -80.f}, 136.f, nullptr);
+  label(b, "Name", kBottom, {0.f, 30.f}, {180.f, 44.f}, "", 24, kWhite, true);
+  return b;
+}
+
+}  // namespace
+
+void addPromotion(GameObject* panel) {
+  GameObject* box = panel->child("Box");
+  label(box, "MoreGames", kCentre, {0.f, 140.f}, {900.f, 44.f}, "MORE GAMES FROM OUR BAY", 30, kGold, true);
+  GameObject* content = node(box, "PromoContent", kCentre, {0.f, -20.f}, {920.f, 230.f});
+  GameObject* loading = node(content, "PromoLoading", kCentre, {0.f, 0.f}, {900.f, 60.f});
+  label(loading, "Text", kCentre, {0.f, 0.f}, {900.f, 60.f}, "Looking for more games...", 28);
+  auto* show = panel->addComponent<ShowCrossPromoGames>();
+  show->PrototypeButton = promotionButton;
+  show->PrototypeContent = content;
+  show->PrototypeLoading = loading;
+}
