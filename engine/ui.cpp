@@ -319,13 +319,20 @@ void collect(const GameObject* o, bool root, std::vector<Graphic*>& out) {
   }
   for (const GameObject* ch : o->children()) collect(ch, false, out);
 }
+// A canvas drawn after a camera shows only while that camera does; one whose camera is
+// gone draws as an overlay.
+bool drawnNow(const Canvas* c) {
+  if (c->renderMode != RenderMode::ScreenSpaceCamera) return true;
+  const Camera* cam = c->worldCamera.get();
+  return !cam || live(cam);
+}
 }  // namespace
 
 void UI::refreshDrawList() {
   drawList_.clear();
   canvasScratch_.clear();
   for (Canvas* c : Canvas::all())
-    if (live(c) && c->isRootCanvas()) canvasScratch_.push_back(c);
+    if (live(c) && c->isRootCanvas() && drawnNow(c)) canvasScratch_.push_back(c);
   // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a few canvases).
   for (std::size_t i = 1; i < canvasScratch_.size(); ++i)
     for (std::size_t j = i; j > 0 && canvasScratch_[j - 1]->sortOrder > canvasScratch_[j]->sortOrder; --j)

@@ -1,0 +1,101 @@
+#include "scenes/StoryMotion.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/animator.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+
+ENG_DEFINE_COMPONENT(PoseTrack) {}
+ENG_DEFINE_COMPONENT(FadeByState) {}
+ENG_DEFINE_COMPONENT(FollowTarget) {}
+ENG_DEFINE_COMPONENT(PlaceFrom) {}
+ENG_DEFINE_COMPONENT(ShownWith) {}
+void ShownWith::onEnable() {
+  for (auto& o : objects)
+    if (o) o->setActive(true);
+}
+
+ENG_DEFINE_COMPONENT(MoveForward) { b.field("speed", &MoveForward::speed); }
+
+void MoveForward::update() { transform().translate(glm::vec3(0, 0, speed * eng::Time::deltaTime())); }
+
+namespace {
+float smooth(float x) { return x * x * (3.f - 2.f * x); }
+}  // namespace
+
+void PoseTrack::start() {
+  if (!animator) animator = getComponent<eng::Animator>();
+}
+
+void PoseTrack::apply(const std::vector<PoseKey>& keys, float t) {
+  eng::Transform& tr = transform();
+  if (keys.empty()) return;
+  if (t <= keys.front().t || keys.size() == 1) {
+    tr.localPosition = keys.front().position;
+    tr.setLocalEulerAngles(keys.front().euler);
+    return;
+  }
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (t > keys[i].t) continue;
+    const PoseKey& a = keys[i - 1];
+    const PoseKey& b = keys[i];
+    const float span = std::max(1e-4f, b.t - a.t);
+    const float k = smooth(std::clamp((t - a.t) / span, 0.f, 1.f));
+    tr.localPosition = a.position + (b.position - a.position) * k;
+    tr.localRotation = glm::slerp(eng::eulerToQuat(a.euler), eng::eulerToQuat(b.euler), k);
+    return;
+  }
+  tr.localPosition = keys.back().position;
+  tr.setLocalEulerAngles(keys.back().euler);
+}
+
+void PoseTrack::lateUpdate() {
+  eng::Animator* a = animator.get();
+  if (!a) return;
+  const std::string& now = a->currentStateName();
+  for (const PoseTrackState& s : states)
+    if (s.state == now) {
+      apply(s.keys, a->stateFraction());
+      return;
+    }
+  transform().localPosition = restPosition;
+  transform().setLocalEulerAngles(restEuler);
+}
+
+void FadeByState::lateUpdate() {
+  eng::Animator* a = animator.get();
+  eng::Image* img = image.get();
+  if (!a || !img) return;
+  const std::string& now = a->currentStateName();
+  const float t = std::clamp(a->stateFraction(), 0.f, 1.f);
+  float alpha = 0.f;
+  if (now.rfind("Cover", 0) == 0)
+    alpha = t;
+  else if (now.rfind("Reveal", 0) == 0)
+    alpha = 1.f - t;
+  img->color.a = alpha;
+}
+
+void FollowTarget::lateUpdate() {
+  eng::GameObject* t = target.get();
+  if (!t || !t->activeInHierarchy()) return;
+  glm::vec3 p = t->transform().position() + offset;
+  if (keepHeight) p.y = transform().position().y;
+  transform().setPosition(p);
+  if (lookAtTarget) {
+    const glm::vec3 at = t->transform().position() + lookOffset;
+    if (glm::length(at - p) > 1e-3f) transform().setRotation(eng::lookRotation(glm::normalize(at - p)));
+  }
+}
+
+void PlaceFrom::onEnable() {
+  eng::GameObject* r = reference.get();
+  if (!r) return;
+  const eng::Transform& rt = r->transform();
+  glm::vec3 p = rt.position() + rt.right() * offset.x + rt.forward() * offset.z;
+  p.y = offset.y;
+  transform().setPosition(p);
+  transform().setEulerAngles(glm::vec3(0.f, rt.eulerAngles().y + yaw, 0.f));
+}

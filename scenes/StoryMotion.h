@@ -1,0 +1,93 @@
+#pragma once
+// Small motion pieces of the introduction's set: the animator gives the timing (state and
+// normalized time), these give the look. PoseTrack keys an object's local placement per
+// animator state; FadeByState drives a fade image's alpha; FollowTarget keeps an object at an
+// offset from another (a tracking camera, the sea sheet under the racing boat); PlaceFrom
+// puts an object where it should appear relative to another at the moment it is shown.
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/scene.h"
+
+namespace eng {
+class Animator;
+class Image;
+}  // namespace eng
+
+struct PoseKey {
+  float t = 0.f;  // normalized time in the state (0..1 of one pass)
+  glm::vec3 position{0.f};
+  glm::vec3 euler{0.f};  // degrees
+};
+
+struct PoseTrackState {
+  std::string state;
+  std::vector<PoseKey> keys;  // by time; the pose eases between them
+};
+
+class PoseTrack : public eng::Component {
+  ENG_COMPONENT(PoseTrack)
+ public:
+  eng::Ref<eng::Animator> animator;  // empty: the animator on this object
+  std::vector<PoseTrackState> states;
+  // States without a track hold the rest pose.
+  glm::vec3 restPosition{0.f}, restEuler{0.f};
+
+  void start() override;
+  void lateUpdate() override;
+
+ private:
+  void apply(const std::vector<PoseKey>& keys, float t);
+};
+
+// Alpha of an image: states named "Cover..." go 0 -> 1, "Reveal..." 1 -> 0, others 0.
+class FadeByState : public eng::Component {
+  ENG_COMPONENT(FadeByState)
+ public:
+  eng::Ref<eng::Animator> animator;
+  eng::Ref<eng::Image> image;
+
+  void lateUpdate() override;
+};
+
+class FollowTarget : public eng::Component {
+  ENG_COMPONENT(FollowTarget)
+ public:
+  eng::Ref<eng::GameObject> target;
+  glm::vec3 offset{0.f};      // in world axes from the target
+  bool keepHeight = false;    // follow x and z only (a sea sheet)
+  bool lookAtTarget = false;  // turn to look at the target
+  glm::vec3 lookOffset{0.f};  // looked-at point from the target
+
+  void lateUpdate() override;
+};
+
+// Shows the listed objects each time its own object comes on (the menu's home screen with
+// the menu camera, once the story hands over).
+class ShownWith : public eng::Component {
+  ENG_COMPONENT(ShownWith)
+ public:
+  std::vector<eng::Ref<eng::GameObject>> objects;
+
+  void onEnable() override;
+};
+
+// Walks or swims straight ahead at a steady pace.
+class MoveForward : public eng::Component {
+  ENG_COMPONENT(MoveForward)
+ public:
+  float speed = 5.f;  // units per second
+
+  void update() override;
+};
+
+class PlaceFrom : public eng::Component {
+  ENG_COMPONENT(PlaceFrom)
+ public:
+  eng::Ref<eng::GameObject> reference;
+  glm::vec3 offset{0.f};  // in the reference's own axes, on the water (y kept)
+  float yaw = 0.f;        // degrees, relative to the reference's heading
+
+  void onEnable() override;
+};
