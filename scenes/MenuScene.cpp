@@ -19,6 +19,7 @@
 #include "menu/UILevel.h"
 #include "scenes/Environment.h"
 #include "scenes/MenuFade.h"
+#include "story/SceneThreeHeroAnimation.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuStory.h"
 #include "scenes/PanelSlide.h"
@@ -605,6 +606,7 @@ void buildMenuScene() {
   auto* fade = fullScreen(m.canvas, "FadeOutImage");
   image(fade, Color(0.f, 0.02f, 0.05f, 0.f));
   fade->addComponent<MenuFade>();
+  fade->addComponent<SceneThreeHeroAnimation>();
   fade->setActive(false);
   m.ui->fadeOutImage = fade;
 

@@ -27,7 +27,7 @@ void PoseTrack::lateUpdate() {
   if (!a || keys.empty() || !a->isInState(state)) return;
   glm::vec3 p;
   glm::quat q;
-  sample(std::clamp(a->normalizedTime(), 0.f, 1.f), p, q);
+  sample(std::clamp(a->stateFraction(), 0.f, 1.f), p, q);  // a looping state: each pass
   transform().localPosition = p;
   transform().localRotation = q;
 }

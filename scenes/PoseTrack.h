@@ -2,8 +2,8 @@
 // Gives an animator's state a visible motion: while the animator is in `state`, the
 // object's local position and rotation follow `keys` by the state's normalized time (eased
 // between keys, held at the last key). The cut-scene camera's moves, the shark's leap, the
-// falling hero and the sinking boat are tracks. Several tracks on one object serve several
-// states.
+// falling hero and the sinking boat are tracks; a looping state plays its keys on every
+// pass. Several tracks on one object serve several states.
 #include <string>
 #include <vector>
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "engine/animator.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
-ENG_DEFINE_COMPONENT(PoseTrack) {}
 ENG_DEFINE_COMPONENT(FadeByState) {}
 ENG_DEFINE_COMPONENT(FollowTarget) {}
 ENG_DEFINE_COMPONENT(PlaceFrom) {}
@@ -20,49 +20,6 @@ void ShownWith::onEnable() {
 ENG_DEFINE_COMPONENT(MoveForward) { b.field("speed", &MoveForward::speed); }
 
 void MoveForward::update() { transform().translate(glm::vec3(0, 0, speed * eng::Time::deltaTime())); }
-
-namespace {
-float smooth(float x) { return x * x * (3.f - 2.f * x); }
-}  // namespace
-
-void PoseTrack::start() {
-  if (!animator) animator = getComponent<eng::Animator>();
-}
-
-void PoseTrack::apply(const std::vector<PoseKey>& keys, float t) {
-  eng::Transform& tr = transform();
-  if (keys.empty()) return;
-  if (t <= keys.front().t || keys.size() == 1) {
-    tr.localPosition = keys.front().position;
-    tr.setLocalEulerAngles(keys.front().euler);
-    return;
-  }
-  for (std::size_t i = 1; i < keys.size(); ++i) {
-    if (t > keys[i].t) continue;
-    const PoseKey& a = keys[i - 1];
-    const PoseKey& b = keys[i];
-    const float span = std::max(1e-4f, b.t - a.t);
-    const float k = smooth(std::clamp((t - a.t) / span, 0.f, 1.f));
-    tr.localPosition = a.position + (b.position - a.position) * k;
-    tr.localRotation = glm::slerp(eng::eulerToQuat(a.euler), eng::eulerToQuat(b.euler), k);
-    return;
-  }
-  tr.localPosition = keys.back().position;
-  tr.setLocalEulerAngles(keys.back().euler);
-}
-
-void PoseTrack::lateUpdate() {
-  eng::Animator* a = animator.get();
-  if (!a) return;
-  const std::string& now = a->currentStateName();
-  for (const PoseTrackState& s : states)
-    if (s.state == now) {
-      apply(s.keys, a->stateFraction());
-      return;
-    }
-  transform().localPosition = restPosition;
-  transform().setLocalEulerAngles(restEuler);
-}
 
 void FadeByState::lateUpdate() {
   eng::Animator* a = animator.get();

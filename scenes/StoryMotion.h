@@ -1,11 +1,9 @@
 #pragma once
-// Small motion pieces of the introduction's set: the animator gives the timing (state and
-// normalized time), these give the look. PoseTrack keys an object's local placement per
-// animator state; FadeByState drives a fade image's alpha; FollowTarget keeps an object at an
+// Small motion pieces of the introduction's set (the moves of its animator states are
+// PoseTracks): FadeByState drives a fade image's alpha by its animator's state; FollowTarget keeps an object at an
 // offset from another (a tracking camera, the sea sheet under the racing boat); PlaceFrom
 // puts an object where it should appear relative to another at the moment it is shown.
 #include <glm/vec3.hpp>
-#include <string>
 #include <vector>
 
 #include "engine/scene.h"
@@ -14,32 +12,6 @@ namespace eng {
 class Animator;
 class Image;
 }  // namespace eng
-
-struct PoseKey {
-  float t = 0.f;  // normalized time in the state (0..1 of one pass)
-  glm::vec3 position{0.f};
-  glm::vec3 euler{0.f};  // degrees
-};
-
-struct PoseTrackState {
-  std::string state;
-  std::vector<PoseKey> keys;  // by time; the pose eases between them
-};
-
-class PoseTrack : public eng::Component {
-  ENG_COMPONENT(PoseTrack)
- public:
-  eng::Ref<eng::Animator> animator;  // empty: the animator on this object
-  std::vector<PoseTrackState> states;
-  // States without a track hold the rest pose.
-  glm::vec3 restPosition{0.f}, restEuler{0.f};
-
-  void start() override;
-  void lateUpdate() override;
-
- private:
-  void apply(const std::vector<PoseKey>& keys, float t);
-};
 
 // Alpha of an image: states named "Cover..." go 0 -> 1, "Reveal..." 1 -> 0, others 0.
 class FadeByState : public eng::Component {

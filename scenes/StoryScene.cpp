@@ -21,6 +21,7 @@
 #include "menu/MainUI.h"
 #include "scenes/MenuStory.h"
 #include "scenes/Models.h"
+#include "scenes/PoseTrack.h"
 #include "scenes/Sounds.h"
 #include "scenes/StoryMotion.h"
 #include "scenes/UiKit.h"
@@ -38,7 +39,8 @@ using glm::vec3;
 
 namespace {
 
-constexpr float kModelScale = 5.f;            // play-size models to story size
+constexpr float kModelScale = 5.f;            // play-size boats and sharks to story size
+constexpr float kPersonScale = 3.8f;          // people a little smaller, so the boat holds four
 const vec3 kStoryOrigin(2600.f, 0.f, 0.f);    // far out from the menu's bay
 constexpr float kCameraDepth = 20.f;          // above the menu's cameras
 
@@ -204,22 +206,22 @@ GameObject* addPerson(GameObject* parent, const char* name, Pose pose, Color ves
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   auto* m = Models::addModel(o, "Model", person(pose, vest));
-  m->transform().localScale = vec3(kModelScale);
+  m->transform().localScale = vec3(kPersonScale);
   return o;
 }
 
 std::shared_ptr<eng::Mesh> pier() {
   eng::MeshBuilder b;
   const Color plank(0.55f, 0.38f, 0.22f), post(0.35f, 0.24f, 0.14f);
-  b.box(vec3(9.f, 0.5f, 80.f), at(vec3(0, 2.6f, -40.f)), plank);
-  for (float z = 0.f; z >= -80.f; z -= 10.f)
+  b.box(vec3(9.f, 0.5f, 100.f), at(vec3(0, 2.6f, -50.f)), plank);
+  for (float z = 0.f; z >= -100.f; z -= 10.f)
     for (float side : {-1.f, 1.f}) b.cylinder(0.45f, 6.f, 6, at(vec3(side * 4.f, -3.f, z)), post);
   return b.build("Pier");
 }
 
 std::shared_ptr<eng::Mesh> beach() {
   eng::MeshBuilder b;
-  b.box(vec3(420.f, 2.f, 70.f), at(vec3(0, -0.6f, 0)), Color(0.93f, 0.84f, 0.62f));
+  b.box(vec3(420.f, 2.f, 70.f), at(vec3(0, -0.6f, 0)), Color(0.84f, 0.72f, 0.5f));
   b.box(vec3(420.f, 2.f, 40.f), at(vec3(0, -0.2f, -45.f)), Color(0.36f, 0.62f, 0.3f));
   return b.build("StoryBeach");
 }
@@ -248,12 +250,17 @@ eng::Animator* addAnimator(GameObject* o, std::shared_ptr<const eng::AnimatorCon
   return a;
 }
 
+void addTrack(GameObject* o, eng::Animator* a, const char* state, std::vector<PoseKey> keys) {
+  auto* t = o->addComponent<PoseTrack>();
+  t->animator = a;
+  t->state = state;
+  t->keys = std::move(keys);
+}
+
 // A bob of the walking and running people.
 void addStride(GameObject* body, eng::Animator* a, float height, float lean) {
-  auto* pose = body->addComponent<PoseTrack>();
-  pose->animator = a;
-  pose->states.push_back(
-      {"Loop", {{0.f, vec3(0), vec3(lean, 0, 0)}, {0.5f, vec3(0, height, 0), vec3(lean, 0, 0)}, {1.f, vec3(0), vec3(lean, 0, 0)}}});
+  addTrack(body, a, "Loop",
+           {{0.f, vec3(0), vec3(lean, 0, 0)}, {0.5f, vec3(0, height, 0), vec3(lean, 0, 0)}, {1.f, vec3(0), vec3(lean, 0, 0)}});
 }
 
 GameObject* addWalker(GameObject* parent, const char* name, Color vest, vec3 position, float speed) {
@@ -375,13 +382,13 @@ struct StorySet {
 
 void buildShore(GameObject* set) {
   auto* island = Models::addModel(set, "StoryIsland", Models::island());
-  island->transform().localPosition = vec3(-60.f, 0.f, -190.f);
-  island->transform().localScale = vec3(15.f);
+  island->transform().localPosition = vec3(-70.f, 0.f, -270.f);
+  island->transform().localScale = vec3(4.5f);
   auto* sand = Models::addModel(set, "StoryBeach", beach());
-  sand->transform().localPosition = vec3(-40.f, 0.f, -115.f);
+  sand->transform().localPosition = vec3(-40.f, 0.f, -125.f);
   for (int i = 0; i < 7; ++i) {
     auto* palm = Models::addModel(set, "StoryPalm", Models::palm());
-    palm->transform().localPosition = vec3(-220.f + 70.f * i, 0.f, -150.f + 12.f * (i % 2));
+    palm->transform().localPosition = vec3(-220.f + 70.f * i, 0.5f, -160.f + 12.f * (i % 2));
     palm->transform().setLocalEulerAngles(vec3(0.f, 50.f * i, 0.f));
     palm->transform().localScale = vec3(4.f + (i % 3));
   }
@@ -397,17 +404,10 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
   body->transform().localScale = vec3(kModelScale);
   Models::addBoat(body);
   auto* boatAnimator = addAnimator(boat, boatController());
-  auto* shake = body->addComponent<PoseTrack>();
-  shake->animator = boatAnimator;
-  shake->restPosition = vec3(0.f);
-  shake->states.push_back({"Calm",
-                           {{0.f, vec3(0), vec3(0, 0, -1.5f)},
-                            {0.5f, vec3(0, 0.3f, 0), vec3(-1.f, 0, 1.5f)},
-                            {1.f, vec3(0), vec3(0, 0, -1.5f)}}});
-  shake->states.push_back({"Shaking",
-                           {{0.f, vec3(0), vec3(3.f, 0, -7.f)},
-                            {0.5f, vec3(0, -0.8f, 0), vec3(-4.f, 0, 7.f)},
-                            {1.f, vec3(0), vec3(3.f, 0, -7.f)}}});
+  addTrack(body, boatAnimator, "Calm",
+           {{0.f, vec3(0), vec3(0, 0, -1.5f)}, {0.5f, vec3(0, 0.3f, 0), vec3(-1.f, 0, 1.5f)}, {1.f, vec3(0), vec3(0, 0, -1.5f)}});
+  addTrack(body, boatAnimator, "Shaking",
+           {{0.f, vec3(0), vec3(3.f, 0, -7.f)}, {0.5f, vec3(0, -0.8f, 0), vec3(-4.f, 0, 7.f)}, {1.f, vec3(0), vec3(3.f, 0, -7.f)}});
 
   const float deck = 0.41f * kModelScale;
   Story* story = s.story;
@@ -431,9 +431,8 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
   addPerson(aboard, "Companion", Pose::Sit, Color(0.3f, 0.65f, 0.35f), vec3(-1.5f, deck, -6.5f), 90.f);
   auto* dummy = addPerson(aboard, "ManAtTheStern", Pose::Walk, Color(0.85f, 0.2f, 0.2f), vec3(3.f, deck, -8.f), 70.f);
   auto* fear = addAnimator(dummy, fearController());
-  auto* cower = dummy->child("Model")->addComponent<PoseTrack>();
-  cower->animator = fear;
-  cower->states.push_back({"Fear", {{0.f, vec3(0), vec3(-12.f, 0, 0)}, {0.5f, vec3(0, 0.4f, 0), vec3(-20.f, 0, 6.f)}, {1.f, vec3(0), vec3(-12.f, 0, 0)}}});
+  addTrack(dummy->child("Model"), fear, "Fear",
+           {{0.f, vec3(0), vec3(-12.f, 0, 0)}, {0.5f, vec3(0, 0.4f, 0), vec3(-20.f, 0, 6.f)}, {1.f, vec3(0), vec3(-12.f, 0, 0)}});
   s.dummyHero = dummy;
 
   // Where the shark strikes: beside the stern, where the man stands.
@@ -462,12 +461,10 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
     f->transform().localPosition = followAt[i];
     auto* pose = addSharkModel(f, Models::SharkKind::Blue, 0.3f);
     auto* swim = addAnimator(f, loop("Swim", 0.9f));
-    auto* bob = pose->addComponent<PoseTrack>();
-    bob->animator = swim;
-    bob->states.push_back({"Loop",
-                           {{0.f, vec3(0, -1.2f, 0), vec3(0, -5.f, 0)},
-                            {0.5f, vec3(0, -1.5f, 0), vec3(0, 5.f, 0)},
-                            {1.f, vec3(0, -1.2f, 0), vec3(0, -5.f, 0)}}});
+    addTrack(pose, swim, "Loop",
+             {{0.f, vec3(0, -1.2f, 0), vec3(0, -5.f, 0)},
+              {0.5f, vec3(0, -1.5f, 0), vec3(0, 5.f, 0)},
+              {1.f, vec3(0, -1.2f, 0), vec3(0, -5.f, 0)}});
     auto* fin = addEffect(f, "FinWater", eng::ParticleKind::Wake, vec3(0, 0, 4.f), 1.5f);
     fin->loop = true;
     fin->playOnAwake = true;
@@ -483,12 +480,12 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
   auto* attackShot = addCamera(boat, "StoryCamera4", vec3(-6.f, 16.f, -52.f), vec3(0, 2.f, 60.f), 50.f);
   story->storyCamera4 = attackShot;
   auto* shotAnimator = addAnimator(attackShot, attackShotController());
-  auto* swing = attackShot->addComponent<PoseTrack>();
-  swing->animator = shotAnimator;
   const vec3 followEuler = eng::quatToEuler(attackShot->transform().localRotation);
-  const vec3 sideEuler = eng::quatToEuler(eng::lookRotation(glm::normalize(vec3(14.f, 2.f, 10.f) - vec3(-24.f, 9.f, -30.f))));
-  swing->states.push_back({"Follow", {{0.f, vec3(-6.f, 16.f, -52.f), followEuler}}});
-  swing->states.push_back({"Attack", {{0.f, vec3(-6.f, 16.f, -52.f), followEuler}, {0.6f, vec3(-24.f, 9.f, -30.f), sideEuler}}});
+  const vec3 sideAt(40.f, 8.f, -14.f);
+  const vec3 sideEuler = eng::quatToEuler(eng::lookRotation(glm::normalize(vec3(6.f, 7.f, -2.f) - sideAt)));
+  addTrack(attackShot, shotAnimator, "Follow", {{0.f, vec3(-6.f, 16.f, -52.f), followEuler}});
+  addTrack(attackShot, shotAnimator, "Attack",
+           {{0.f, vec3(-6.f, 16.f, -52.f), followEuler}, {0.6f, sideAt, sideEuler}});
   sb->storyCamera = shotAnimator;
   story->storyCamera5 = addCamera(boat, "StoryCamera5", vec3(10.f, 22.f, -120.f), vec3(0, 0, 0.f), 50.f);
   (void)parts;
@@ -501,21 +498,19 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
   place->yaw = yaw;
   auto* pose = addSharkModel(shark, Models::SharkKind::Black, 0.55f);
   auto* animator = addAnimator(shark, sharkAttackController());
-  auto* motion = pose->addComponent<PoseTrack>();
-  motion->animator = animator;
-  motion->states.push_back({"Swim",
-                            {{0.f, vec3(0, -1.6f, 0), vec3(0, -4.f, 0)},
-                             {0.5f, vec3(0, -1.9f, 0), vec3(0, 4.f, 0)},
-                             {1.f, vec3(0, -1.6f, 0), vec3(0, -4.f, 0)}}});
+  addTrack(pose, animator, "Swim",
+           {{0.f, vec3(0, -1.6f, 0), vec3(0, -4.f, 0)},
+            {0.5f, vec3(0, -1.9f, 0), vec3(0, 4.f, 0)},
+            {1.f, vec3(0, -1.6f, 0), vec3(0, -4.f, 0)}});
   // Out of the water, over the rail beside the stern with the man in its jaws, and down.
-  motion->states.push_back({"Attack",
-                            {{0.f, vec3(0, -1.6f, 0), vec3(0)},
-                             {0.1f, vec3(0, 1.f, 8.f), vec3(-30.f, 0, 0)},
-                             {0.3f, vec3(0, 13.f, 30.f), vec3(-12.f, 0, 0)},
-                             {0.42f, vec3(0, 12.f, 44.f), vec3(12.f, 0, 8.f)},
-                             {0.62f, vec3(2.f, 2.f, 58.f), vec3(40.f, 0, 14.f)},
-                             {0.8f, vec3(3.f, -14.f, 64.f), vec3(60.f, 0, 14.f)},
-                             {1.f, vec3(3.f, -30.f, 66.f), vec3(70.f, 0, 14.f)}}});
+  addTrack(pose, animator, "Attack",
+           {{0.f, vec3(0, -1.6f, 0), vec3(0)},
+            {0.1f, vec3(0, 1.f, 8.f), vec3(-30.f, 0, 0)},
+            {0.3f, vec3(0, 13.f, 30.f), vec3(-12.f, 0, 0)},
+            {0.42f, vec3(0, 12.f, 44.f), vec3(12.f, 0, 8.f)},
+            {0.62f, vec3(2.f, 2.f, 58.f), vec3(40.f, 0, 14.f)},
+            {0.8f, vec3(3.f, -14.f, 64.f), vec3(60.f, 0, 14.f)},
+            {1.f, vec3(3.f, -30.f, 66.f), vec3(70.f, 0, 14.f)}});
 
   auto* shk = shark->addComponent<StoryBlackShark>();
   shk->target = s.target;
@@ -536,8 +531,8 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
   bloodFx->startSize *= 4.f;
   shk->eatingBlood = blood;
   for (int i = 0; i < 3; ++i) {
-    shk->jumpWaterSplash[i] = addEffect(shark, "JumpSplash", eng::ParticleKind::Splash, vec3(0, 0, 4.f + 6.f * i), 4.f);
-    shk->landWaterSplash[i] = addEffect(shark, "LandSplash", eng::ParticleKind::Splash, vec3(2.f, 0, 56.f + 4.f * i), 4.f);
+    shk->jumpWaterSplash[i] = addEffect(shark, "JumpSplash", eng::ParticleKind::Splash, vec3(0, 0, 4.f + 6.f * i), 2.5f);
+    shk->landWaterSplash[i] = addEffect(shark, "LandSplash", eng::ParticleKind::Splash, vec3(2.f, 0, 56.f + 4.f * i), 2.5f);
   }
   shk->bodyWater = addEffect(pose, "BodyWater", eng::ParticleKind::Splash, vec3(0), 1.f);
   shk->bodyWater->loop = true;
@@ -551,10 +546,10 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
 void buildRunningHero(StorySet& s) {
   Story* story = s.story;
   auto* hero = GameObject::create("RunningHero", s.set, false);
-  hero->transform().localPosition = vec3(-90.f, 0.4f, -108.f);
+  hero->transform().localPosition = vec3(-90.f, 0.4f, -118.f);
   hero->transform().setLocalEulerAngles(vec3(0.f, 90.f, 0.f));  // along the beach
   auto* model = Models::addModel(hero, "Model", person(Pose::Walk, Color(0.95f, 0.55f, 0.1f)));
-  model->transform().localScale = vec3(kModelScale);
+  model->transform().localScale = vec3(kPersonScale);
   auto* stride = addAnimator(hero, loop("Run", 0.42f));
   addStride(model, stride, 0.9f, 12.f);
   auto* run = hero->addComponent<HeroRunning>();
@@ -578,7 +573,7 @@ void buildRunningHero(StorySet& s) {
   auto* cam = addCamera(s.set, "StoryCamera6", vec3(0.f), vec3(0.f, 0.f, 1.f), 48.f);
   auto* follow = cam->addComponent<FollowTarget>();
   follow->target = hero;
-  follow->offset = vec3(-26.f, 9.f, 16.f);
+  follow->offset = vec3(-18.f, 6.5f, 13.f);
   follow->lookAtTarget = true;
   follow->lookOffset = vec3(6.f, 5.f, 0.f);
   story->storyCamera6 = cam;
@@ -604,7 +599,7 @@ void buildStoryCanvas(StorySet& s) {
   alpha->image = fadeImage;
   story->fadeInOutAnimator = fadeAnimator;
   story->skipButton = button(canvasObject, "SkipButton", kTopRight, vec2(-110.f, -36.f), vec2(180.f, 64.f),
-                             Color(0.1f, 0.1f, 0.12f, 0.75f), "SKIP  >>", nullptr, "Story.skipStory");
+                             Color(0.1f, 0.1f, 0.12f, 0.75f), "SKIP  >>", story->gameObject(), "Story.skipStory");
 }
 
 void buildSea(StorySet& s, const MenuStoryParts& parts) {
@@ -661,14 +656,14 @@ void buildStorySet(const MenuStoryParts& parts) {
   story->EnterHero3 = addWalker(s.set, "EnterHero3", Color(0.3f, 0.65f, 0.35f), vec3(-15.f, 2.85f, -82.f), 8.f);
   for (auto* h : {story->enterHero1.get(), story->EnterHero2.get(), story->EnterHero3.get()}) h->setActive(false);
 
-  story->storyCamera0 = addCamera(s.set, "StoryCamera0", vec3(-95.f, 30.f, -10.f), vec3(-8.f, 3.f, -40.f), 50.f, true);
-  story->storyCamera1 = addCamera(s.set, "StoryCamera1", vec3(-14.f, 12.f, -26.f), vec3(0.f, 3.f, 14.f), 55.f);
+  story->storyCamera0 = addCamera(s.set, "StoryCamera0", vec3(55.f, 18.f, 30.f), vec3(-14.f, 3.f, -45.f), 50.f, true);
+  story->storyCamera1 = addCamera(s.set, "StoryCamera1", vec3(-16.f, 9.f, -14.f), vec3(2.f, 3.f, 20.f), 55.f);
 
   // The two black sharks appear ahead of the boat: the first strikes, the second is late.
   auto* shark1 = GameObject::create("BlackShark1", s.set, false);
   buildBlackShark(s, shark1, vec3(34.f, 0.f, 170.f), 192.f);
   auto* shark2 = GameObject::create("BlackShark2", s.set, false);
-  buildBlackShark(s, shark2, vec3(-70.f, 0.f, 330.f), 165.f);
+  buildBlackShark(s, shark2, vec3(-40.f, 0.f, -150.f), 15.f);
   story->blackShark = shark1;
   story->blackShark2 = shark2;
 

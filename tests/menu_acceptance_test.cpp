@@ -32,11 +32,12 @@ class MenuRun : public ::testing::Test {
     datatest::SqlFile(dir_ / "data" / "Velmorra").exec(sql);
   }
 
-  // Runs a script from scene 0; the exit status, with the output kept for the failure message.
+  // Runs a script from scene 0 with the introduction already seen in this run, so the home
+  // screen shows at once; the exit status, with the output kept for the failure message.
   int run(const std::string& scriptText, const std::string& extra = {}) {
     const fs::path script = dir_ / "menu.script", out = dir_ / "out.txt";
     std::ofstream(script) << scriptText;
-    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 1 --script " +
+    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 1 --set Story=1 --script " +
                             script.string() + " --data-dir " + (dir_ / "data").string() + " " + extra + " >" +
                             out.string() + " 2>&1";
     const int raw = std::system(cmd.c_str());
