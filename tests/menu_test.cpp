@@ -23,13 +23,15 @@ namespace {
 
 class MenuScene : public datatest::DataFixture {
  protected:
-  // Builds the menu over the shipped database changed by `sql` and runs its first frames.
+  // Builds the menu over the shipped database changed by `sql` and runs its first frames,
+  // with the introduction already seen in this run so the home screen is up at once.
   // A case table may start it again: the old scene and connection go first.
   void start(const std::string& sql = {}) {
     eng::Engine::reset();
     ConnectDBTest::disconnect();
     eng::Platform::setOpenUrlEnabled(false);
     prepareWorking(sql);
+    eng::Settings::setInt("Story", 1);
     loadScene(0, 2);
   }
   static MainUI& ui() { return *MainUI::instance; }
