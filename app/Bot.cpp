@@ -81,12 +81,19 @@ float Bot::weaponRange() const {
   return scene == 2 ? 38.f : scene == 3 ? 48.f : 85.f;
 }
 
+// From the press of the fire control to the shot leaving: the rifle fires at once, the spear
+// and the bow at the release point of the hero's animation.
+float Bot::releaseDelay() const {
+  const int scene = eng::Settings::getInt("PLS", 1);
+  return scene == 2 ? 0.36f : scene == 3 ? 0.28f : 0.05f;
+}
+
 float Bot::weaponSpeed() const {
   const int scene = eng::Settings::getInt("PLS", 1);
   return scene == 2 ? 95.f : scene == 3 ? 120.f : 320.f;
 }
 
-bool Bot::chooseTarget(const eng::Camera& view, Seen& out) {
+bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
   static std::vector<eng::GameObject*> found;
   const glm::vec2 canvas = eng::UI::canvasSize();
   bool any = false;
@@ -95,7 +102,7 @@ bool Bot::chooseTarget(const eng::Camera& view, Seen& out) {
     eng::World::get().findAllWithTag(tag, found);
     for (eng::GameObject* s : found) {
       const glm::vec3 p = view.worldToScreenPoint(s->transform().position());
-      if (p.z <= 1.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
+      if (p.z < nearest || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
       if (!any || p.z < out.distance) {
         out = {s, glm::vec2(p.x, p.y), p.z};
         any = true;
@@ -137,8 +144,10 @@ void Bot::decide() {
   const eng::Camera* view = viewCamera();
   if (!view) return;
   const bool sniper = shown("BoatHide/BoatIconButton") && shown("BoatHide/FireButton");
+  // From the boat camera, 13 m behind the hero, a shark nearer than about 30 m is beside or
+  // under the boat: the hero goes for one further out.
   Seen target;
-  const bool seen = chooseTarget(*view, target);
+  const bool seen = chooseTarget(*view, sniper ? 12.f : 30.f, target);
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: " + std::string(sniper ? "sniper" : "boat") + (seen ? " sees a shark at " +
                     std::to_string(static_cast<int>(target.distance)) + " m, screen " +
@@ -146,7 +155,9 @@ void Bot::decide() {
                     std::to_string(static_cast<int>(target.screen.y)) : " sees no shark"));
   if (!sniper) {
     zoomSteps_ = 0;
-    if (seen && target.distance < weaponRange() && shown("BoatHide/SniperButton")) {
+    // The sniper view looks where the boat points: aim once the shark is ahead and in range.
+    const bool ahead = std::fabs(target.screen.x - 640.f) < 220.f;
+    if (seen && ahead && target.distance < weaponRange() + 12.f && shown("BoatHide/SniperButton")) {
       tap(control("BoatHide/SniperButton"));
       waitDecisions_ = 2;  // the ready animation
       return;
@@ -168,38 +179,49 @@ void Bot::decide() {
 
 void Bot::aim(const eng::Camera& view) {
   Seen t;
-  if (!chooseTarget(view, t)) return;
+  if (!chooseTarget(view, 12.f, t)) return;
   const double now = eng::Time::realtimeSinceStartup();
-  // How the shark moves on the screen, for the lead; and what the last drag did to the view.
+  const glm::vec3 at = t.shark->transform().position();
+  // Where the shark is heading and how fast, from where it was at the last look; and what
+  // the last drag did to the view.
   if (t.shark == lastShark_ && now > lastSeenAt_) {
-    const glm::vec2 moved = t.screen - lastScreen_;
+    velocity_ = (at - lastWorld_) / static_cast<float>(now - lastSeenAt_);
     if (measuring_) {
+      const glm::vec2 moved = t.screen - lastScreen_;
       const float want = glm::length(expected_);
       const float got = glm::dot(-moved, expected_) / std::max(want, 1e-3f);
-      if (want > 30.f && got > 5.f) gain_ = std::clamp(gain_ * std::sqrt(want / got), 0.3f, 4.f);
-    } else {
-      screenVelocity_ = moved / static_cast<float>(now - lastSeenAt_);
+      if (want > 30.f && got > 5.f) gain_ = std::clamp(gain_ * std::sqrt(want / got), 0.7f, 2.f);
     }
   } else {
-    screenVelocity_ = glm::vec2(0.f);
+    velocity_ = glm::vec3(0.f);
   }
   measuring_ = false;
   lastShark_ = t.shark;
   lastScreen_ = t.screen;
+  lastWorld_ = at;
   lastSeenAt_ = now;
 
+  // Aim where the shark will be when the shot arrives; a drag aims ahead of that by the time
+  // the drag and the next look take, as a hunter swings with a moving target.
   const float flight = t.distance / weaponSpeed();
   const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
-  const glm::vec2 wanted = t.screen + screenVelocity_ * flight - centre;
+  const glm::vec3 lead = view.worldToScreenPoint(at + velocity_ * (flight + releaseDelay()));
+  const glm::vec3 swing =
+      view.worldToScreenPoint(at + velocity_ * (flight + releaseDelay() + reactionSeconds + 0.15f));
+  const glm::vec2 wanted = glm::vec2(lead.x, lead.y) - centre;
   const float fov = view.fieldOfView;
   // How big the shark looks: about 2.5 m long and half a metre high on the screen.
   const float pxPerMetre = centre.y / std::tan(glm::radians(fov) * 0.5f) / std::max(t.distance, 1.f);
   // On target when the crosshair sits on the body: its length gives room sideways, its height
   // little up and down.
-  const float tolX = std::max(4.f, 0.7f * pxPerMetre), tolY = std::max(3.f, 0.3f * pxPerMetre);
+  const float tolX = std::max(4.f, 0.6f * pxPerMetre), tolY = std::max(3.f, 0.3f * pxPerMetre);
+  if (eng::Log::enabled(eng::LogLevel::Debug))
+    eng::Log::debug("autoplay: aim off by " + std::to_string(static_cast<int>(wanted.x)) + "," +
+                    std::to_string(static_cast<int>(wanted.y)) + " gain " + std::to_string(gain_) + " fov " +
+                    std::to_string(static_cast<int>(fov)));
   if (std::fabs(wanted.x) <= tolX && std::fabs(wanted.y) <= tolY) {
     // On target. Far sharks get the scope first, then two notches of the knob.
-    if (zoomSteps_ == 0 && t.distance > 35.f && shown("ZoomControls/ZoomButton")) {
+    if (zoomSteps_ == 0 && t.distance > 0.5f * weaponRange() + 20.f && shown("ZoomControls/ZoomButton")) {
       tap(control("ZoomControls/ZoomButton"));
       zoomSteps_ = 1;
       return;
@@ -214,7 +236,7 @@ void Bot::aim(const eng::Camera& view) {
     return;
   }
   // Drag the view onto the shark: a drag to the right turns right, up turns up.
-  glm::vec2 by = wanted * gain_;
+  glm::vec2 by = (glm::vec2(swing.x, swing.y) - centre) * gain_;
   const float len = glm::length(by);
   if (len > 400.f) by *= 400.f / len;
   if (len < 6.f && len > 1e-3f) by *= 6.f / len;  // a finger cannot drag less

@@ -40,8 +40,8 @@ class Bot {
   };
 
  protected:
-  // The shark to go for among those in view: the nearest one.
-  virtual bool chooseTarget(const eng::Camera& view, Seen& out);
+  // The shark to go for among those in view at `nearest` metres or more: the nearest one.
+  virtual bool chooseTarget(const eng::Camera& view, float nearest, Seen& out);
   // Boat view: turn the boat towards the seen shark, or look round when none is seen.
   virtual void steer(const Seen* target);
 
@@ -60,6 +60,7 @@ class Bot {
   static const eng::Camera* viewCamera();
   float weaponRange() const;
   float weaponSpeed() const;
+  float releaseDelay() const;
 
   std::deque<Event> gesture_;
   double lastDecision_ = -1.0;
@@ -71,7 +72,8 @@ class Bot {
   glm::vec2 lastScreen_{0.f};
   eng::GameObject* lastShark_ = nullptr;
   double lastSeenAt_ = 0.0;
-  glm::vec2 screenVelocity_{0.f};
+  glm::vec3 lastWorld_{0.f};
+  glm::vec3 velocity_{0.f};
   int zoomSteps_ = 0;
   int waitDecisions_ = 0;
 };
