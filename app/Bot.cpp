@@ -169,6 +169,7 @@ void Bot::decide() {
     --waitDecisions_;
     return;
   }
+  if (eng::Time::realtimeSinceStartup() < holdUntil_) return;
   if (!seen || target.distance > weaponRange() * 1.4f) {
     // Nothing within reach in the scope: back to the boat.
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
@@ -232,7 +233,10 @@ void Bot::aim(const eng::Camera& view) {
       zoomSteps_ = 2;
       return;
     }
-    if (shown("BoatHide/FireButton")) tap(control("BoatHide/FireButton"));
+    if (shown("BoatHide/FireButton")) {
+      tap(control("BoatHide/FireButton"));
+      holdUntil_ = now + releaseDelay() + 0.3;  // keep still until the shot is away
+    }
     return;
   }
   // Drag the view onto the shark: a drag to the right turns right, up turns up.

@@ -76,4 +76,5 @@ class Bot {
   glm::vec3 velocity_{0.f};
   int zoomSteps_ = 0;
   int waitDecisions_ = 0;
+  double holdUntil_ = 0.0;
 };
