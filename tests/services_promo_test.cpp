@@ -268,6 +268,7 @@ TEST_F(Promotion, TheMenuExitPanelShowsTheGamesWithTheServerUpAndFromTheCacheWit
   prepareWorking();
   auto shownGames = [&] {
     eng::Engine::reset();
+    eng::Settings::setInt("Story", 1);  // the introduction has played: the home screen is up
     loadScene(0, 2);
     eng::Input::injectBackKey();  // the home screen's back key opens the exit panel
     eng::Engine::frames(1);

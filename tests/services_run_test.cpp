@@ -94,7 +94,7 @@ expect query "SELECT TotalCoins FROM Store" == 150
 
 TEST_F(ServicesRun, AMenuCoinVideoWatchedToTheEndAddsFiftyCoinsInTheDatabase) {
   std::string out;
-  EXPECT_EQ(run("--scene 0", kMenuCoins, out), 0) << out;
+  EXPECT_EQ(run("--scene 0 --set Story=1", kMenuCoins, out), 0) << out;
 }
 
 }  // namespace

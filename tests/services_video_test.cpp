@@ -356,6 +356,7 @@ class MenuVideo : public datatest::DataFixture {
   void startMenu() {
     eng::Platform::setOpenUrlEnabled(false);
     prepareWorking("UPDATE Store SET TotalCoins=100, TotalDiamonds=2");
+    eng::Settings::setInt("Story", 1);  // the introduction has played: the home screen is up
     loadScene(0, 2);
   }
   static RewardCoinsGems& rewards() { return *RewardCoinsGems::instance; }
