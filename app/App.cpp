@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "app/ControlList.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -99,6 +101,8 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_option("--log-level", o.logLevel, "error, warn, info or debug");
   auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "(window) write a PNG after the last frame");
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the game");
+  cli.add_flag("--list-controls", o.listControls,
+               "after the first frame, print each active control: path, label, bound operation");
   const auto usage = [&](const std::string& text) {
     message = "sharkhunt: " + text + "\n";
     return 2;
@@ -195,6 +199,13 @@ int runSharkHunt(int argc, char** argv) {
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);
+  // The list needs the scene's start steps: the first frame runs here, then the run goes on.
+  long long framesRun = 0;
+  if (o.listControls) {
+    eng::Engine::frame();
+    framesRun = 1;
+    writeControlList(std::cout);
+  }
 
   int code = 0;
   if (!script.empty()) {
@@ -220,11 +231,13 @@ int runSharkHunt(int argc, char** argv) {
         }
         if (after > 0) --after;
       }
-      if (!bot.finished()) eng::Log::info("autoplay: the level did not end in " + std::to_string(i) + " frames");
+      if (!bot.finished())
+        eng::Log::info("autoplay: the level did not end in " + std::to_string(i) + " frames");
       frames = 0;
     }
     // A headless run needs an end; a scripted run ends with its script (plus --frames).
     if (frames < 0 && (o.headless || !script.empty())) frames = script.empty() ? 600 : 0;
+    if (script.empty() && frames > 0) frames = std::max(0LL, frames - framesRun);
     for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i)
       eng::Engine::frame();
   }

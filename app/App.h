@@ -31,6 +31,7 @@ struct Options {
   eng::LogLevel level = eng::LogLevel::Info;
   std::string screenshot;
   bool autoplay = false;
+  bool listControls = false;  // print the controls after the first frame
 };
 
 // Parses and checks the command line. -1 when the run may go on; otherwise the exit status

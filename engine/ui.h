@@ -197,6 +197,7 @@ class Button : public Component {
   // after the bindings, each guarded.
   void addListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
   void removeAllListeners() { listeners_.clear(); }
+  bool hasListeners() const { return !listeners_.empty(); }
 
   // Runs the bindings and listeners as a tap does (when interactable and enabled). True if
   // it ran.

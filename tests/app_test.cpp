@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,40 @@ TEST_F(AppRun, AScriptWithABadLineChangesNothingBeforeItStops) {
   EXPECT_NE(r.output.find("line 3: usage: frames N"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(dir_ / "data" / "Velmorra")) << "no scene was loaded, nothing was stored";
   EXPECT_EQ(slurp(dir_ / "data" / "settings.txt").find("Probe"), std::string::npos);
+}
+
+// --list-controls prints each control that is up after the first frame, with a path that the
+// script's tap takes; controls that are not up (the fire control before the sniper view,
+// the pause panel's) are not listed.
+TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
+  Outcome r =
+      run("--headless --scene 1 --set PLS=1 --set Help=1 --frames 1 --list-controls --log-level error "
+          "--data-dir " +
+          data());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> lines;
+  std::istringstream in(r.output);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  auto listed = [&](const std::string& start) {
+    for (const std::string& l : lines)
+      if (l.rfind(start, 0) == 0) return l;
+    return std::string();
+  };
+  const std::string startLine = listed("GameplayRoot/HudCanvas/TargetPopUp/StartButton\t");
+  EXPECT_EQ(startLine, "GameplayRoot/HudCanvas/TargetPopUp/StartButton\tSTART\tTarget.gameStart") << r.output;
+  EXPECT_EQ(listed("GameplayRoot/HudCanvas/PauseButton\t"),
+            "GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked");
+  for (const char* hidden : {"FireButton", "ResumeButton", "ContinueButton", "NextButton"})
+    for (const std::string& l : lines) EXPECT_EQ(l.find(hidden), std::string::npos) << l;
+  for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;
+
+  // The listed path is one the script taps.
+  fs::path s =
+      script("start.txt",
+             "tap GameplayRoot/HudCanvas/TargetPopUp/StartButton\nexpect GameManager.gamePaused == false\n");
+  Outcome tapped = run("--headless --scene 1 --set PLS=1 --set Help=1 --script " + s.string() +
+                       " --data-dir " + data("d2"));
+  EXPECT_EQ(tapped.status, 0) << tapped.output;
 }
 
 }  // namespace
