@@ -30,6 +30,7 @@
 #include "scenes/Sounds.h"
 #include "scenes/StorePanel.h"
 #include "scenes/UiKit.h"
+#include "sharks/StartSharkMoving.h"
 
 // The menu scene (build index 0): the bay behind the panels, the home screen, the world
 // selection, the level grid, the item store, the reward panels and notices, the exit
@@ -134,6 +135,42 @@ void addControllers(Menu& m) {
   m.ui->sharkSource = shark;
   m.ui->sharkRoar = Sounds::roar();
   m.ui->gameAudioSources = {ui, shark};
+}
+
+// The shark in the bay swims, turns and jumps on its own behind the panels.
+void addSceneryShark(const EnvironmentScenery& bay) {
+  GameObject* shark = bay.root ? bay.root->child("BackdropShark") : nullptr;
+  if (!shark) {
+    eng::Log::warn("menu: the bay has no shark to set swimming");
+    return;
+  }
+  static const std::shared_ptr<const eng::AnimatorController> animation = [] {
+    auto ctl = std::make_shared<eng::AnimatorController>();
+    ctl->name = "SceneryShark";
+    ctl->addInt("State").addBool("JUMP");
+    ctl->addState("Swim", 1.2f, true).addState("Jump", 1.6f).addState("Dying", 2.5f);
+    ctl->addTransition("Swim", "Jump").whenBool("JUMP", true);
+    ctl->addTransition("Jump", "Swim").whenBool("JUMP", false);
+    ctl->addAnyStateTransition("Dying").whenInt("State", eng::AnimatorConditionMode::Equals, 6);
+    ctl->addEvent("Jump", 0.2f, "StartSharkMoving.playJumpWaterSplash");
+    ctl->addEvent("Jump", 0.5f, "StartSharkMoving.stopJumpWaterSplash");
+    ctl->addEvent("Jump", 0.85f, "StartSharkMoving.playLandingWaterSplash");
+    return ctl;
+  }();
+  shark->tag = "Shark";  // its turns need the tag; no shot looks for a scenery shark
+  shark->addComponent<eng::Animator>()->setController(animation);
+  auto* swim = shark->addComponent<StartSharkMoving>();
+  // Slow and turning wide, so it stays a while in the bay the menu looks at.
+  swim->minMoveSpeed = 1.2f;
+  swim->maxMoveSpeed = 2.f;
+  swim->rotateSpeed = 24.f;
+  swim->waterSplashPrefab = [](GameObject* parent) {
+    auto* o = GameObject::create("JumpSplash", parent);
+    auto* splash =
+        GameObject::create("Splash", o)->addComponent<eng::ParticleSystem>(eng::ParticleKind::Splash);
+    splash->burstCount = 40;
+    return o;
+  };
 }
 
 void addCameras(Menu& m, const EnvironmentScenery& bay) {
@@ -587,6 +624,7 @@ void buildMenuScene() {
   const EnvironmentScenery bay = buildMenuBackdrop();
   addControllers(m);
   addCameras(m, bay);
+  addSceneryShark(bay);
   m.canvas = GameObject::create("MenuCanvas", m.root);
   m.canvas->addComponent<eng::Canvas>();
   m.canvas->addComponent<eng::RectTransform>()->stretch();

@@ -2,6 +2,7 @@
 // built headless over a fresh copy of the shipped database.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "data/UIDatabase.h"
@@ -17,6 +18,7 @@
 #include "menu/Store.h"
 #include "menu/UILevel.h"
 #include "services/RewardVideoAds.h"
+#include "sharks/StartSharkMoving.h"
 #include "tests/data_support.h"
 
 namespace {
@@ -629,6 +631,35 @@ TEST_F(MenuScene, AnAddressThatCannotBeOpenedShowsANotice) {
   mail->GiveStar();
   EXPECT_FALSE(shown(mail->openFailedNotice));
   EXPECT_EQ(eng::Platform::lastOpenedUrl(), "market://details?id=com.velmorra.sharkhunt");
+}
+
+// --- the bay's scenery shark ----------------------------------------------------------------
+
+TEST_F(MenuScene, TheScenerySharkSwimsWithoutAHeroAndKeepsItsLoopAfterDying) {
+  start();
+  eng::GameObject* shark = anyObject("BackdropShark");
+  auto* swim = shark->getComponent<StartSharkMoving>();
+  ASSERT_NE(swim, nullptr);
+  auto* marker = eng::GameObject::create("Marker", shark);
+  swim->helpObject = marker;
+  const glm::vec3 from = shark->transform().position();
+  frames(60);
+  EXPECT_GT(glm::distance(shark->transform().position(), from), 0.5f) << "it swims";
+  EXPECT_GE(swim->moveSpeed(), swim->minMoveSpeed);
+  EXPECT_LE(swim->moveSpeed(), swim->maxMoveSpeed);
+  EXPECT_TRUE(marker->activeSelf()) << "no help-marker step while it lives";
+  EXPECT_FALSE(swim->boat);
+
+  swim->sharkDie();
+  EXPECT_FALSE(marker->activeSelf());
+  const glm::vec3 at = shark->transform().position();
+  const long long steps = swim->loopSteps;
+  frames(120);  // two seconds: no motion yet, the loop still wakes every frame
+  EXPECT_EQ(swim->loopSteps, steps + 120);
+  EXPECT_FLOAT_EQ(glm::distance(shark->transform().position(), at), 0.f);
+  eng::Ref<eng::GameObject> ref = shark;
+  frames(60 * 25);  // sinks after 5 s at 4 units a second, gone below -70
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace
