@@ -267,7 +267,7 @@ void buildSettings(Menu& m) {
 
 void buildWorldSelection(Menu& m) {
   m.selection = fullScreen(m.canvas, "SceneSelection");
-  shadowedLabel(m.selection, "Heading", kTop, {0.f, -132.f}, {900.f, 70.f}, "CHOOSE YOUR WORLD", 52);
+  shadowedLabel(m.selection, "Heading", kTop, {0.f, -132.f}, {760.f, 70.f}, "CHOOSE YOUR WORLD", 52);
   backButton(m, m.selection);
 
   const int prices[3][2] = {{0, 0},
@@ -316,7 +316,7 @@ void buildWorldSelection(Menu& m) {
 void buildLevelSelection(Menu& m) {
   m.levelPanel = fullScreen(m.canvas, "LevelSelection");
   auto* levels = m.levelPanel->addComponent<UILevel>();
-  m.levelHeading = shadowedLabel(m.levelPanel, "Heading", kTop, {0.f, -64.f}, {900.f, 80.f}, "WORLD 1", 56);
+  m.levelHeading = shadowedLabel(m.levelPanel, "Heading", kTop, {0.f, -64.f}, {800.f, 80.f}, "WORLD 1", 56);
   m.levelHeadingShadow = m.levelPanel->child("HeadingShadow")->getComponent<eng::Text>();
   backButton(m, m.levelPanel);
 
