@@ -1,15 +1,11 @@
 #include "services/CrossPromotionAds.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "engine/background.h"
 #include "engine/bundle.h"
 #include "engine/json.h"
@@ -111,38 +107,13 @@ bool readFile(const std::string& path, std::size_t maxBytes, std::string& out, s
   return true;
 }
 
-// Replaces `path` by `bytes` atomically (temporary file, flush, rename); the directory is made
-// when missing. Empty on success, else why not. Runs on the background thread.
+// Replaces `path` by `bytes` atomically; empty on success, else why not. Runs on the
+// background thread.
 std::string writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) return "cannot make " + fs::path(path).parent_path().string() + ": " + ec.message();
-  const std::string tmp = path + ".part";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string why = "cannot write " + tmp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return why;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string why = "cannot flush " + tmp + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = "cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  return {};
+  std::string error;
+  eng::AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         error);
+  return error;
 }
 
 // Marks a download as under way for the life of the sequence that makes it, however it ends.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "engine/bundle.h"
 #include "engine/input.h"
 #include "engine/json.h"
@@ -202,13 +203,23 @@ TEST_F(Promotion, EveryServerFaultLeavesTheCacheIntactAndTheFramesRunning) {
     ASSERT_FALSE(cached.is_discarded());
     EXPECT_EQ(cached["Version"], c.list == Fault::None ? c.version : 1);
     EXPECT_EQ(server.bundleRequests, c.bundle == Fault::None ? 0 : 1);
-    EXPECT_FALSE(fs::exists(listFile().string() + ".part"));
-    EXPECT_FALSE(fs::exists(bundleFile().string() + ".part"));
+    EXPECT_FALSE(fs::exists(eng::AtomicFile::tempPathOf(listFile().string())));
+    EXPECT_FALSE(fs::exists(eng::AtomicFile::tempPathOf(bundleFile().string())));
     // Back to the primed state for the next case.
     server.listFault = server.bundleFault = Fault::None;
     server.list = listJson(1, kGames);
     std::ofstream(listFile(), std::ios::binary | std::ios::trunc) << server.list;
   }
+}
+
+TEST_F(Promotion, ACacheThatCannotBeWrittenIsLoggedAndTheVersionStays) {
+  fs::create_directories(bundleFile());  // a directory where the bundle file goes
+  newRun();
+  eng::LogCapture log;
+  openAndSettle();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));  // shown from the download
+  EXPECT_TRUE(log.contains("IOException while AssetBundle Write: "));
+  EXPECT_EQ(eng::Settings::getInt("JsonVersionOnDevice"), 0);
 }
 
 TEST_F(Promotion, HostilePackageNamesGetNoButtonAndNeverReachTheStorePageOpener) {
