@@ -5,6 +5,8 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/messaging.h"
+#include "engine/notifications.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/render.h"
@@ -12,6 +14,7 @@
 #include "engine/scenes.h"
 #include "engine/sequence.h"
 #include "engine/settings.h"
+#include "engine/social.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
@@ -44,6 +47,9 @@ constexpr Subsystem table[] = {
     // Outside services: the desktop video ticks on its own object; only their resets here.
     {"ads", FramePhase::End, FrameClock::Unscaled, nullptr, MobileAds::reset},
     {"android bridge", FramePhase::End, FrameClock::Unscaled, nullptr, AndroidBridge::reset},
+    {"notifications", FramePhase::End, FrameClock::Unscaled, nullptr, Notifications::reset},
+    {"messaging", FramePhase::End, FrameClock::Unscaled, nullptr, Messaging::reset},
+    {"social", FramePhase::End, FrameClock::Unscaled, nullptr, Social::reset},
 };
 
 void runPhase(FramePhase phase) {

@@ -3,6 +3,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "scenes/UiKit.h"
+#include "services/FacebookAndTwitter.h"
 #include "services/ShowCrossPromoGames.h"
 
 using eng::GameObject;
@@ -33,4 +34,13 @@ void addPromotion(GameObject* panel) {
   show->PrototypeButton = promotionButton;
   show->PrototypeContent = content;
   show->PrototypeLoading = loading;
+}
+
+void addSocialPages(GameObject* panel) {
+  panel->addComponent<FacebookAndTwitter>();
+  GameObject* box = panel->child("Box");
+  button(box, "TwitterButton", kBottomLeft, {130.f, 64.f}, {200.f, 72.f}, kBlue, "TWITTER", panel,
+         "FacebookAndTwitter.Twitter");
+  button(box, "FacebookButton", kBottomRight, {-130.f, 64.f}, {200.f, 72.f}, kBlue, "FACEBOOK", panel,
+         "FacebookAndTwitter.FacebookLike");
 }

@@ -117,7 +117,7 @@ void addControllers(Menu& m) {
   m.db = m.dbObject->addComponent<UIDatabase>();
   m.rewardsObject = GameObject::create("RewardCoinsGems", m.root);
   m.rewards = m.rewardsObject->addComponent<RewardCoinsGems>();
-  addServices();
+  addServices(true);
 
   auto* audio = GameObject::create("MenuAudio", m.root);
   auto source = [audio](const char* name) {
@@ -572,6 +572,7 @@ void buildExitAndInfo(Menu& m) {
   alsoHides(close, info);
   alsoShows(close, m.home);
   m.ui->InformationPanel = info;
+  addSocialPages(info);
   auto* help = m.homeButtons->child("InfoButton");
   alsoHides(help, m.home);
   alsoShows(help, info);
