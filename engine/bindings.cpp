@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "engine/log.h"
@@ -90,11 +91,12 @@ bool parseText(const std::string& s, double& out) {
   char* end = nullptr;
   errno = 0;
   out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && errno == 0;
+  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
 }
 bool parseText(const std::string& s, float& out) {
   double d;
-  if (!parseText(s, d)) return false;
+  // Range-checked before the cast: a double beyond float's range has no float to become.
+  if (!parseText(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(d);
   return true;
 }

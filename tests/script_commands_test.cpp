@@ -87,4 +87,15 @@ TEST_F(ScriptCommands, AQueryReadsTheDatabaseTheGameHasOpen) {
   EXPECT_EQ(r.exitCode, 3) << r.message;
 }
 
+TEST_F(ScriptCommands, NumbersAFieldCannotHoldAreRefusedAndLeaveItAsItWas) {
+  eng::Settings::setInt("PLS", 1);
+  loadScene(1);
+  ASSERT_EQ(runText("set GameManager.levelTime 1234.5\n").exitCode, 0);
+  for (const char* value : {"1e300", "-1e39", "nan", "inf"}) {
+    ScriptResult r = runText(std::string("set GameManager.levelTime ") + value + "\n");
+    EXPECT_EQ(r.exitCode, 3) << value << ": " << r.message;
+    EXPECT_EQ(runText("expect GameManager.levelTime == 1234.5\n").exitCode, 0) << value;
+  }
+}
+
 }  // namespace
