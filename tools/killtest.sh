@@ -45,6 +45,7 @@ items=(Gun Time Boat Arrow Spear)
 earned=5
 
 midRun=0
+midWrite=0
 window=0  # how long a whole run takes, in ms: kills fall anywhere in it
 for k in $(seq 0 "$kills"); do
   # Between runs, untouched by kills: every run plays the world from level 1 (so runs are
@@ -86,6 +87,8 @@ for k in $(seq 0 "$kills"); do
     sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     if kill -9 "$pid" 2>/dev/null; then midRun=$((midRun + 1)); fi
     wait "$pid" 2>/dev/null
+    # A journal left behind: the kill fell inside a write, which the next start rolls back.
+    [ -s "$db-journal" ] && midWrite=$((midWrite + 1))
   fi
 
   # The next start recovers the file; then the checks.
@@ -110,6 +113,6 @@ for k in $(seq 0 "$kills"); do
   [ "$raised" -ge "$upgrades" ] && [ "$raised" -le $((upgrades + 1)) ] ||
     fail "$upgrades upgrades were stored, the item levels rose by $raised"
 done
-echo "killtest: $kills kills ($midRun in the middle of a run of ${window} ms), seed $seed: 0 lost or half-stored writes, database and settings sound after every kill"
+echo "killtest: $kills kills ($midRun in the middle of a run of ${window} ms, $midWrite inside a write), seed $seed: 0 lost or half-stored writes, database and settings sound after every kill"
 [ -z "${KILL_DIR:-}" ] && rm -rf "$work"
 exit 0
