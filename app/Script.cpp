@@ -445,30 +445,22 @@ ScriptResult cmdSetting(const ScriptLine& l) {
 // expect WHAT OP VALUE, where WHAT is Component.field, "setting KEY", "scene" or
 // "query SQL": each form has its own length and usage line.
 ScriptResult cmdExpect(const ScriptLine& l) {
+  // The form's length and OP were checked with the line (validExpect).
   const auto& w = l.words;
   std::string left, what, err;
   std::size_t opAt = 2;
-  auto wants = [&](std::size_t n, const char* form) -> bool {
-    if (w.size() == n) return true;
-    err = std::string("usage: ") + form;
-    return false;
-  };
   if (w[1] == "setting") {
-    if (!wants(5, "expect setting KEY OP VALUE")) return fail(2, l, err);
     what = "setting " + w[2];
     left = eng::Settings::hasKey(w[2]) ? std::to_string(eng::Settings::getInt(w[2])) : "absent";
     opAt = 3;
   } else if (w[1] == "scene") {
-    if (!wants(4, "expect scene OP INDEX")) return fail(2, l, err);
     what = "scene";
     left = std::to_string(eng::SceneManager::activeIndex());
   } else if (w[1] == "query") {
-    if (!wants(5, "expect query \"SELECT ...\" OP VALUE")) return fail(2, l, err);
     what = "query " + w[2];
     if (!queryGameDatabase(w[2], left, err)) return fail(3, l, err);
     opAt = 3;
   } else {
-    if (!wants(4, "expect Component.field OP VALUE")) return fail(2, l, err);
     what = w[1];
     if (!readField(w[1], left, err)) return fail(3, l, err);
   }
@@ -537,11 +529,10 @@ const ScriptCommand* findScriptCommand(const std::string& name) {
 ScriptResult runScript(const std::vector<ScriptLine>& lines) {
   for (const ScriptLine& l : lines) {
     if (eng::Engine::quitRequested()) break;
-    const ScriptCommand* c = findScriptCommand(l.words[0]);
-    if (!c) return fail(2, l, "unknown command '" + l.words[0] + "'");
-    const std::size_t args = l.words.size() - 1;
-    if (args < c->minArgs || args > c->maxArgs) return usage(l);
-    ScriptResult r = c->run(l);
+    // Lines from parseScript fit already; any others are checked the same way here.
+    std::string err;
+    if (!checkLine(l, err)) return fail(2, l, err);
+    ScriptResult r = findScriptCommand(l.words[0])->run(l);
     if (r.exitCode != 0) return r;
   }
   return {};
