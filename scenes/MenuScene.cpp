@@ -225,8 +225,8 @@ void buildHome(Menu& m) {
 
 // The settings panel slides in from the right edge.
 void buildSettings(Menu& m) {
-  auto* panel = plate(m.canvas, "SettingsPanel", kRight, {260.f, -10.f}, {360.f, 400.f}, kNavy);
-  label(panel, "Heading", kTop, {0.f, -44.f}, {320.f, 56.f}, "SETTINGS", 40, kGold, true);
+  auto* panel = plate(m.canvas, "SettingsPanel", kRight, {260.f, -40.f}, {360.f, 340.f}, kNavy);
+  label(panel, "Heading", kTop, {0.f, -38.f}, {320.f, 48.f}, "SETTINGS", 38, kGold, true);
   auto ctl = std::make_shared<eng::AnimatorController>();
   ctl->name = "Settings";
   ctl->addBool("Open").addState("Closed", 0.3f).addState("Opened", 0.3f);
@@ -237,8 +237,8 @@ void buildSettings(Menu& m) {
   auto* slide = panel->addComponent<PanelSlide>();
   slide->animator = animator;
   slide->shownState = "Opened";
-  slide->hiddenPosition = {260.f, -10.f};
-  slide->shownPosition = {-200.f, -10.f};
+  slide->hiddenPosition = {260.f, -40.f};
+  slide->shownPosition = {-200.f, -40.f};
   m.ui->settingAnimator = animator;
 
   struct Switch {
@@ -253,13 +253,13 @@ void buildSettings(Menu& m) {
       {"MusicButton", "MUSIC", "MainUI.MusicButtonClicked", noteIcon(), &MainUI::musicButtonImage},
   };
   for (int i = 0; i < 2; ++i) {
-    auto* b = button(panel, switches[i].name, kTop, {0.f, -140.f - 104.f * static_cast<float>(i)},
+    auto* b = button(panel, switches[i].name, kTop, {0.f, -106.f - 92.f * static_cast<float>(i)},
                      {280.f, 88.f}, kBlue, "", m.mainObject, switches[i].op);
-    icon(b, "Icon", kLeft, {52.f, 0.f}, 56.f, switches[i].sprite);
+    // The icon dims while its switch is off.
+    m.ui->*switches[i].field = icon(b, "Icon", kLeft, {52.f, 0.f}, 56.f, switches[i].sprite);
     label(b, "Label", kCentre, {34.f, 0.f}, {180.f, 60.f}, switches[i].caption, 34, kWhite, true);
-    m.ui->*switches[i].field = b->getComponent<eng::Image>();
   }
-  button(panel, "CloseSettings", kBottom, {0.f, 62.f}, {200.f, 80.f}, kNavyLight, "CLOSE", m.mainObject,
+  button(panel, "CloseSettings", kBottom, {0.f, 46.f}, {200.f, 76.f}, kNavyLight, "CLOSE", m.mainObject,
          "MainUI.settingButtonClicked");
 }
 
@@ -285,7 +285,7 @@ void buildWorldSelection(Menu& m) {
     if (i == 0) continue;
     card->getComponent<eng::Button>()->interactable = false;
     auto* cover = plate(card, "Scene" + n + "Cover", kCentre, {0.f, 0.f}, {340.f, 400.f},
-                        Color(0.04f, 0.07f, 0.11f, 0.97f));
+                        Color(0.04f, 0.07f, 0.11f, 1.f));
     icon(cover, "Lock", kTop, {0.f, -80.f}, 96.f, lockIcon());
     label(cover, "Locked", kTop, {0.f, -160.f}, {300.f, 50.f}, "LOCKED", 40, kWhite, true);
     label(cover, "Weapon", kTop, {0.f, -206.f}, {300.f, 40.f},
