@@ -1,8 +1,8 @@
 #pragma once
 // Small motion pieces of the introduction's set (the moves of its animator states are
-// PoseTracks): FadeByState drives a fade image's alpha by its animator's state; FollowTarget keeps an object at an
-// offset from another (a tracking camera, the sea sheet under the racing boat); PlaceFrom
-// puts an object where it should appear relative to another at the moment it is shown.
+// PoseTracks): FadeByState drives a fade image's alpha by its animator's state; FollowTarget keeps an object
+// at an offset from another (a tracking camera, the sea sheet under the racing boat); PlaceFrom puts an
+// object where it should appear relative to another at the moment it is shown.
 #include <glm/vec3.hpp>
 #include <vector>
 

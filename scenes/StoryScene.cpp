@@ -9,6 +9,7 @@
 // Models are the game's own at five times their play size: the distances and speeds the
 // story works with (a boat at 150 units a second, sharks that strike from 50) then read as
 // a big sea boat and sharks that leap, not as a toy.
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -18,6 +19,7 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "environment/LoadingRotate.h"
 #include "menu/MainUI.h"
 #include "scenes/MenuStory.h"
 #include "scenes/Models.h"
@@ -39,10 +41,10 @@ using glm::vec3;
 
 namespace {
 
-constexpr float kModelScale = 5.f;            // play-size boats and sharks to story size
-constexpr float kPersonScale = 3.8f;          // people a little smaller, so the boat holds four
-const vec3 kStoryOrigin(2600.f, 0.f, 0.f);    // far out from the menu's bay
-constexpr float kCameraDepth = 20.f;          // above the menu's cameras
+constexpr float kModelScale = 5.f;          // play-size boats and sharks to story size
+constexpr float kPersonScale = 3.8f;        // people a little smaller, so the boat holds four
+const vec3 kStoryOrigin(2600.f, 0.f, 0.f);  // far out from the menu's bay
+constexpr float kCameraDepth = 20.f;        // above the menu's cameras
 
 // --- sounds -------------------------------------------------------------------------------
 
@@ -128,7 +130,7 @@ std::shared_ptr<eng::Mesh> person(Pose pose, Color vest) {
   // Legs.
   for (float side : {-1.f, 1.f}) {
     if (crouch) {
-      b.box(vec3(0.16f, 0.16f, 0.5f), at(vec3(side * 0.12f, 0.5f, 0.22f)), jeans);  // thighs
+      b.box(vec3(0.16f, 0.16f, 0.5f), at(vec3(side * 0.12f, 0.5f, 0.22f)), jeans);   // thighs
       b.box(vec3(0.15f, 0.5f, 0.16f), at(vec3(side * 0.12f, 0.25f, 0.45f)), jeans);  // shins
       b.box(vec3(0.18f, 0.1f, 0.28f), at(vec3(side * 0.12f, 0.05f, 0.5f)), boots);
     } else {
@@ -186,8 +188,14 @@ std::shared_ptr<eng::Mesh> weapon(Models::Weapon w) {
       b.cone(0.07f, 0.32f, 6, at(vec3(0, 0, 2.1f), vec3(90.f, 0, 0)), steel);
       break;
     case Models::Weapon::Bow:
-      b.extrusion({{-0.1f, -0.75f}, {0.05f, -0.4f}, {0.1f, 0.f}, {0.05f, 0.4f}, {-0.1f, 0.75f},
-                   {-0.02f, 0.4f}, {0.02f, 0.f}, {-0.02f, -0.4f}},
+      b.extrusion({{-0.1f, -0.75f},
+                   {0.05f, -0.4f},
+                   {0.1f, 0.f},
+                   {0.05f, 0.4f},
+                   {-0.1f, 0.75f},
+                   {-0.02f, 0.4f},
+                   {0.02f, 0.f},
+                   {-0.02f, -0.4f}},
                   0.05f, at(vec3(0.f), vec3(0, 90.f, 0)), wood);
       b.box(vec3(0.01f, 1.45f, 0.01f), at(vec3(0, 0, -0.1f)), Color(0.9f, 0.9f, 0.85f));
       break;
@@ -260,7 +268,9 @@ void addTrack(GameObject* o, eng::Animator* a, const char* state, std::vector<Po
 // A bob of the walking and running people.
 void addStride(GameObject* body, eng::Animator* a, float height, float lean) {
   addTrack(body, a, "Loop",
-           {{0.f, vec3(0), vec3(lean, 0, 0)}, {0.5f, vec3(0, height, 0), vec3(lean, 0, 0)}, {1.f, vec3(0), vec3(lean, 0, 0)}});
+           {{0.f, vec3(0), vec3(lean, 0, 0)},
+            {0.5f, vec3(0, height, 0), vec3(lean, 0, 0)},
+            {1.f, vec3(0), vec3(lean, 0, 0)}});
 }
 
 GameObject* addWalker(GameObject* parent, const char* name, Color vest, vec3 position, float speed) {
@@ -405,13 +415,18 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
   Models::addBoat(body);
   auto* boatAnimator = addAnimator(boat, boatController());
   addTrack(body, boatAnimator, "Calm",
-           {{0.f, vec3(0), vec3(0, 0, -1.5f)}, {0.5f, vec3(0, 0.3f, 0), vec3(-1.f, 0, 1.5f)}, {1.f, vec3(0), vec3(0, 0, -1.5f)}});
+           {{0.f, vec3(0), vec3(0, 0, -1.5f)},
+            {0.5f, vec3(0, 0.3f, 0), vec3(-1.f, 0, 1.5f)},
+            {1.f, vec3(0), vec3(0, 0, -1.5f)}});
   addTrack(body, boatAnimator, "Shaking",
-           {{0.f, vec3(0), vec3(3.f, 0, -7.f)}, {0.5f, vec3(0, -0.8f, 0), vec3(-4.f, 0, 7.f)}, {1.f, vec3(0), vec3(3.f, 0, -7.f)}});
+           {{0.f, vec3(0), vec3(3.f, 0, -7.f)},
+            {0.5f, vec3(0, -0.8f, 0), vec3(-4.f, 0, 7.f)},
+            {1.f, vec3(0), vec3(3.f, 0, -7.f)}});
 
   const float deck = 0.41f * kModelScale;
   Story* story = s.story;
-  story->boatDriver = addPerson(body, "BoatDriver", Pose::Drive, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f));
+  story->boatDriver =
+      addPerson(body, "BoatDriver", Pose::Drive, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f));
   story->DriverFear1 =
       addPerson(body, "DriverFear1", Pose::HandsUp, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f), 0.f);
   story->DriverFear2 =
@@ -429,10 +444,13 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
   story->parkingBoat1 = aboard;
   addPerson(aboard, "Hunter", Pose::Walk, Color(0.95f, 0.55f, 0.1f), vec3(-1.f, deck, 7.f));
   addPerson(aboard, "Companion", Pose::Sit, Color(0.3f, 0.65f, 0.35f), vec3(-1.5f, deck, -6.5f), 90.f);
-  auto* dummy = addPerson(aboard, "ManAtTheStern", Pose::Walk, Color(0.85f, 0.2f, 0.2f), vec3(3.f, deck, -8.f), 70.f);
+  auto* dummy =
+      addPerson(aboard, "ManAtTheStern", Pose::Walk, Color(0.85f, 0.2f, 0.2f), vec3(3.f, deck, -8.f), 70.f);
   auto* fear = addAnimator(dummy, fearController());
   addTrack(dummy->child("Model"), fear, "Fear",
-           {{0.f, vec3(0), vec3(-12.f, 0, 0)}, {0.5f, vec3(0, 0.4f, 0), vec3(-20.f, 0, 6.f)}, {1.f, vec3(0), vec3(-12.f, 0, 0)}});
+           {{0.f, vec3(0), vec3(-12.f, 0, 0)},
+            {0.5f, vec3(0, 0.4f, 0), vec3(-20.f, 0, 6.f)},
+            {1.f, vec3(0), vec3(-12.f, 0, 0)}});
   s.dummyHero = dummy;
 
   // Where the shark strikes: beside the stern, where the man stands.
@@ -518,7 +536,8 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
   shk->blackSharkDummyHero = s.dummyHero;
   // The man in the jaws and the blood, carried by the leaping body.
   auto* jaws = pose->child("Body");
-  auto* eaten = addPerson(jaws, "EatenMan", Pose::Grabbed, Color(0.85f, 0.2f, 0.2f), vec3(0.f, 0.1f, 1.7f), 90.f);
+  auto* eaten =
+      addPerson(jaws, "EatenMan", Pose::Grabbed, Color(0.85f, 0.2f, 0.2f), vec3(0.f, 0.1f, 1.7f), 90.f);
   eaten->transform().localScale = vec3(1.f / kModelScale);
   eaten->transform().setLocalEulerAngles(vec3(0.f, 90.f, 80.f));
   eaten->setActive(false);
@@ -531,8 +550,10 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
   bloodFx->startSize *= 4.f;
   shk->eatingBlood = blood;
   for (int i = 0; i < 3; ++i) {
-    shk->jumpWaterSplash[i] = addEffect(shark, "JumpSplash", eng::ParticleKind::Splash, vec3(0, 0, 4.f + 6.f * i), 2.5f);
-    shk->landWaterSplash[i] = addEffect(shark, "LandSplash", eng::ParticleKind::Splash, vec3(2.f, 0, 56.f + 4.f * i), 2.5f);
+    shk->jumpWaterSplash[i] =
+        addEffect(shark, "JumpSplash", eng::ParticleKind::Splash, vec3(0, 0, 4.f + 6.f * i), 2.5f);
+    shk->landWaterSplash[i] =
+        addEffect(shark, "LandSplash", eng::ParticleKind::Splash, vec3(2.f, 0, 56.f + 4.f * i), 2.5f);
   }
   shk->bodyWater = addEffect(pose, "BodyWater", eng::ParticleKind::Splash, vec3(0), 1.f);
   shk->bodyWater->loop = true;
@@ -598,8 +619,9 @@ void buildStoryCanvas(StorySet& s) {
   alpha->animator = fadeAnimator;
   alpha->image = fadeImage;
   story->fadeInOutAnimator = fadeAnimator;
-  story->skipButton = button(canvasObject, "SkipButton", kTopRight, vec2(-110.f, -36.f), vec2(180.f, 64.f),
-                             Color(0.1f, 0.1f, 0.12f, 0.75f), "SKIP  >>", story->gameObject(), "Story.skipStory");
+  story->skipButton =
+      button(canvasObject, "SkipButton", kTopRight, vec2(-110.f, -36.f), vec2(180.f, 64.f),
+             Color(0.1f, 0.1f, 0.12f, 0.75f), "SKIP  >>", story->gameObject(), "Story.skipStory");
 }
 
 void buildSea(StorySet& s, const MenuStoryParts& parts) {
@@ -651,12 +673,17 @@ void buildStorySet(const MenuStoryParts& parts) {
   story->parkingboat0 = moored;
   buildBoat(s, parts);
 
-  story->enterHero1 = addWalker(s.set, "EnterHero1", Color(0.95f, 0.55f, 0.1f), vec3(-13.f, 2.85f, -64.f), 8.f);
-  story->EnterHero2 = addWalker(s.set, "EnterHero2", Color(0.85f, 0.2f, 0.2f), vec3(-10.f, 2.85f, -74.f), 8.f);
-  story->EnterHero3 = addWalker(s.set, "EnterHero3", Color(0.3f, 0.65f, 0.35f), vec3(-15.f, 2.85f, -82.f), 8.f);
-  for (auto* h : {story->enterHero1.get(), story->EnterHero2.get(), story->EnterHero3.get()}) h->setActive(false);
+  story->enterHero1 =
+      addWalker(s.set, "EnterHero1", Color(0.95f, 0.55f, 0.1f), vec3(-13.f, 2.85f, -64.f), 8.f);
+  story->EnterHero2 =
+      addWalker(s.set, "EnterHero2", Color(0.85f, 0.2f, 0.2f), vec3(-10.f, 2.85f, -74.f), 8.f);
+  story->EnterHero3 =
+      addWalker(s.set, "EnterHero3", Color(0.3f, 0.65f, 0.35f), vec3(-15.f, 2.85f, -82.f), 8.f);
+  for (auto* h : {story->enterHero1.get(), story->EnterHero2.get(), story->EnterHero3.get()})
+    h->setActive(false);
 
-  story->storyCamera0 = addCamera(s.set, "StoryCamera0", vec3(55.f, 18.f, 30.f), vec3(-14.f, 3.f, -45.f), 50.f, true);
+  story->storyCamera0 =
+      addCamera(s.set, "StoryCamera0", vec3(55.f, 18.f, 30.f), vec3(-14.f, 3.f, -45.f), 50.f, true);
   story->storyCamera1 = addCamera(s.set, "StoryCamera1", vec3(-16.f, 9.f, -14.f), vec3(2.f, 3.f, 20.f), 55.f);
 
   // The two black sharks appear ahead of the boat: the first strikes, the second is late.
@@ -683,7 +710,16 @@ void buildStartup(Story* story) {
   loading->addComponent<eng::Canvas>()->sortOrder = 200;
   image(fullScreen(loading, "Backdrop"), Color(0.03f, 0.09f, 0.16f, 1.f));
   shadowedLabel(loading, "Title", kCentre, vec2(0.f, 60.f), vec2(900.f, 120.f), "SHARK HUNT", 96, kGold);
-  label(loading, "Loading", kCentre, vec2(0.f, -90.f), vec2(400.f, 48.f), "Loading...", 32);
+  label(loading, "Loading", kCentre, vec2(0.f, -150.f), vec2(400.f, 48.f), "Loading...", 32);
+  // A ring with a gap that turns while the menu scene starts.
+  auto ring = drawnIcon("LoadingRing", kWhite, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const bool gap = u > 0.f && v > 0.f && v < u * 1.2f;
+    return (r > 0.62f && r < 0.95f && !gap) ? 1.f : 0.f;
+  });
+  icon(loading, "Spinner", kCentre, vec2(0.f, -70.f), 72.f, ring)
+      ->gameObject()
+      ->addComponent<LoadingRotate>();
   auto* gs = startup->addComponent<GameStartup>();
   gs->LoadingCanvas = loading;
   gs->stry = story;

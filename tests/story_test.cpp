@@ -1,5 +1,7 @@
 // The menu's introduction: once per run, its cuts and timing, skip, the hand-over to the
 // menu, the start-up component across menu loads, and the story sharks.
+#include "story/Story.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,7 +22,6 @@
 #include "sharks/FollowSharkMoving.h"
 #include "sharks/StoryBlackShark.h"
 #include "story/HeroRunning.h"
-#include "story/Story.h"
 #include "story/StoryBoat.h"
 #include "tests/data_support.h"
 
@@ -294,8 +295,8 @@ class StoryRun : public ::testing::Test {
     const auto file = dir_ / "story.script", out = dir_ / "out.txt";
     std::ofstream(file) << script;
     const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 3 --data-dir " +
-                            (dir_ / ("data" + std::to_string(++runs_))).string() + " --script " + file.string() + " " + extra + " >" +
-                            out.string() + " 2>&1";
+                            (dir_ / ("data" + std::to_string(++runs_))).string() + " --script " +
+                            file.string() + " " + extra + " >" + out.string() + " 2>&1";
     const int raw = std::system(cmd.c_str());
     output_ = datatest::bytesOf(out);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
