@@ -28,6 +28,8 @@
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
+#include "scenes/Sounds.h"
 #ifdef SH_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
@@ -171,6 +173,8 @@ int runSharkHunt(int argc, char** argv) {
     eng::Log::warn("platform: " + holder + "; this run saves nothing");
   }
 
+  // The sounds are made on worker threads while the backend (the window) opens.
+  Sounds::prepare();
   // The backend.
   if (o.headless) {
     eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(o.fps));

@@ -173,25 +173,39 @@ std::vector<float> makeMusic() {
   return out;
 }
 
-}  // namespace
-
 // The clips are made side by side on worker threads: together they are most of a gameplay
 // scene's start-up, and each is a pure function of nothing.
+Sounds::Set makeAll() {
+  using Maker = std::vector<float> (*)();
+  struct Job {
+    const char* name;
+    Maker make;
+  };
+  const Job jobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
+                      {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
+                      {"Click", makeClick},     {"Music", makeMusic}};
+  std::vector<std::future<std::vector<float>>> made;
+  for (const Job& j : jobs) made.push_back(std::async(std::launch::async, j.make));
+  Sounds::Clip c[std::size(jobs)];
+  for (std::size_t i = 0; i < std::size(jobs); ++i) c[i] = Synth::clip(jobs[i].name, made[i].get());
+  return Sounds::Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+}
+
+std::shared_future<Sounds::Set>& pendingSet() {
+  static std::shared_future<Sounds::Set> pending;
+  return pending;
+}
+
+}  // namespace
+
+void Sounds::prepare() {
+  if (!pendingSet().valid()) pendingSet() = std::async(std::launch::async, makeAll).share();
+}
+
 const Sounds::Set& Sounds::all() {
-  static const Set set = [] {
-    using Maker = std::vector<float> (*)();
-    struct Job {
-      const char* name;
-      Maker make;
-    };
-    const Job jobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
-                        {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
-                        {"Click", makeClick},     {"Music", makeMusic}};
-    std::vector<std::future<std::vector<float>>> made;
-    for (const Job& j : jobs) made.push_back(std::async(std::launch::async, j.make));
-    Clip c[std::size(jobs)];
-    for (std::size_t i = 0; i < std::size(jobs); ++i) c[i] = Synth::clip(jobs[i].name, made[i].get());
-    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  static const Set& set = []() -> const Set& {
+    prepare();
+    return pendingSet().get();
   }();
   return set;
 }

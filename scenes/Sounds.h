@@ -1,5 +1,6 @@
 #pragma once
-// The game's sounds, synthesised once at first use and shared for the whole run.
+// The game's sounds, synthesised once and shared for the whole run: at first use, or on a
+// worker thread from prepare() on, so that they are made while the window opens.
 #include <memory>
 
 namespace eng {
@@ -17,8 +18,11 @@ class Sounds {
   static const Clip& roar();     // the attacking shark
   static const Clip& click();    // UI buttons
   static const Clip& music();    // the menu and play music, loops
+  // Starts making the sounds on a worker thread; the first use waits for them.
+  static void prepare();
+
+  struct Set;  // the clips, made together
 
  private:
-  struct Set;
   static const Set& all();
 };
