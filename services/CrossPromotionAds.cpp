@@ -116,6 +116,11 @@ std::string writeCacheFile(const std::string& path, const std::vector<uint8_t>& 
   return error;
 }
 
+struct DecodedBundle {
+  std::shared_ptr<eng::AssetBundle> bundle;
+  std::string error;
+};
+
 // Marks a download as under way for the life of the sequence that makes it, however it ends.
 struct InFlight {
   explicit InFlight(bool& flag) : flag_(flag) { flag_ = true; }
@@ -250,11 +255,7 @@ eng::Sequence CrossPromotionAds::GetAssetBundle(int version) {
     ShowGamesIfFilesExistAtPath();
     co_return;
   }
-  struct Decoded {
-    std::shared_ptr<eng::AssetBundle> bundle;
-    std::string error;
-  };
-  auto decoded = std::make_shared<Decoded>();
+  auto decoded = std::make_shared<DecodedBundle>();
   auto job = eng::BackgroundJob::run([bytes = request->result().bytes, decoded] {
     decoded->bundle = eng::AssetBundle::fromBytes(bytes, decoded->error);
   });
@@ -300,6 +301,7 @@ eng::Sequence CrossPromotionAds::SaveAssetBundle(int version) {
     eng::Log::error("IOException while AssetBundle Write: " + outcome->ioFailure);
     co_return;
   }
+  cachedBundleUnusable_ = false;
   eng::Settings::setInt("JsonVersionOnDevice", version);
 }
 
@@ -312,20 +314,37 @@ void CrossPromotionAds::DestroyAll() {
   for (eng::GameObject* o : old) eng::World::get().destroy(o);
 }
 
+eng::Sequence CrossPromotionAds::LoadCachedBundle() {
+  const InFlight busy(cacheLoadInFlight_);
+  auto decoded = std::make_shared<DecodedBundle>();
+  auto job = eng::BackgroundJob::run(
+      [path = bundlePath, decoded] { decoded->bundle = eng::AssetBundle::fromFile(path, decoded->error); });
+  co_await eng::BackgroundJob::wait(job);
+  if (!bundle) {  // a download may have brought one meanwhile
+    if (decoded->bundle) {
+      bundle = decoded->bundle;
+      bundleVersion_ = -1;
+    } else {
+      cachedBundleUnusable_ = true;
+      eng::Log::warn("CrossPromotionAds: the cached bundle is unusable (" + decoded->error + ")");
+    }
+  }
+  ShowCrossPromoGames();
+}
+
 void CrossPromotionAds::ShowCrossPromoGames() {
   if (!panelShown()) return;
+  if (exists(jsonPath) && exists(bundlePath) && !bundle && !cachedBundleUnusable_) {
+    // The cached icons decode on the background thread; the buttons follow.
+    if (!cacheLoadInFlight_) startSequence(LoadCachedBundle());
+    return;
+  }
   if (PrototypeLoading) PrototypeLoading->setActive(false);
   DestroyAll();
   buttonCount = 0;
   if (!exists(jsonPath)) {
     eng::Log::warn("Show Game Error AsssetBundle Not Exist: ");
     return;
-  }
-  if (exists(bundlePath) && !bundle) {
-    std::string why;
-    bundle = eng::AssetBundle::fromFile(bundlePath, why);
-    bundleVersion_ = -1;
-    if (!bundle) eng::Log::warn("CrossPromotionAds: the cached bundle is unusable (" + why + ")");
   }
   std::string text, why;
   eng::Json list;

@@ -6,8 +6,9 @@
 // keeps the application's focus state, which the rewarded-video service reads before it
 // shows a video.
 //
-// Downloads run off the main thread and are awaited in timed sequences; decoding the bundle
-// and writing the cache run on the background thread, so no frame waits for them. The list is
+// Downloads run off the main thread and are awaited in timed sequences; decoding a bundle
+// (downloaded or cached) and writing the cache run on the background thread, so no frame
+// waits for them. The list is
 // fetched when the panel first opens in a run (the cached copy, if any, shows at once), and
 // the bundle only when the list's "Version" is above "JsonVersionOnDevice". Every cache file
 // is replaced atomically and only by a download that reads back as a list or a bundle: a
@@ -64,11 +65,12 @@ class CrossPromotionAds : public eng::Component {
 
   // Buttons built by the last ShowCrossPromoGames (tests and the state snapshot).
   int buttonCount = 0;
-  // A download or a cache write is under way.
-  bool downloading() const { return listInFlight_ || bundleInFlight_ || saveInFlight_; }
+  // A download, a cache write or a cache read is under way.
+  bool downloading() const { return listInFlight_ || bundleInFlight_ || saveInFlight_ || cacheLoadInFlight_; }
 
  private:
   bool panelShown() const;
+  eng::Sequence LoadCachedBundle();
   void layOut(eng::GameObject* button, int index) const;
   eng::Ref<eng::GameObject> panel_;  // the panel that asked
   int bundleVersion_ = -1;           // the version `bundle` was downloaded as; -1 from the cache
@@ -76,4 +78,6 @@ class CrossPromotionAds : public eng::Component {
   bool listFresh_ = false;           // the list was fetched and cached in this run
   bool bundleInFlight_ = false;      // a bundle download for display is under way
   bool saveInFlight_ = false;        // a bundle download for the cache is under way
+  bool cacheLoadInFlight_ = false;   // the cached bundle is being read
+  bool cachedBundleUnusable_ = false;
 };

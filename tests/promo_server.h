@@ -45,8 +45,13 @@ inline std::string listJson(int version, const std::vector<std::pair<std::string
     urls += std::string(urls.empty() ? "" : ",") + "{\"name\":\"" + package + "\"}";
     names += std::string(names.empty() ? "" : ",") + "{\"name\":\"" + name + "\"}";
   }
-  const std::string v = versionAsText ? "\"" + std::to_string(version) + "\"" : std::to_string(version);
-  return "{\"Version\":" + v + ",\"PackagesURL\":[" + urls + "],\"PackagesNAME\":[" + names + "]}";
+  const char* quote = versionAsText ? "\"" : "";
+  std::string out = "{\"Version\":";
+  out += quote;
+  out += std::to_string(version);
+  out += quote;
+  out += ",\"PackagesURL\":[" + urls + "],\"PackagesNAME\":[" + names + "]}";
+  return out;
 }
 
 inline std::vector<uint8_t> fileBytes(const std::filesystem::path& p) {
@@ -54,9 +59,10 @@ inline std::vector<uint8_t> fileBytes(const std::filesystem::path& p) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A zip of 16 x 16 PNG squares named `<name>.png` (under "icons/"), made in `scratch`.
+// A zip of PNG squares `side` pixels wide named `<name>.png` (under "icons/"), made in
+// `scratch`.
 inline std::vector<uint8_t> makeBundle(const std::vector<std::string>& names,
-                                       const std::filesystem::path& scratch) {
+                                       const std::filesystem::path& scratch, int side = 16) {
   std::filesystem::create_directories(scratch);
   const std::filesystem::path file = scratch / "bundle.zip";
   std::filesystem::remove(file);
@@ -65,10 +71,10 @@ inline std::vector<uint8_t> makeBundle(const std::vector<std::string>& names,
   std::vector<std::vector<uint8_t>> pngs;  // alive until zip_close
   pngs.reserve(names.size() + 1);
   for (std::size_t n = 0; n < names.size(); ++n) {
-    std::vector<uint8_t> rgba(16 * 16 * 4);
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(side * side * 4));
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
       rgba[i] = static_cast<uint8_t>(40 * n);
-      rgba[i + 1] = 120;
+      rgba[i + 1] = static_cast<uint8_t>(i * 7 / 5);  // a ramp, so the PNG does not pack to nothing
       rgba[i + 2] = 200;
       rgba[i + 3] = 255;
     }
@@ -78,7 +84,7 @@ inline std::vector<uint8_t> makeBundle(const std::vector<std::string>& names,
           auto* out = static_cast<std::vector<uint8_t>*>(ctx);
           out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
         },
-        &png, 16, 16, 4, rgba.data(), 16 * 4);
+        &png, side, side, 4, rgba.data(), side * 4);
     zip_source_t* src = zip_source_buffer(za, png.data(), png.size(), 0);
     zip_file_add(za, ("icons/" + names[n] + ".png").c_str(), src, ZIP_FL_OVERWRITE);
   }

@@ -276,6 +276,7 @@ TEST_F(Promotion, TheMenuExitPanelShowsTheGamesWithTheServerUpAndFromTheCacheWit
   menuServer->list = server.list;
   menuServer->bundle = server.bundle;
   eng::Platform::setConfigText("promo_host", menuServer->address());
+  eng::Settings::setInt("Story", 1);  // the home screen at once, without the introduction
   prepareWorking();
   auto shownGames = [&] {
     eng::Engine::reset();
