@@ -1,6 +1,7 @@
 #include "engine/web.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +35,49 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
   return true;
 }
 
-void curlGlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened at the first download, not at start-up: most runs never download, and
+// loading it with its chain of libraries (TLS, Kerberos, LDAP, ...) cost every process
+// milliseconds before its first line.
+struct CurlApi {
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL*) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  const char* (*easyStrerror)(CURLcode) = nullptr;
+  std::string error;  // why it could not be opened; empty when it was
+};
+
+template <class F>
+bool symbol(void* lib, const char* name, F& into) {
+  into = reinterpret_cast<F>(::dlsym(lib, name));
+  return into != nullptr;
+}
+
+CurlApi openCurl() {
+  CurlApi api;
+  void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    api.error = std::string("libcurl cannot be loaded: ") + ::dlerror();
+    return api;
+  }
+  if (!symbol(lib, "curl_global_init", api.globalInit) || !symbol(lib, "curl_easy_init", api.easyInit) ||
+      !symbol(lib, "curl_easy_setopt", api.easySetopt) ||
+      !symbol(lib, "curl_easy_perform", api.easyPerform) ||
+      !symbol(lib, "curl_easy_getinfo", api.easyGetinfo) ||
+      !symbol(lib, "curl_easy_cleanup", api.easyCleanup) ||
+      !symbol(lib, "curl_easy_strerror", api.easyStrerror)) {
+    api.error = "libcurl lacks the functions it should have";
+    return api;
+  }
+  if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) api.error = "libcurl cannot start";
+  return api;  // the library stays loaded for the rest of the run
+}
+
+const CurlApi& curlApi() {
+  static const CurlApi api = openCurl();  // once, whichever thread asks first
+  return api;
 }
 
 WebResult failure(std::string error, long status = 0) {
@@ -126,8 +167,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 WebResult getOverNetwork(const std::string& url, std::size_t maxBytes, double timeoutSeconds,
                          const std::atomic<bool>* cancel) {
-  curlGlobalInit();
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = curlApi();
+  if (!api.error.empty()) return failure(api.error);
+  CURL* curl = api.easyInit();
   if (!curl) return failure("cannot start a transfer");
 
   WebResult r;
@@ -135,27 +177,27 @@ WebResult getOverNetwork(const std::string& url, std::size_t maxBytes, double ti
   char errbuf[CURL_ERROR_SIZE] = {0};
   const long timeoutMs = std::max(1L, std::lround(timeoutSeconds * 1000.0));
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, kMaxConnectMs));
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "SharkHunt/1.0");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  api.easySetopt(curl, CURLOPT_URL, url.c_str());
+  api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easySetopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  api.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, kMaxConnectMs));
+  api.easySetopt(curl, CURLOPT_USERAGENT, "SharkHunt/1.0");
+  api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  api.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  api.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+  api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  api.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
   // Refuses early when the server announces a larger body; the write callback catches the rest.
-  if (maxBytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  if (maxBytes > 0) api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
-  CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_easy_cleanup(curl);
+  CURLcode rc = api.easyPerform(curl);
+  api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  api.easyCleanup(curl);
 
   if (rc == CURLE_OK) {
     if (r.status < 200 || r.status >= 300) r.error = "HTTP " + std::to_string(r.status);
@@ -167,7 +209,7 @@ WebResult getOverNetwork(const std::string& url, std::size_t maxBytes, double ti
   else if (rc == CURLE_ABORTED_BY_CALLBACK)
     r.error = "cancelled";
   else
-    r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    r.error = errbuf[0] ? errbuf : api.easyStrerror(rc);
   return r;
 }
 
@@ -233,7 +275,7 @@ struct WebWorker {
   WebWorker() {
     // Touch the log's tables now so they are built before, and torn down after, this worker.
     Log::removeSink(-1);
-    curlGlobalInit();
+    curlApi();  // libcurl opened and started on this thread, before the worker runs
     thread = std::thread([this] { run(); });
     workerStarted.store(true);
   }
