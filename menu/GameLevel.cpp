@@ -27,7 +27,7 @@ ENG_DEFINE_COMPONENT(GameLevel) {
 void GameLevel::onEnable() {
   const int cleared = DataBaseManagement::instance ? DataBaseManagement::instance->levelsCleared : 0;
   unlockLevels(cleared);
-  if (cleared > 10 && levelScrollbar) startSequence(scroll(1.f));
+  if (cleared > 10 && levelScrollbar) increment();
 }
 
 void GameLevel::unlockLevels(int levl) {
@@ -58,24 +58,15 @@ int GameLevel::getEnvironmentEffect(int selectedLevel) { return levels::environm
 int GameLevel::get19To20(int level) { return levels::lastTwo(level); }
 
 // The window can be opened over the paused game (time scale 0), where a wait in game time
-// would never end: the delay and the scroll run on unscaled time.
+// would never end: the delay and the scrolls run on unscaled time.
 eng::Sequence GameLevel::loadAfterDelay(int index) {
   co_await eng::waitRealSeconds(3.f);
   eng::SceneManager::loadScene(index);
 }
 
-void GameLevel::increment() { startSequence(scroll(1.f)); }
+void GameLevel::increment() { startSequence(levels::sweep(*levelScrollbar, 1.f, true, nullptr)); }
 
-void GameLevel::decrement() { startSequence(scroll(-1.f)); }
-
-eng::Sequence GameLevel::scroll(float direction) {
-  eng::Scrollbar& bar = *levelScrollbar;
-  const auto done = [&bar, direction] { return direction > 0.f ? bar.value() >= 1.f : bar.value() <= 0.f; };
-  while (!done()) {
-    bar.setValue(bar.value() + direction * eng::Time::unscaledDeltaTime());
-    co_await eng::nextFrame();
-  }
-}
+void GameLevel::decrement() { startSequence(levels::sweep(*levelScrollbar, -1.f, true, nullptr)); }
 
 void GameLevel::homeButtonClicked() {
   eng::Time::setTimeScale(1.f);

@@ -36,6 +36,5 @@ class GameLevel : public eng::Component {
 
  private:
   eng::Sequence loadAfterDelay(int index);
-  eng::Sequence scroll(float direction);
   eng::Sequence scrollToEnd();
 };

@@ -58,6 +58,22 @@ void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons,
   }
 }
 
+eng::Sequence levels::sweep(eng::Scrollbar& bar, float direction, bool unscaled,
+                            std::function<void()> atEnd) {
+  const auto done = [&bar, direction] { return direction > 0.f ? bar.value() >= 1.f : bar.value() <= 0.f; };
+  if (done()) co_return;
+  while (true) {
+    const float dt = unscaled ? eng::Time::unscaledDeltaTime() : eng::Time::deltaTime();
+    bar.setValue(bar.value() + direction * dt);
+    if (done()) {
+      if (atEnd) atEnd();
+      co_await eng::nextFrame();
+      co_return;
+    }
+    co_await eng::nextFrame();
+  }
+}
+
 // --- UILevel -----------------------------------------------------------------------------------
 
 void UILevel::onEnable() {
@@ -99,24 +115,16 @@ eng::Sequence UILevel::loadAfterDelay(int index) {
   eng::SceneManager::loadScene(index);
 }
 
-void UILevel::increment() { startSequence(scroll(1.f)); }
+void UILevel::increment() { scroll(1.f); }
 
-void UILevel::decrement() { startSequence(scroll(-1.f)); }
+void UILevel::decrement() { scroll(-1.f); }
 
-eng::Sequence UILevel::scroll(float direction) {
-  eng::Scrollbar& bar = *levelScrollbar;
-  const auto done = [&bar, direction] { return direction > 0.f ? bar.value() >= 1.f : bar.value() <= 0.f; };
-  if (done()) co_return;
-  while (true) {
-    bar.setValue(bar.value() + direction * eng::Time::deltaTime());
-    if (done()) {
-      if (nextButton) nextButton->interactable = direction < 0.f;
-      if (prevButton) prevButton->interactable = direction > 0.f;
-      co_await eng::nextFrame();
-      co_return;
-    }
-    co_await eng::nextFrame();
-  }
+void UILevel::scroll(float direction) {
+  eng::Ref<eng::Button> next = nextButton, prev = prevButton;
+  startSequence(levels::sweep(*levelScrollbar, direction, false, [next, prev, direction] {
+    if (next) next->interactable = direction < 0.f;
+    if (prev) prev->interactable = direction > 0.f;
+  }));
 }
 
 void UILevel::OnVlaueChange(int value) {

@@ -3,6 +3,7 @@
 // up to the world's unlocked-level count, the scroll between the first and the last levels,
 // and the choice of a level, which records the level and the world, works out the level's
 // environment ("PLE") and loads that gameplay scene three seconds later.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ int sceneIndexOf(int scene, int environment);
 // `on` sprite and the marker (child 0) shown; the rest locked.
 void showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int count,
                   const std::shared_ptr<eng::Sprite>& on, const std::shared_ptr<eng::Sprite>& off);
+// Sweeps the scrollbar towards its end (direction 1) or its start (-1) by the frame's time
+// a frame (a whole sweep takes a second), in unscaled time when asked; `atEnd` runs on the
+// frame the value arrives, and the sweep ends at the next step. Nothing moves when the value
+// is there already.
+eng::Sequence sweep(eng::Scrollbar& bar, float direction, bool unscaled, std::function<void()> atEnd);
 }  // namespace levels
 
 class UILevel : public eng::Component {
@@ -60,5 +66,5 @@ class UILevel : public eng::Component {
 
  private:
   eng::Sequence loadAfterDelay(int index);
-  eng::Sequence scroll(float direction);
+  void scroll(float direction);
 };

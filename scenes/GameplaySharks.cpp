@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "scenes/GameplayAttacks.h"
 #include "scenes/Models.h"
+#include "scenes/SharkAnimation.h"
 #include "sharks/SharkMoving.h"
 #include "sharks/SharkPools.h"
 #include "sharks/SharkSpawner.h"
@@ -20,24 +21,6 @@ using eng::GameObject;
 using glm::vec3;
 
 namespace {
-
-// Swim (looping), a jump that leaves and re-enters the water, and dying on "State" 6.
-std::shared_ptr<const eng::AnimatorController> sharkAnimation() {
-  static std::shared_ptr<const eng::AnimatorController> c = [] {
-    auto ctl = std::make_shared<eng::AnimatorController>();
-    ctl->name = "Shark";
-    ctl->addInt("State").addBool("JUMP");
-    ctl->addState("Swim", 1.2f, true).addState("Jump", 1.6f).addState("Dying", 2.5f);
-    ctl->addTransition("Swim", "Jump").whenBool("JUMP", true);
-    ctl->addTransition("Jump", "Swim").whenBool("JUMP", false);
-    ctl->addAnyStateTransition("Dying").whenInt("State", eng::AnimatorConditionMode::Equals, 6);
-    ctl->addEvent("Jump", 0.2f, "SharkMoving.playJumpWaterSplash");
-    ctl->addEvent("Jump", 0.5f, "SharkMoving.stopJumpWaterSplash");
-    ctl->addEvent("Jump", 0.85f, "SharkMoving.playLandingWaterSplash");
-    return ctl;
-  }();
-  return c;
-}
 
 std::shared_ptr<eng::Material> unlit() {
   static std::shared_ptr<eng::Material> m = std::make_shared<eng::Material>("Unlit", "Marker");
@@ -105,7 +88,7 @@ GameObject* pooledShark(GameObject* pool, Models::SharkKind kind, const char* ta
 // The blue shark's animator (swim, jump with its two splash events, dying at "State" 6),
 // help marker, blood, seven dead-water splashes and roaming.
 void setUpRoaming(GameObject* shark, float minSpeed, float maxSpeed) {
-  shark->addComponent<eng::Animator>()->setController(sharkAnimation());
+  shark->addComponent<eng::Animator>()->setController(roamingSharkAnimation("SharkMoving"));
   const float length = Models::sharkLength(Models::SharkKind::Blue);
   auto* help = Models::addModel(shark, "HelpMarker", helpMarkerMesh(), unlit());
   help->transform().localPosition = vec3(0.f, 4.5f + length * 0.4f, 0.f);

@@ -9,8 +9,8 @@
 #include "menu/GameLevel.h"
 #include "menu/GameStore.h"
 #include "menu/UILevel.h"
+#include "scenes/LevelStrip.h"
 #include "scenes/MenuSprites.h"
-#include "scenes/ScrollContent.h"
 #include "scenes/StorePanel.h"
 #include "scenes/UiKit.h"
 
@@ -54,34 +54,17 @@ void buildLevelWindow(const InPlayShopParts& p) {
   auto* window = p.levels->addComponent<GameLevel>();
   window->buttonOn = levelButtonSprite(true);
   window->buttonOff = levelButtonSprite(false);
-  constexpr float step = 180.f, viewWidth = 900.f;
-  auto* viewport = node(box, "LevelViewport", kCentre, {0.f, 10.f}, {viewWidth, 330.f});
-  auto* strip = node(viewport, "LevelStrip", kLeft, {0.f, 0.f}, {0.f, 0.f});
-  for (int i = 0; i < UILevel::levelCount; ++i) {
-    const int level = i + 1;
-    auto* b =
-        node(strip, "PlayLevel" + std::to_string(level), kCentre,
-             {step * 0.5f + step * static_cast<float>(i / 2), i % 2 == 0 ? 80.f : -80.f}, {160.f, 140.f});
-    image(b, Color::white)->sprite = window->buttonOff;
-    auto* control = b->addComponent<eng::Button>();
-    control->disabledColor = Color(0.9f, 0.9f, 0.9f, 1.f);
-    control->onClick.push_back(eng::bind(p.levels, "GameLevel.levelButtonClick", {std::to_string(level)}));
-    auto* marker = node(b, "Marker", kCentre, {0.f, 0.f}, {160.f, 140.f});
-    label(marker, "Number", kCentre, {0.f, 0.f}, {150.f, 80.f}, std::to_string(level), 60, kWhite, true);
-    window->levels.emplace_back(b);
-  }
-  auto* bar = node(box, "LevelScrollbar", kCentre, {0.f, -175.f}, {viewWidth, 20.f});
-  image(bar, Color(0.05f, 0.1f, 0.16f, 0.7f));
-  auto* scrollbar = bar->addComponent<eng::Scrollbar>();
-  auto* handle = plate(bar, "Handle", kLeft, {0.f, 0.f}, {0.f, 20.f}, kGold);
-  scrollbar->handleRect = handle->getComponent<eng::RectTransform>();
-  scrollbar->setSize(0.5f);
-  window->levelScrollbar = scrollbar;
-  auto* scroller = strip->addComponent<ScrollContent>();
-  scroller->scrollbar = scrollbar;
-  scroller->content = strip->getComponent<eng::RectTransform>();
-  scroller->travel = step * 5.f;
-  scroller->viewWidth = viewWidth;
+  LevelStripLook look;
+  look.namePrefix = "PlayLevel";
+  look.centre = {0.f, 10.f};
+  look.buttonSize = {160.f, 140.f};
+  look.step = 180.f;
+  look.rowOffset = 80.f;
+  look.environments = false;
+  const LevelStrip strip =
+      buildLevelStrip(box, look, p.levels, "GameLevel.levelButtonClick", window->buttonOff);
+  window->levels = strip.buttons;
+  window->levelScrollbar = strip.scrollbar;
   button(box, "PrevLevels", kLeft, {40.f, 10.f}, {64.f, 150.f}, kNavyLight, "<", p.levels,
          "GameLevel.decrement");
   button(box, "NextLevels", kRight, {-40.f, 10.f}, {64.f, 150.f}, kNavyLight, ">", p.levels,

@@ -18,19 +18,21 @@
 #include "menu/Store.h"
 #include "menu/UILevel.h"
 #include "scenes/Environment.h"
+#include "scenes/LevelStrip.h"
 #include "scenes/MenuFade.h"
-#include "story/SceneThreeHeroAnimation.h"
+#include "scenes/MenuPromotion.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuStory.h"
 #include "scenes/PanelSlide.h"
 #include "scenes/Scenes.h"
-#include "scenes/MenuPromotion.h"
-#include "scenes/Services.h"
 #include "scenes/ScrollContent.h"
+#include "scenes/Services.h"
+#include "scenes/SharkAnimation.h"
 #include "scenes/Sounds.h"
 #include "scenes/StorePanel.h"
 #include "scenes/UiKit.h"
 #include "sharks/StartSharkMoving.h"
+#include "story/SceneThreeHeroAnimation.h"
 
 // The menu scene (build index 0): the bay behind the panels, the home screen, the world
 // selection, the level grid, the item store, the reward panels and notices, the exit
@@ -144,21 +146,8 @@ void addSceneryShark(const EnvironmentScenery& bay) {
     eng::Log::warn("menu: the bay has no shark to set swimming");
     return;
   }
-  static const std::shared_ptr<const eng::AnimatorController> animation = [] {
-    auto ctl = std::make_shared<eng::AnimatorController>();
-    ctl->name = "SceneryShark";
-    ctl->addInt("State").addBool("JUMP");
-    ctl->addState("Swim", 1.2f, true).addState("Jump", 1.6f).addState("Dying", 2.5f);
-    ctl->addTransition("Swim", "Jump").whenBool("JUMP", true);
-    ctl->addTransition("Jump", "Swim").whenBool("JUMP", false);
-    ctl->addAnyStateTransition("Dying").whenInt("State", eng::AnimatorConditionMode::Equals, 6);
-    ctl->addEvent("Jump", 0.2f, "StartSharkMoving.playJumpWaterSplash");
-    ctl->addEvent("Jump", 0.5f, "StartSharkMoving.stopJumpWaterSplash");
-    ctl->addEvent("Jump", 0.85f, "StartSharkMoving.playLandingWaterSplash");
-    return ctl;
-  }();
   shark->tag = "Shark";  // its turns need the tag; no shot looks for a scenery shark
-  shark->addComponent<eng::Animator>()->setController(animation);
+  shark->addComponent<eng::Animator>()->setController(roamingSharkAnimation("StartSharkMoving"));
   auto* swim = shark->addComponent<StartSharkMoving>();
   // Slow and turning wide, so it stays a while in the bay the menu looks at.
   swim->minMoveSpeed = 1.2f;
@@ -320,41 +309,16 @@ void buildLevelSelection(Menu& m) {
   m.levelHeadingShadow = m.levelPanel->child("HeadingShadow")->getComponent<eng::Text>();
   backButton(m, m.levelPanel);
 
-  // Two rows of ten in a strip; five columns are in view at a time.
-  constexpr float step = 200.f, viewWidth = 1000.f;
-  auto* viewport = node(m.levelPanel, "LevelViewport", kCentre, {0.f, 20.f}, {viewWidth, 340.f});
-  auto* strip = node(viewport, "LevelStrip", kLeft, {0.f, 0.f}, {0.f, 0.f});
   levels->buttonOn = levelButtonSprite(true);
   levels->buttonOff = levelButtonSprite(false);
-  static const char* const envNames[4] = {"", "MOUNTAIN", "ISLAND", "SNOW"};
-  for (int i = 0; i < UILevel::levelCount; ++i) {
-    const int level = i + 1;
-    const float x = step * 0.5f + step * static_cast<float>(i / 2);
-    const float y = i % 2 == 0 ? 84.f : -84.f;
-    auto* b = node(strip, "Level" + std::to_string(level), kCentre, {x, y}, {176.f, 152.f});
-    image(b, Color::white)->sprite = levels->buttonOff;
-    auto* control = b->addComponent<eng::Button>();
-    control->disabledColor = Color(0.9f, 0.9f, 0.9f, 1.f);  // a locked level stays solid
-    control->onClick.push_back(eng::bind(m.levelPanel, "UILevel.levelButtonClick", {std::to_string(level)}));
-    auto* marker = node(b, "Marker", kCentre, {0.f, 0.f}, {176.f, 152.f});
-    label(marker, "Number", kCentre, {0.f, 14.f}, {160.f, 80.f}, std::to_string(level), 64, kWhite, true);
-    label(marker, "Environment", kBottom, {0.f, 24.f}, {170.f, 30.f}, envNames[levels::environmentOf(level)],
-          20, Color(0.85f, 0.95f, 1.f), true);
-    levels->levels.emplace_back(b);
-  }
-
-  auto* bar = node(m.levelPanel, "LevelScrollbar", kCentre, {0.f, -178.f}, {viewWidth, 22.f});
-  image(bar, Color(0.05f, 0.1f, 0.16f, 0.7f));
-  auto* scrollbar = bar->addComponent<eng::Scrollbar>();
-  auto* handle = plate(bar, "Handle", kLeft, {0.f, 0.f}, {0.f, 22.f}, kGold);
-  scrollbar->handleRect = handle->getComponent<eng::RectTransform>();
-  scrollbar->setSize(0.5f);
-  levels->levelScrollbar = scrollbar;
-  auto* scroller = strip->addComponent<ScrollContent>();
-  scroller->scrollbar = scrollbar;
-  scroller->content = strip->getComponent<eng::RectTransform>();
-  scroller->travel = step * 5.f;
-  scroller->viewWidth = viewWidth;
+  LevelStripLook look;
+  look.namePrefix = "Level";
+  look.centre = {0.f, 20.f};
+  const LevelStrip strip =
+      buildLevelStrip(m.levelPanel, look, m.levelPanel, "UILevel.levelButtonClick", levels->buttonOff);
+  levels->levels = strip.buttons;
+  levels->levelScrollbar = strip.scrollbar;
+  eng::Scrollbar* scrollbar = strip.scrollbar;
 
   auto* prev = button(m.levelPanel, "PrevButton", kCentre, {-565.f, 20.f}, {96.f, 160.f}, kNavyLight, "<",
                       m.levelPanel, "UILevel.decrement");

@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "hero/PlayerController.h"
+#include "sharks/SharkDeath.h"
 
 ENG_DEFINE_COMPONENT(SharkMoving) {
   b.field("sharkDead", &SharkMoving::sharkDead);
@@ -141,25 +142,8 @@ void SharkMoving::sharkDie() {
   startSequence(sharkFalling());
 }
 
-eng::Sequence SharkMoving::playDeadWaterSplashes() {
-  static constexpr float waits[7] = {0.7f, 0.3f, 0.2f, 0.2f, 0.2f, 0.2f, 0.f};
-  for (int pass = 0; pass < 2; ++pass)
-    for (std::size_t i = 0; i < 7; ++i) {
-      if (i < waterSplashes.size())
-        if (eng::GameObject* o = waterSplashes[i].get())
-          if (auto* p = o->getComponent<eng::ParticleSystem>()) p->play();
-      if (waits[i] > 0.f) co_await eng::waitSeconds(waits[i]);
-    }
-}
+eng::Sequence SharkMoving::playDeadWaterSplashes() { return sharkdeath::deadWaterSplashes(waterSplashes); }
 
 eng::Sequence SharkMoving::sharkFalling() {
-  co_await eng::waitSeconds(sinkDelay);
-  while (true) {
-    transform().translate(glm::vec3(0.f, -sinkSpeed * eng::Time::deltaTime(), 0.f), eng::Space::Self);
-    if (transform().position().y < removalDepth) {
-      eng::World::get().destroy(gameObject());
-      co_return;
-    }
-    co_await eng::nextFrame();
-  }
+  return sharkdeath::sinkAndRemove(gameObject(), sinkDelay, sinkSpeed, removalDepth);
 }
