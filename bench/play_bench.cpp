@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/game_bench_setup.h"
 #include "data/ConnectDBTest.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
@@ -22,35 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh engine on a temporary data directory with the game's scenes registered; undone
-// when it goes out of scope.
-struct GameBenchSetup {
-  fs::path dir;
-  std::string savedData;
-  explicit GameBenchSetup(const char* name) {
-    dir = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    eng::Log::setLevel(eng::LogLevel::Error);
-    eng::Engine::reset();
-    eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
-    ConnectDBTest::disconnect();
-    savedData = eng::Platform::persistentDataPath();
-    eng::Platform::setPersistentDataPath(dir.string());
-    eng::Settings::reset();
-    eng::Settings::setInt("PLS", 1);
-    eng::Settings::setInt("Help", 1);
-    registerGameScenes();
-  }
-  ~GameBenchSetup() {
-    eng::Engine::reset();
-    ConnectDBTest::disconnect();
-    eng::Settings::reset();
-    eng::Platform::setPersistentDataPath(savedData);
-    fs::remove_all(dir);
-  }
-};
 
 void BM_GameplayFramePlaying(benchmark::State& state) {
   GameBenchSetup setup("sharkhunt_play_bench");

@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "data/ConnectDBTest.h"
-#include "engine/backend/headless/HeadlessBackend.h"
+#include "bench/game_bench_setup.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -31,17 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_MenuFramesWhilePromotionDownloads(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_promo_bench_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  eng::Log::setLevel(eng::LogLevel::Error);
-  eng::Engine::reset();
-  eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(60.0));
-  ConnectDBTest::disconnect();
-  eng::Platform::setPersistentDataPath(dir.string());
-  eng::Settings::reset();
+  GameBenchSetup setup("sharkhunt_promo_bench");
+  const fs::path& dir = setup.dir;
   eng::Settings::setInt("Story", 1);  // straight to the home screen, as on a return to the menu
-  registerGameScenes();
 
   auto server = std::make_unique<promotest::PromoServer>();
   std::vector<std::pair<std::string, std::string>> games;
@@ -92,13 +83,8 @@ void BM_MenuFramesWhilePromotionDownloads(benchmark::State& state) {
   state.counters["buttons"] = buttons;
   state.counters["bundle_kb"] = bundleKb;
 
-  eng::Engine::reset();
-  ConnectDBTest::disconnect();
-  eng::Settings::reset();
   eng::Platform::clearConfigOverrides();
-  fs::remove_all(dir);
 }
-// 0: a first run downloads everything; 1: the server is down and the panel comes from the cache.
 BENCHMARK(BM_MenuFramesWhilePromotionDownloads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

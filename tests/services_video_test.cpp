@@ -351,27 +351,16 @@ TEST_F(VideoScene, TheAdsSdkIsSetUpOnceARun) {
 
 // --- coins and diamonds in the menu -------------------------------------------------------
 
-class MenuVideo : public datatest::DataFixture {
+class MenuVideo : public PlayScene {
  protected:
   void startMenu() {
     eng::Platform::setOpenUrlEnabled(false);
+    eng::Settings::setInt("Story", 1);  // the home screen at once
     prepareWorking("UPDATE Store SET TotalCoins=100, TotalDiamonds=2");
-    eng::Settings::setInt("Story", 1);  // the introduction has played: the home screen is up
     loadScene(0, 2);
   }
   static RewardCoinsGems& rewards() { return *RewardCoinsGems::instance; }
   static bool shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
-  long long stored(const std::string& sql) { return datatest::SqlFile(working()).integer(sql); }
-  static void frames(int n) { eng::Engine::frames(n); }
-  static void tap(const std::string& path) {
-    eng::GameObject* o = eng::World::get().find(path);
-    ASSERT_NE(o, nullptr) << path;
-    const glm::vec2 c = eng::UI::controlCentre(o);
-    eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
-    frames(1);
-    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
-    frames(1);
-  }
 };
 
 TEST_F(MenuVideo, EachWatchedVideoPaysItsOwnRewardOnce) {
