@@ -180,13 +180,14 @@ std::vector<float> Synth::sweep(float f0, float f1, float seconds, Wave w, float
   const bool glide = f0 > 0.f && f1 > 0.f;
   const double ratio = glide ? std::pow(static_cast<double>(f1) / f0, 1.0 / n) : 1.0;
   const double step = glide ? 0.0 : (static_cast<double>(f1) - f0) / n;
-  // One loop per wave shape, so the shape is chosen once and not per sample.
+  // One loop per wave shape, so the shape is chosen once and not per sample; the phase
+  // wraps by dropping its whole part (a cast, not a call to floor).
   auto run = [&](auto shape) {
     double f = f0, phase = 0.0;
     for (float& v : out) {
       v = amplitude * shape(static_cast<float>(phase));
       phase += f / sampleRate;
-      phase -= std::floor(phase);
+      phase -= static_cast<double>(static_cast<long long>(phase));
       f = glide ? f * ratio : f + step;
     }
   };
@@ -194,8 +195,14 @@ std::vector<float> Synth::sweep(float f0, float f1, float seconds, Wave w, float
     case Wave::Sine:
       run(cycleSine);
       break;
-    default:
-      run([w](float phase) { return wave(w, phase); });
+    case Wave::Square:
+      run([](float p) { return wave(Wave::Square, p); });
+      break;
+    case Wave::Saw:
+      run([](float p) { return wave(Wave::Saw, p); });
+      break;
+    case Wave::Triangle:
+      run([](float p) { return wave(Wave::Triangle, p); });
       break;
   }
   return out;
