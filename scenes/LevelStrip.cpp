@@ -38,10 +38,12 @@ LevelStrip buildLevelStrip(GameObject* parent, const LevelStripLook& look, GameO
 
   auto* bar =
       node(parent, look.namePrefix + "Scrollbar", kCentre,
-           look.centre - glm::vec2(0.f, look.rowOffset + look.buttonSize.y * 0.5f + 22.f), {viewWidth, 22.f});
+           look.centre - glm::vec2(0.f, look.rowOffset + look.buttonSize.y * 0.5f + 30.f), {viewWidth, 22.f});
   image(bar, Color(0.05f, 0.1f, 0.16f, 0.7f));
   out.scrollbar = bar->addComponent<eng::Scrollbar>();
-  auto* handle = plate(bar, "Handle", kLeft, {0.f, 0.f}, {0.f, 22.f}, kGold);
+  // A plain handle: a rounded plate would not shrink below its corners.
+  auto* handle = node(bar, "Handle", kLeft, {0.f, 0.f}, {0.f, 0.f});  // laid out by the bar
+  image(handle, kGold);
   out.scrollbar->handleRect = handle->getComponent<eng::RectTransform>();
   out.scrollbar->setSize(0.5f);  // half of the levels are in view
   auto* scroller = strip->addComponent<ScrollContent>();

@@ -56,7 +56,8 @@ void fillStorePanel(GameObject* panel, StoreBase& store, const std::string& clas
   image(bar, Color(0.05f, 0.1f, 0.16f, 0.6f));
   auto* scrollbar = bar->addComponent<eng::Scrollbar>();
   scrollbar->direction = eng::ScrollDirection::TopToBottom;
-  auto* handle = plate(bar, "Handle", kTop, {0.f, 0.f}, {18.f, 0.f}, Color(0.5f, 0.6f, 0.7f));
+  auto* handle = node(bar, "Handle", kTop, {0.f, 0.f}, {0.f, 0.f});  // laid out by the bar
+  image(handle, Color(0.5f, 0.6f, 0.7f));
   scrollbar->handleRect = handle->getComponent<eng::RectTransform>();
   scrollbar->setSize(1.f);  // the five items fit the list
   store.storeScrollBar = scrollbar;
