@@ -26,6 +26,10 @@ void Input::injectMouseAxes(float dx, float dy) { pendingAxes_ += glm::vec2(dx, 
 
 void Input::injectBackKey() { pendingBack_ = true; }
 
+void Input::injectKey(Key k) { pendingKeys_ |= 1u << static_cast<unsigned>(k); }
+
+void Input::injectScroll(float steps) { pendingScroll_ += steps; }
+
 void Input::beginFrame() {
   // Touches that ended last frame go; the others stand still until an event moves them.
   std::erase_if(touches_, [](const Touch& t) {
@@ -75,6 +79,10 @@ void Input::beginFrame() {
   pendingAxes_ = glm::vec2(0.f);
   back_ = pendingBack_;
   pendingBack_ = false;
+  keys_ = pendingKeys_;
+  pendingKeys_ = 0;
+  scroll_ = pendingScroll_;
+  pendingScroll_ = 0.f;
 }
 
 void Input::reset() {
@@ -83,6 +91,8 @@ void Input::reset() {
   pointer_ = axes_ = pendingAxes_ = glm::vec2(0.f);
   pointerDown_ = pointerPressed_ = pointerReleased_ = false;
   back_ = pendingBack_ = false;
+  keys_ = pendingKeys_ = 0;
+  scroll_ = pendingScroll_ = 0.f;
 }
 
 }  // namespace eng

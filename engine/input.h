@@ -1,6 +1,8 @@
 #pragma once
-// Input of this frame: touches, the pointer, the mouse axes and the back key. Backends and
-// scripts feed it through the inject calls; they take effect at the start of the next frame.
+// Input of this frame: touches, the pointer, the mouse axes, the back key, and the few desktop
+// keys the game knows (a key or button of a physical keyboard or mouse, named by what it is,
+// so that game code never sees a window system). Backends and scripts feed it through the
+// inject calls; they take effect at the start of the next frame.
 #include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,9 @@
 namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Desktop keys: the space bar, the tab key and the secondary (right) mouse button.
+enum class Key : unsigned char { Space, Tab, SecondaryButton, Count };
 
 struct Touch {
   int fingerId = 0;
@@ -28,6 +33,10 @@ class Input {
   // "Mouse X" and "Mouse Y": pointer movement this frame, scaled like a desktop mouse axis.
   static float getAxis(std::string_view name);
   static bool backKeyDown() { return back_; }
+  // The key went down in this frame.
+  static bool keyDown(Key k) { return (keys_ & (1u << static_cast<unsigned>(k))) != 0; }
+  // Mouse wheel steps in this frame: positive turned away from the user.
+  static float scrollDelta() { return scroll_; }
   static bool touchSupported() { return touchSupported_; }
   static void setTouchSupported(bool on) { touchSupported_ = on; }
 
@@ -36,6 +45,8 @@ class Input {
   static void injectPointerMove(glm::vec2 position);
   static void injectMouseAxes(float dx, float dy);
   static void injectBackKey();
+  static void injectKey(Key k);
+  static void injectScroll(float steps);
   // Engine loop: apply what was injected since the last frame.
   static void beginFrame();
   static void reset();
@@ -51,6 +62,8 @@ class Input {
   static inline glm::vec2 pointer_{0.f}, axes_{0.f}, pendingAxes_{0.f};
   static inline bool pointerDown_ = false, pointerPressed_ = false, pointerReleased_ = false;
   static inline bool back_ = false, pendingBack_ = false, touchSupported_ = false;
+  static inline unsigned keys_ = 0, pendingKeys_ = 0;
+  static inline float scroll_ = 0.f, pendingScroll_ = 0.f;
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "hero/AnimationScript.h"
+#include "hero/DesktopControls.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/GunShotCycle.h"
 #include "hero/Hero.h"
@@ -234,6 +235,7 @@ HeroRig buildHeroRig(GameObject* boat, GameObject* actionHero, int sceneNumber, 
   actionHero->addComponent<Hero>();
   boat->addComponent<eng::Animator>()->setController(readyAnimation("BoatReady", false));
 
+  pc->gameObject()->addComponent<DesktopControls>();
   pc->player = rig;
   pc->fpsMain = rig;
   pc->fpsCamera = fps;

@@ -8,6 +8,7 @@
 #include "engine/fpskit/CharacterMotor.h"
 #include "engine/fpskit/Gun.h"
 #include "engine/fpskit/GunHandler.h"
+#include "engine/input.h"
 #include "engine/render.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/PlayerController.h"
@@ -72,6 +73,39 @@ TEST_F(PlayScene, EnteringTheBoatViewLowersTheScopeSoTheNextSniperViewStartsUnzo
   EXPECT_FALSE(gun->zooming);
   EXPECT_FALSE(FPSInputControllerMobile::instance->zooming);
   EXPECT_FALSE(find("ZoomBackground")->activeSelf());
+}
+
+TEST_F(PlayScene, DesktopKeysGoThroughTheControlsTheyStandFor) {
+  startPlaying();
+  PlayerController& pc = *PlayerController::instance;
+  eng::Input::injectKey(eng::Key::Tab);  // AIM: the ready animation, then the sniper view
+  frames(60);
+  EXPECT_EQ(viewState(), kSniperView);
+  eng::Gun& gun = *eng::GunHandler::instance->first();
+  eng::Input::injectScroll(1.f);  // the scope comes up
+  frames(1);
+  EXPECT_TRUE(gun.zooming);
+  eng::Input::injectScroll(2.f);
+  frames(1);
+  EXPECT_EQ(gun.zoomIndex, 1);
+  eng::Input::injectScroll(-1.f);
+  frames(1);
+  eng::Input::injectScroll(-1.f);  // from the widest step the scope goes down
+  frames(1);
+  EXPECT_EQ(gun.zoomIndex, 0);
+  EXPECT_FALSE(gun.zooming);
+  eng::Input::injectKey(eng::Key::Space);
+  frames(1);
+  EXPECT_TRUE(gm().bulletMoving);
+  EXPECT_EQ(gun.cartridges, 0);
+  eng::Input::injectKey(eng::Key::Space);  // the fire control is locked while the shot flies
+  frames(1);
+  EXPECT_EQ(gun.cartridges, 0);
+  frames(120);
+  eng::Input::injectKey(eng::Key::SecondaryButton);  // BOAT
+  frames(1);
+  EXPECT_EQ(viewState(), kBoatView);
+  EXPECT_FALSE(pc.sniperView());
 }
 
 }  // namespace

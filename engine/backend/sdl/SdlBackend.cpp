@@ -240,12 +240,26 @@ bool SdlBackend::pollEvents() {
         if (e.key.repeat) break;
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
           Input::injectBackKey();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+          Input::injectKey(Key::Space);
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_TAB) {
+          Input::injectKey(Key::Tab);
         } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
           fullscreen_ = !fullscreen_;
           SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float steps = static_cast<float>(e.wheel.y);
+        Input::injectScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT) {
+          Input::injectKey(Key::SecondaryButton);
+          break;
+        }
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = true;
         Input::injectTouch(TouchPhase::Began, 0,
