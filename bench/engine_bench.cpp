@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/allocations.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -13,7 +14,7 @@
 #include "engine/sequence.h"
 #include "engine/time.h"
 
-static std::atomic<long long> allocations{0};
+std::atomic<long long> allocations{0};
 
 // The replaced allocator pairs malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

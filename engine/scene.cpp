@@ -347,9 +347,16 @@ void World::refreshHierarchy(GameObject* o, bool parentActive, std::vector<GameO
 void World::setObjectActive(GameObject* o, bool on) {
   o->activeSelf_ = on;
   bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
-  std::vector<GameObject*> changed;
+  // The objects whose activity changed, in a list kept per nesting level (activation calls
+  // may switch other objects), so that switching allocates nothing once the lists have grown.
+  static std::vector<std::unique_ptr<std::vector<GameObject*>>> lists;
+  static std::size_t depth = 0;
+  if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& changed = *lists[depth];
+  changed.clear();
   refreshHierarchy(o, parentActive, changed);
   if (batchDepth_ > 0) return;  // the batch's end runs the calls
+  ++depth;
   for (GameObject* g : changed) {
     if (g->removalPending()) continue;
     if (g->activeInHierarchy_)
@@ -357,6 +364,7 @@ void World::setObjectActive(GameObject* o, bool on) {
     else
       deactivateComponents(g);
   }
+  --depth;
 }
 
 void World::setComponentEnabled(Component* c, bool on) {

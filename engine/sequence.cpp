@@ -6,6 +6,37 @@
 
 namespace eng {
 
+namespace {
+// Freed sequence frames by size class (64-byte steps up to 2 KiB), linked through
+// themselves. Frames are made and freed on the main thread only.
+struct FreeFrame {
+  FreeFrame* next;
+};
+constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32;
+FreeFrame* freeFrames[kFrameClasses] = {};
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  const std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = freeFrames[c]) {
+    freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameGrain);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = freeFrames[c];
+  freeFrames[c] = f;
+}
+
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
   if (this != &o) {
     if (h_) h_.destroy();

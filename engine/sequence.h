@@ -35,6 +35,10 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Sequence frames come from a pool of freed frames, so a steady game that starts and
+    // ends sequences every frame allocates nothing once the pool has grown.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
