@@ -170,20 +170,19 @@ void addPerson(MeshBuilder& b, Color vest, Color skin, bool armsForward) {
   }
 }
 
-std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
-  MeshBuilder b;
-  addPerson(b, Color(0.95f, 0.55f, 0.1f), Color(0.87f, 0.66f, 0.5f), true);
+// A weapon on its own, held at its grip at the origin, pointing along +z.
+void addWeapon(MeshBuilder& b, Models::Weapon w, const mat4& xf) {
   const Color metal(0.18f, 0.19f, 0.21f), wood(0.45f, 0.28f, 0.14f);
   switch (w) {
     case Models::Weapon::Rifle:
-      b.box(vec3(0.06f, 0.1f, 0.55f), at(vec3(0.08f, 1.36f, 0.45f)), wood);  // stock and grip
-      b.box(vec3(0.05f, 0.07f, 0.7f), at(vec3(0.08f, 1.42f, 0.9f)), metal);  // barrel and action
-      b.cylinder(0.035f, 0.32f, 8, at(vec3(0.08f, 1.5f, 0.58f), vec3(90.f, 0, 0), vec3(1.f)),
+      b.box(vec3(0.06f, 0.1f, 0.55f), xf * at(vec3(0.f, 0.f, 0.45f)), wood);    // stock and grip
+      b.box(vec3(0.05f, 0.07f, 0.7f), xf * at(vec3(0.f, 0.06f, 0.9f)), metal);  // barrel and action
+      b.cylinder(0.035f, 0.32f, 8, xf * at(vec3(0.f, 0.14f, 0.58f), vec3(90.f, 0, 0), vec3(1.f)),
                  metal);  // scope
       break;
     case Models::Weapon::Spear:
-      b.cylinder(0.025f, 1.9f, 6, at(vec3(0.1f, 1.35f, -0.3f), vec3(90.f, 0, 0), vec3(1.f)), wood);
-      b.cone(0.05f, 0.25f, 6, at(vec3(0.1f, 1.35f, 1.6f), vec3(90.f, 0, 0), vec3(1.f)),
+      b.cylinder(0.025f, 1.9f, 6, xf * at(vec3(0.f, 0.f, -0.3f), vec3(90.f, 0, 0), vec3(1.f)), wood);
+      b.cone(0.05f, 0.25f, 6, xf * at(vec3(0.f, 0.f, 1.6f), vec3(90.f, 0, 0), vec3(1.f)),
              Color(0.75f, 0.76f, 0.8f));
       break;
     case Models::Weapon::Bow:
@@ -195,13 +194,29 @@ std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
                    {-0.02f, 0.4f},
                    {0.02f, 0.f},
                    {-0.02f, -0.4f}},
-                  0.04f, sideView(vec3(0.05f, 1.35f, 0.7f)), wood);
-      b.box(vec3(0.008f, 1.45f, 0.008f), at(vec3(0.05f, 1.35f, 0.6f)), Color(0.9f, 0.9f, 0.85f));    // string
-      b.cylinder(0.012f, 0.8f, 4, at(vec3(0.05f, 1.35f, 0.2f), vec3(90.f, 0, 0), vec3(1.f)), wood);  // arrow
-      b.cone(0.03f, 0.08f, 4, at(vec3(0.05f, 1.35f, 1.0f), vec3(90.f, 0, 0), vec3(1.f)), metal);
+                  0.04f, xf * sideView(vec3(0.f, 0.f, 0.7f)), wood);
+      b.box(vec3(0.008f, 1.45f, 0.008f), xf * at(vec3(0.f, 0.f, 0.6f)), Color(0.9f, 0.9f, 0.85f));  // string
+      b.cylinder(0.012f, 0.8f, 4, xf * at(vec3(0.f, 0.f, 0.2f), vec3(90.f, 0, 0), vec3(1.f)), wood);  // arrow
+      b.cone(0.03f, 0.08f, 4, xf * at(vec3(0.f, 0.f, 1.0f), vec3(90.f, 0, 0), vec3(1.f)), metal);
       break;
   }
+}
+
+std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
+  MeshBuilder b;
+  addPerson(b, Color(0.95f, 0.55f, 0.1f), Color(0.87f, 0.66f, 0.5f), true);
+  // The grip in the hands before the chest.
+  const vec3 grip = w == Models::Weapon::Rifle   ? vec3(0.08f, 1.36f, 0.f)
+                    : w == Models::Weapon::Spear ? vec3(0.1f, 1.35f, 0.f)
+                                                 : vec3(0.05f, 1.35f, 0.f);
+  addWeapon(b, w, at(grip));
   return b.build("Hero");
+}
+
+std::shared_ptr<eng::Mesh> makeWeapon(Models::Weapon w) {
+  MeshBuilder b;
+  addWeapon(b, w, mat4(1.f));
+  return b.build("Weapon");
 }
 
 // --- boats
@@ -409,6 +424,11 @@ glm::vec3 Models::boatWakeAnchor() { return vec3(0.f, 0.f, -2.3f); }
 std::shared_ptr<eng::Mesh> Models::hero(Weapon weapon) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
   return cached(slots, static_cast<int>(weapon), [&] { return makeHero(weapon); });
+}
+
+std::shared_ptr<eng::Mesh> Models::weapon(Weapon weapon) {
+  static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
+  return cached(slots, static_cast<int>(weapon), [&] { return makeWeapon(weapon); });
 }
 
 std::shared_ptr<eng::Mesh> Models::bird() {

@@ -30,6 +30,7 @@ class Models {
   static std::shared_ptr<eng::Mesh> boat();               // hull, deck, cabin and outboard motor
   static glm::vec3 boatWakeAnchor();                      // stern point at the waterline
   static std::shared_ptr<eng::Mesh> hero(Weapon weapon);  // the hunter holding that weapon
+  static std::shared_ptr<eng::Mesh> weapon(Weapon weapon);  // the weapon alone, grip at the origin
   static std::shared_ptr<eng::Mesh> bird();
   static std::shared_ptr<eng::Mesh> jetSki();  // with its rider
   static std::shared_ptr<eng::Mesh> treasureBox();

@@ -178,36 +178,6 @@ std::shared_ptr<eng::Mesh> person(Pose pose, Color vest) {
   return b.build("StoryPerson");
 }
 
-// The hero's three weapons on their own, held at play size.
-std::shared_ptr<eng::Mesh> weapon(Models::Weapon w) {
-  eng::MeshBuilder b;
-  const Color metal(0.18f, 0.19f, 0.21f), wood(0.45f, 0.28f, 0.14f), steel(0.75f, 0.76f, 0.8f);
-  switch (w) {
-    case Models::Weapon::Spear:
-      b.cylinder(0.03f, 2.1f, 6, at(vec3(0.f), vec3(90.f, 0, 0)), wood);
-      b.cone(0.07f, 0.32f, 6, at(vec3(0, 0, 2.1f), vec3(90.f, 0, 0)), steel);
-      break;
-    case Models::Weapon::Bow:
-      b.extrusion({{-0.1f, -0.75f},
-                   {0.05f, -0.4f},
-                   {0.1f, 0.f},
-                   {0.05f, 0.4f},
-                   {-0.1f, 0.75f},
-                   {-0.02f, 0.4f},
-                   {0.02f, 0.f},
-                   {-0.02f, -0.4f}},
-                  0.05f, at(vec3(0.f), vec3(0, 90.f, 0)), wood);
-      b.box(vec3(0.01f, 1.45f, 0.01f), at(vec3(0, 0, -0.1f)), Color(0.9f, 0.9f, 0.85f));
-      break;
-    case Models::Weapon::Rifle:
-      b.box(vec3(0.07f, 0.12f, 0.6f), at(vec3(0, 0, 0.f)), wood);
-      b.box(vec3(0.06f, 0.08f, 0.8f), at(vec3(0, 0.07f, 0.6f)), metal);
-      b.cylinder(0.04f, 0.34f, 8, at(vec3(0, 0.16f, 0.25f), vec3(90.f, 0, 0)), metal);
-      break;
-  }
-  return b.build("StoryWeapon");
-}
-
 GameObject* addPerson(GameObject* parent, const char* name, Pose pose, Color vest, vec3 position,
                       float yaw = 0.f) {
   auto* o = GameObject::create(name, parent);
@@ -229,7 +199,7 @@ std::shared_ptr<eng::Mesh> pier() {
 
 std::shared_ptr<eng::Mesh> beach() {
   eng::MeshBuilder b;
-  b.box(vec3(420.f, 2.f, 70.f), at(vec3(0, -0.6f, 0)), Color(0.84f, 0.72f, 0.5f));
+  b.box(vec3(420.f, 2.f, 70.f), at(vec3(0, -0.6f, 0)), Color(0.74f, 0.62f, 0.42f));
   b.box(vec3(420.f, 2.f, 40.f), at(vec3(0, -0.2f, -45.f)), Color(0.36f, 0.62f, 0.3f));
   return b.build("StoryBeach");
 }
@@ -579,7 +549,7 @@ void buildRunningHero(StorySet& s) {
   run->playerAudioClip = footsteps();
   // The three weapons, shown at the turn: spear raised, bow across the back, gun in hand.
   auto held = [&](const char* name, Models::Weapon w, vec3 p, vec3 e) {
-    auto* o = Models::addModel(model, name, weapon(w));
+    auto* o = Models::addModel(model, name, Models::weapon(w));
     o->transform().localPosition = p;
     o->transform().setLocalEulerAngles(e);
     o->setActive(false);
