@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/ambient_support.h"
 #include "bench/game_bench_setup.h"
 #include "data/ConnectDBTest.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -37,6 +39,21 @@ void BM_GameplayFramePlaying(benchmark::State& state) {
   state.counters["timer_running"] = GameManager::instance->stopTime ? 0.0 : 1.0;
 }
 BENCHMARK(BM_GameplayFramePlaying)->Unit(benchmark::kMicrosecond);
+
+// The playing frame in the rain with the jet riders, gulls, buoys and fish (1), and the same
+// frame with all of that taken out and the weather stopped (0): the share of the ambient life.
+void BM_GameplayFrameAmbient(benchmark::State& state) {
+  GameBenchSetup setup("sharkhunt_ambient_bench");
+  eng::SceneManager::loadNow(1);
+  eng::Engine::frames(1);
+  benchsupport::setAmbientLife(state.range(0) != 0);
+  Target::instance->gameStart();
+  eng::Engine::frames(3);
+  GameManager::instance->levelTime = 1e9f;
+  for (auto _ : state) eng::Engine::frame();
+  state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
+}
+BENCHMARK(BM_GameplayFrameAmbient)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Loading a scene: tearing down the one before, building the new one, its start steps
 // (the database reads included) in the first frame.

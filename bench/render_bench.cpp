@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/ambient_support.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/engine.h"
@@ -67,7 +68,9 @@ void addPlayStandIns() {
   }
 }
 
-void BM_RenderedFrame_Gameplay1280x720(benchmark::State& state) {
+// Renders 600 frames of the first gameplay scene; `prepare` runs once the scene is loaded.
+template <class Prepare>
+void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no display: run under xvfb-run (make bench does)");
@@ -94,6 +97,7 @@ void BM_RenderedFrame_Gameplay1280x720(benchmark::State& state) {
   eng::SceneManager::loadNow(1);
   const bool standIns = eng::Camera::main() == nullptr;
   if (standIns) addPlayStandIns();
+  prepare();
   eng::Engine::frames(30);  // uploads and warm-up
 
   constexpr int kFrames = 600;
@@ -122,6 +126,18 @@ void BM_RenderedFrame_Gameplay1280x720(benchmark::State& state) {
   eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>());
 }
 
+void BM_RenderedFrame_Gameplay1280x720(benchmark::State& state) {
+  renderedGameplayFrames(state, [] {});
+}
+
+// The same frame in the rain with the jet riders, gulls, buoys and fish (1), and with all of
+// that taken out and the weather stopped (0).
+void BM_RenderedFrame_GameplayAmbient(benchmark::State& state) {
+  const bool on = state.range(0) != 0;
+  renderedGameplayFrames(state, [on] { benchsupport::setAmbientLife(on); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderedFrame_Gameplay1280x720)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderedFrame_GameplayAmbient)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

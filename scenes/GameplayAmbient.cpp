@@ -40,13 +40,12 @@ vec3 onRing(float degrees, float radius, float height) {
 float riderRadius(int environment) { return environment == 1 ? 130.f : environment == 2 ? 80.f : 70.f; }
 
 // A few jet skis with their riders out on the water, each leaving a wake.
-void addJetRiders(GameObject* root, int environment) {
-  auto* group = GameObject::create("JetRiders", root);
+void addJetRiders(int environment) {
   // The first crosses the view ahead of the boat's start, the others roam further out.
   const float angles[] = {8.f, -40.f, 150.f}, radii[] = {55.f, riderRadius(environment), riderRadius(environment)};
   const float headings[] = {-80.f, 30.f, 240.f};
   for (int i = 0; i < 3; ++i) {
-    auto* ski = GameObject::create("JetRider" + std::to_string(i + 1), group);
+    auto* ski = GameObject::create("JetRider" + std::to_string(i + 1));
     ski->transform().localPosition = onRing(angles[i], radii[i], 0.12f);
     ski->transform().setLocalEulerAngles(vec3(0.f, headings[i], 0.f));
     Models::addModel(ski, "JetSki", Models::jetSki());
@@ -70,12 +69,11 @@ void addJetRiders(GameObject* root, int environment) {
 }
 
 // A flock of gulls wheeling over the water ahead of the boat's start.
-void addBirds(GameObject* root) {
-  auto* flock = GameObject::create("Birds", root);
+void addBirds() {
   const vec3 places[] = {{-14.f, 11.f, 40.f}, {-9.f, 13.f, 45.f}, {-4.f, 10.f, 38.f}, {4.f, 14.f, 50.f},
                          {10.f, 12.f, 44.f},  {40.f, 18.f, 10.f}, {46.f, 20.f, 16.f}};
   for (int i = 0; i < 7; ++i) {
-    auto* bird = GameObject::create("Bird" + std::to_string(i + 1), flock);
+    auto* bird = GameObject::create("Bird" + std::to_string(i + 1));
     bird->transform().localPosition = places[i];
     bird->transform().setLocalEulerAngles(vec3(0.f, 70.f + 9.f * i + (i >= 5 ? 150.f : 0.f), 0.f));
     bird->transform().localScale = vec3(3.f);
@@ -123,11 +121,10 @@ std::shared_ptr<eng::Mesh> rotorMesh() {
 }
 
 // Buoys rocking on the swell ahead of the start, off the boat's straight line.
-void addBuoys(GameObject* root) {
-  auto* group = GameObject::create("Buoys", root);
+void addBuoys() {
   const vec3 places[] = {{-14.f, 0.f, 30.f}, {16.f, 0.f, 42.f}, {-24.f, 0.f, 75.f}, {26.f, 0.f, 90.f}};
   for (int i = 0; i < 4; ++i) {
-    auto* buoy = GameObject::create("Buoy" + std::to_string(i + 1), group);
+    auto* buoy = GameObject::create("Buoy" + std::to_string(i + 1));
     buoy->tag = "Environment";
     buoy->transform().localPosition = places[i];
     buoy->transform().setLocalEulerAngles(vec3(0.f, 37.f * i, 0.f));
@@ -158,26 +155,22 @@ std::shared_ptr<eng::Mesh> fishMesh(int variant) {
   return mesh;
 }
 
-// Little schools of fish at the surface round each island, rock and iceberg, each fish in
-// its own patch so they do not bump into one another.
-void addFish(GameObject* root, const EnvironmentScenery& scenery) {
+// Fish at the surface round each island, rock and iceberg, each in its own patch clear of
+// the scenery and of one another (so they carry no collider).
+void addFish(const EnvironmentScenery& scenery) {
   if (!scenery.root) return;
-  auto* school = GameObject::create("Fish", root);
   int n = 0;
   for (GameObject* piece : scenery.root->children()) {
     if (!piece->compareTag("Environment") || piece->name == "Mountain") continue;
     auto* c = piece->getComponent<eng::SphereCollider>();
     const float reach = (c ? c->radius * piece->transform().localScale.x : 5.f) + 6.f;
     const vec3 centre = piece->transform().localPosition;
-    for (int k = 0; k < 3; ++k, ++n) {
-      const float a = glm::radians(40.f * static_cast<float>(n) + 120.f * static_cast<float>(k));
-      auto* fish = GameObject::create("Fish" + std::to_string(n + 1), school);
+    for (int k = 0; k < 2; ++k, ++n) {
+      const float a = glm::radians(40.f * static_cast<float>(n) + 180.f * static_cast<float>(k));
+      auto* fish = GameObject::create("Fish" + std::to_string(n + 1));
       fish->transform().localPosition = centre + vec3(std::sin(a) * reach, -0.06f, std::cos(a) * reach);
       fish->transform().localScale = vec3(1.5f);
       Models::addModel(fish, "Body", fishMesh(n));
-      auto* hit = fish->addComponent<eng::SphereCollider>();
-      hit->radius = 0.3f;
-      hit->isTrigger = true;
       fish->addComponent<FishMovements>()->maxDist = 2.5f;
     }
   }
@@ -231,8 +224,8 @@ GameObject* uiNode(GameObject* parent, const char* name, vec2 position, vec2 siz
   return o;
 }
 
-void addColorProbe(GameObject* root, const WeatherManager& weather) {
-  auto* canvasObject = GameObject::create("ColorProbeCanvas", root);
+void addColorProbe(const WeatherManager& weather) {
+  auto* canvasObject = GameObject::create("ColorProbeCanvas");
   canvasObject->addComponent<eng::Canvas>()->sortOrder = 100;
   canvasObject->addComponent<eng::RectTransform>()->stretch();
   auto* probe = canvasObject->addComponent<ColorPick>();
@@ -257,11 +250,11 @@ void addColorProbe(GameObject* root, const WeatherManager& weather) {
 void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
                           WeatherManager& weather) {
   buildGameplayWeather(environment, scenery, player, weather);
-  auto* root = GameObject::create("Ambient");
-  addJetRiders(root, environment);
-  addBirds(root);
-  addBuoys(root);
-  addFish(root, scenery);
+  // The movers stand at the top of the scene: their moves then need no parent's placement.
+  addJetRiders(environment);
+  addBirds();
+  addBuoys();
+  addFish(scenery);
   // A debug aid for tuning the climates' colours.
-  if (eng::Settings::getInt("ColorProbe", 0) == 1) addColorProbe(root, weather);
+  if (eng::Settings::getInt("ColorProbe", 0) == 1) addColorProbe(weather);
 }
