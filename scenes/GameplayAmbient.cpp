@@ -35,6 +35,13 @@ vec3 onRing(float degrees, float radius, float height) {
   return vec3(std::sin(a) * radius, height, std::cos(a) * radius);
 }
 
+// The movers draw their model themselves, with no child object: fewer objects in every frame.
+void drawWith(GameObject* o, std::shared_ptr<eng::Mesh> mesh) {
+  auto* r = o->addComponent<eng::MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->setSharedMaterial(Models::lit());
+}
+
 // Open water for the riders in each environment: inside the scenery ring, clear of the
 // rocks and of the boat's start.
 float riderRadius(int environment) { return environment == 1 ? 130.f : environment == 2 ? 80.f : 70.f; }
@@ -48,7 +55,7 @@ void addJetRiders(int environment) {
     auto* ski = GameObject::create("JetRider" + std::to_string(i + 1));
     ski->transform().localPosition = onRing(angles[i], radii[i], 0.12f);
     ski->transform().setLocalEulerAngles(vec3(0.f, headings[i], 0.f));
-    Models::addModel(ski, "JetSki", Models::jetSki());
+    drawWith(ski, Models::jetSki());
     auto* hit = ski->addComponent<eng::BoxCollider>();
     hit->size = vec3(1.2f, 1.6f, 2.8f);
     hit->center = vec3(0.f, 0.6f, 0.f);
@@ -77,7 +84,7 @@ void addBirds() {
     bird->transform().localPosition = places[i];
     bird->transform().setLocalEulerAngles(vec3(0.f, 70.f + 9.f * i + (i >= 5 ? 150.f : 0.f), 0.f));
     bird->transform().localScale = vec3(3.f);
-    Models::addModel(bird, "Gull", Models::bird());
+    drawWith(bird, Models::bird());
     auto* b = bird->addComponent<BirdMoving>();
     b->speed = 5.f + 0.4f * static_cast<float>(i % 3);
     b->rotateSpeed = 30.f;
@@ -128,7 +135,7 @@ void addBuoys() {
     buoy->tag = "Environment";
     buoy->transform().localPosition = places[i];
     buoy->transform().setLocalEulerAngles(vec3(0.f, 37.f * i, 0.f));
-    Models::addModel(buoy, "Float", buoyMesh());
+    drawWith(buoy, buoyMesh());
     buoy->addComponent<eng::SphereCollider>()->radius = 0.9f;
     auto* swing = buoy->addComponent<MovePendulum>();
     swing->angle = 9.f;
@@ -165,12 +172,12 @@ void addFish(const EnvironmentScenery& scenery) {
     auto* c = piece->getComponent<eng::SphereCollider>();
     const float reach = (c ? c->radius * piece->transform().localScale.x : 5.f) + 6.f;
     const vec3 centre = piece->transform().localPosition;
-    for (int k = 0; k < 2; ++k, ++n) {
+    for (int k = 0; k < 1; ++k, ++n) {
       const float a = glm::radians(40.f * static_cast<float>(n) + 180.f * static_cast<float>(k));
       auto* fish = GameObject::create("Fish" + std::to_string(n + 1));
       fish->transform().localPosition = centre + vec3(std::sin(a) * reach, -0.06f, std::cos(a) * reach);
       fish->transform().localScale = vec3(1.5f);
-      Models::addModel(fish, "Body", fishMesh(n));
+      drawWith(fish, fishMesh(n));
       fish->addComponent<FishMovements>()->maxDist = 2.5f;
     }
   }

@@ -160,17 +160,17 @@ eng::ParticleSystem* addEmitter(GameObject* parent, const char* name, eng::Parti
   return ps;
 }
 
-// Four showers around the view ahead of the boat and a low cloud deck over the sea.
+// Three showers over the view ahead of the boat and a low cloud deck over the sea.
 GameObject* addRain(GameObject* boat) {
   auto* rain = GameObject::create("Rain", boat, false);
-  const vec3 places[] = {{-9.f, 16.f, 4.f}, {9.f, 16.f, 4.f}, {-10.f, 16.f, 20.f}, {10.f, 16.f, 20.f}};
+  const vec3 places[] = {{0.f, 16.f, 6.f}, {-12.f, 16.f, 22.f}, {12.f, 16.f, 22.f}};
   for (const vec3& p : places) {
     auto* ps = addEmitter(rain, "Shower", eng::ParticleKind::Rain, p);
-    ps->area = vec3(18.f, 2.f, 16.f);
-    ps->emissionRate = 220.f;
-    ps->startLifetime = 1.05f;
+    ps->area = vec3(22.f, 2.f, 18.f);
+    ps->emissionRate = 185.f;
+    ps->startLifetime = 1.f;
     ps->startSpeed = 20.f;
-    ps->startSize = 0.05f;
+    ps->startSize = 0.06f;
     ps->direction = vec3(0.12f, -1.f, 0.05f);
     ps->startColor = Color(0.72f, 0.78f, 0.88f, 0.5f);
   }
