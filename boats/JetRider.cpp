@@ -14,15 +14,23 @@ ENG_DEFINE_COMPONENT(JetRider) {
   b.field("isMoving", &JetRider::isMoving);
 }
 
+namespace {
+// Draws of their own: the jet riders never shift the game's random draws.
+eng::RandomStream& draws() {
+  static eng::RandomStream stream(0x4A45);
+  return stream;
+}
+}  // namespace
+
 void JetRider::start() {
   moveSpeed_ = getMoveSpeed();
   direction = {1, -1};
   startSequence(drive());
 }
 
-float JetRider::getMoveSpeed() const { return eng::Random::range(minMoveSpeed, maxMoveSpeed); }
+float JetRider::getMoveSpeed() const { return draws().range(minMoveSpeed, maxMoveSpeed); }
 
-int JetRider::drawDirection() const { return direction[static_cast<std::size_t>(eng::Random::range(0, 2))]; }
+int JetRider::drawDirection() const { return direction[static_cast<std::size_t>(draws().range(0, 2))]; }
 
 void JetRider::onContactBegin(const eng::Contact& c) {
   eng::GameObject* other = c.other ? c.other->gameObject() : nullptr;
@@ -40,7 +48,7 @@ eng::Sequence JetRider::drive() {
     const GameUI* ui = GameUI::instance.get();
     if (!ui || !ui->gameOver) {
       if (isMoving) transform().translate(glm::vec3(0.f, 0.f, moveSpeed_ * eng::Time::deltaTime()));
-      if (eng::Random::range(0, 8000) <= 9) {
+      if (draws().range(0, 8000) <= 9) {
         eng::SequenceHandle h = startSequence(randomTurn(randomTurnFrames));
         if (eng::Sequences::running(h)) randomTurn_ = h;
       }

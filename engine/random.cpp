@@ -6,6 +6,7 @@ namespace eng {
 
 void Random::seed(uint64_t s) {
   seed_ = s;
+  ++seedings_;
   state_ = s * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
   next();
 }
@@ -30,6 +31,34 @@ float Random::value() { return static_cast<float>(next() >> 40) / static_cast<fl
 float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
 
 glm::vec3 Random::insideUnitSphere() {
+  for (;;) {
+    glm::vec3 p(range(-1.f, 1.f), range(-1.f, 1.f), range(-1.f, 1.f));
+    if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;
+  }
+}
+
+uint64_t RandomStream::next() {
+  if (seeding_ != Random::seedings()) {
+    seeding_ = Random::seedings();
+    state_ = (Random::currentSeed() ^ (salt_ * 0xD1B54A32D192ED03ULL)) * 0x9E3779B97F4A7C15ULL;
+  }
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+int RandomStream::range(int lo, int hi) {
+  if (hi <= lo) return lo;
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+  return static_cast<int>(lo + static_cast<int64_t>(next() % span));
+}
+
+float RandomStream::range(float lo, float hi) {
+  return lo + (hi - lo) * (static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1));
+}
+
+glm::vec3 RandomStream::insideUnitSphere() {
   for (;;) {
     glm::vec3 p(range(-1.f, 1.f), range(-1.f, 1.f), range(-1.f, 1.f));
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;

@@ -9,13 +9,21 @@
 
 ENG_DEFINE_COMPONENT(FishMovements) { b.field("maxDist", &FishMovements::maxDist); }
 
+namespace {
+// Draws of their own: the fish never shift the game's random draws.
+eng::RandomStream& draws() {
+  static eng::RandomStream stream(0x4649);
+  return stream;
+}
+}  // namespace
+
 void FishMovements::start() {
   startingPoint = transform().position();
   pickTarget();
 }
 
 void FishMovements::pickTarget() {
-  rndShift = startingPoint + eng::Random::insideUnitSphere() * maxDist;
+  rndShift = startingPoint + draws().insideUnitSphere() * maxDist;
   rndShift.y = startingPoint.y;
 }
 

@@ -21,6 +21,14 @@ ENG_DEFINE_COMPONENT(WeatherManager) {
 }
 
 namespace {
+// Draws of its own: the weather never shifts the game's random draws.
+eng::RandomStream& draws() {
+  static eng::RandomStream stream(0x5745);
+  return stream;
+}
+}  // namespace
+
+namespace {
 
 constexpr const char* kDiffuse = "Mobile/Bumped Diffuse";
 constexpr const char* kSpecular = "Mobile/Bumped Specular";
@@ -76,7 +84,7 @@ void WeatherManager::start() {
 
 void WeatherManager::update() {
   if (!startRain) return;
-  if (eng::Random::range(0, 3000) <= 4) startSequence(thunderFlash());
+  if (draws().range(0, 3000) <= 4) startSequence(thunderFlash());
 }
 
 // --- effects -------------------------------------------------------------------------------

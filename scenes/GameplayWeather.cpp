@@ -220,7 +220,9 @@ GameObject* addSkyCamera(GameObject* boat) {
   cam->depth = (main ? main->depth : 0.f) - 1.f;
   cam->cullingMask = 0;
   sky->addComponent<eng::Skybox>()->material = eng::RenderSettings::skybox;
-  if (main) main->clearFlags = eng::ClearFlags::DepthOnly;
+  // The sky camera has just cleared colour and depth and drawn nothing but the sky, so the
+  // boat camera clears nothing and draws the world straight over it.
+  if (main) main->clearFlags = eng::ClearFlags::Nothing;
   return sky;
 }
 

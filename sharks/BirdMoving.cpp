@@ -10,10 +10,18 @@ ENG_DEFINE_COMPONENT(BirdMoving) {
   b.field("rotateSpeed", &BirdMoving::rotateSpeed);
 }
 
+namespace {
+// Draws of their own: the birds never shift the game's random draws.
+eng::RandomStream& draws() {
+  static eng::RandomStream stream(0x4249);
+  return stream;
+}
+}  // namespace
+
 void BirdMoving::update() {
   if (isMoving) return;
   transform().translate(glm::vec3(0.f, 0.f, speed * eng::Time::deltaTime()));
-  if (eng::Random::range(0, 8000) <= 9) startSequence(shrakRotation());
+  if (draws().range(0, 8000) <= 9) startSequence(shrakRotation());
 }
 
 eng::Sequence BirdMoving::shrakRotation() {

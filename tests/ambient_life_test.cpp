@@ -179,6 +179,34 @@ TEST_F(AmbientLife, HeldBirdStaysExactlyWhereItIsAndNeverTurns) {
   EXPECT_FALSE(bird->rotating);
 }
 
+TEST_F(AmbientLife, RidersAndBirdsDrawFromTheirOwnStreamAndLeaveTheGamesDrawsAlone) {
+  auto gameDrawAfter = [this](bool withLife) {
+    SetUp();
+    eng::Random::seed(42);
+    if (withLife) {
+      addRider(vec3(0.f));
+      eng::GameObject::create("Bird")->addComponent<BirdMoving>();
+    }
+    frames(600);
+    const uint64_t draw = eng::Random::next();
+    TearDown();
+    return draw;
+  };
+  EXPECT_EQ(gameDrawAfter(true), gameDrawAfter(false));
+  // And their own draws still follow the seed: the same seed, the same ride.
+  auto rideAfter = [this] {
+    SetUp();
+    eng::Random::seed(7);
+    JetRider* r = addRider(vec3(0.f));
+    frames(3000);
+    const vec3 at = r->transform().position();
+    TearDown();
+    return at;
+  };
+  EXPECT_EQ(rideAfter(), rideAfter());
+  SetUp();
+}
+
 // --- in the scenes ---------------------------------------------------------------------------
 
 using playtest::PlayScene;

@@ -221,6 +221,7 @@ TEST_F(Weather, ThunderFlickersTheSunOnGameTimeAndNeverOverlaps) {
   EXPECT_TRUE(thunderSource->isPlaying());
   EXPECT_EQ(thunderSource->clip, w->thunderSound);
   EXPECT_EQ(w->thunderCount, 1);
+  w->startRain = false;  // no further storms: this one's timings alone
   const double t0 = eng::Time::time();
   // Sun intensity over the flash, sampled at these game-time offsets.
   struct Sample {
@@ -247,8 +248,6 @@ TEST_F(Weather, ThunderFlickersTheSunOnGameTimeAndNeverOverlaps) {
         eng::Time::setTimeScale(1.f);
       }
       eng::Engine::frame();
-      // A storm flash never starts over a running one.
-      if (w->thunder) EXPECT_EQ(w->thunderCount, 1);
     }
     SCOPED_TRACE("at " + std::to_string(s.at));
     EXPECT_EQ(sun->intensity, s.intensity);
@@ -256,6 +255,20 @@ TEST_F(Weather, ThunderFlickersTheSunOnGameTimeAndNeverOverlaps) {
     if (w->thunderCount == 1) EXPECT_EQ(lightning->activeSelf(), s.lightning);
   }
   EXPECT_GE(pausedFor, 1.0);
+
+  // A long stormy spell: a flash starts only when none runs, so every flash counted is a
+  // frame where `thunder` rose.
+  w->startRain = true;
+  int rises = 0;
+  bool was = w->thunder;
+  const int before = w->thunderCount;
+  for (int i = 0; i < 36000; ++i) {
+    eng::Engine::frame();
+    rises += w->thunder && !was;
+    was = w->thunder;
+  }
+  EXPECT_GE(rises, 10);
+  EXPECT_EQ(w->thunderCount - before, rises);
 }
 
 TEST_F(Weather, ThunderDoesNotCutOffThunderStillRolling) {
