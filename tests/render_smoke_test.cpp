@@ -636,12 +636,15 @@ TEST(RenderSmoke, EachEffectCodeGivesTheFirstSceneItsOwnSkyLightAndWater) {
   for (int code = 0; code < 6; ++code) shots[code] = shotOf(code, "effect-" + std::to_string(code));
   Picture again = shotOf(1, "effect-1-again");
   ASSERT_EQ(shots[1].w, again.w);
-  // The sky band above the popup and the water below it, left and right of the boat.
+  // The mean colours of the sky band above the popup and of the water left and right of the
+  // boat, clear of the HUD: means, so the swell's phase and the passing birds and riders
+  // count for little.
   auto differs = [](const Picture& a, const Picture& b) {
-    const int w = a.w, h = a.h;
-    return std::max({difference(a, b, 0, h * 13 / 100, w, h * 15 / 100),    // sky under the top bar
-                     difference(a, b, 0, h * 70 / 100, w * 4 / 10, h),      // water, left
-                     difference(a, b, w * 6 / 10, h * 70 / 100, w, h)});    // water, right
+    const glm::vec4 boxes[] = {{0.f, 0.13f, 1.f, 0.15f}, {0.26f, 0.72f, 0.44f, 0.95f}, {0.56f, 0.72f, 0.82f, 0.95f}};
+    float most = 0.f;
+    for (const glm::vec4& r : boxes)
+      most = std::max(most, distance(a.mean(r.x, r.y, r.z, r.w), b.mean(r.x, r.y, r.z, r.w)));
+    return most;
   };
   const float noise = differs(shots[1], again);
   for (int i = 0; i < 6; ++i)
