@@ -179,7 +179,9 @@ class DesktopRewardedVideo final : public RewardedVideoService {
         }
         break;
       case State::Finished:
-        if (Input::backKeyDown()) close();
+        // The end card closes itself after a moment: the game has resumed behind it.
+        timer_ += dt;
+        if (Input::backKeyDown() || timer_ >= MobileAds::videoSeconds + MobileAds::endCardSeconds) close();
         break;
       default:
         break;

@@ -11,7 +11,8 @@
 //
 // The desktop stand-in plays a house promotion of this game's own worlds full screen: about
 // five seconds with a countdown, a progress bar and a close control (the back key closes it
-// too). Its behaviour comes from settings-store keys, read at each load:
+// too); a video watched to the end shows its end card for two seconds and closes. Its behaviour comes from
+// settings-store keys, read at each load:
 //   "AdsFill"   0 (default) every load fills; N > 0 the next N loads fail with "No fill"
 //               first; -1 no load ever fills.
 // and the platform's network reachability (the key "NetworkOff" = 1 forces it off): an
@@ -86,6 +87,7 @@ class MobileAds {
   // Seconds a desktop load takes, and the length of the desktop video.
   static constexpr float adLoadSeconds = 1.f;
   static constexpr float videoSeconds = 5.f;
+  static constexpr float endCardSeconds = 2.f;  // a watched video closes itself after this
 
   // The SDK's one-time set-up with the application's identifier (the start-up flow calls it
   // with the configured "ads_app_id"). True at the first call of a run; a later call is

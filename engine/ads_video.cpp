@@ -247,8 +247,8 @@ void HousePromotion::build(GameObject* root, std::function<void()> onClose) {
   text(node(band, "Title", {0.5f, 1.f}, {0.f, -14.f}, {1200.f, 64.f}), "SHARK HUNT", 54, true,
        Color(1.f, 0.78f, 0.2f));
   caption_ = text(node(band, "Caption", {0.5f, 0.f}, {0.f, 22.f}, {1200.f, 44.f}), "", 30, false);
-  endCard_ = text(node(screen, "EndCard", {0.5f, 0.5f}, {0.f, 60.f}, {1000.f, 120.f}),
-                  "Reward earned!\nClose the video to collect it.", 46, true);
+  endCard_ =
+      text(node(screen, "EndCard", {0.5f, 0.5f}, {0.f, 60.f}, {1000.f, 120.f}), "Reward earned!", 46, true);
   endCard_->gameObject()->setActive(false);
 
   // The progress of the video along the bottom edge.

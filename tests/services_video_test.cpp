@@ -84,7 +84,7 @@ class VideoScene : public PlayScene {
 
 // --- the desktop stand-in ----------------------------------------------------------------
 
-enum class Then { Nothing, WatchAndClose, CloseEarly, BackKeyEarly };
+enum class Then { Nothing, WatchAndClose, WatchToTheEndCard, CloseEarly, BackKeyEarly };
 
 TEST_F(VideoScene, TheDesktopVideoRaisesItsEventsInAPhoneSdksOrder) {
   struct Case {
@@ -101,6 +101,12 @@ TEST_F(VideoScene, TheDesktopVideoRaisesItsEventsInAPhoneSdksOrder) {
        false,
        1,
        Then::WatchAndClose,
+       {"loaded", "opening", "started", "rewarded", "closed"}},
+      {"end card closes itself",
+       0,
+       false,
+       1,
+       Then::WatchToTheEndCard,
        {"loaded", "opening", "started", "rewarded", "closed"}},
       {"closed early", 0, false, 1, Then::CloseEarly, {"loaded", "opening", "started", "closed"}},
       {"back key", 0, false, 1, Then::BackKeyEarly, {"loaded", "opening", "started", "closed"}},
@@ -126,11 +132,17 @@ TEST_F(VideoScene, TheDesktopVideoRaisesItsEventsInAPhoneSdksOrder) {
       frames(2);
       EXPECT_TRUE(videoOnScreen());
       EXPECT_TRUE(video.showing());
-      frames(framesFor(c.then == Then::WatchAndClose ? eng::MobileAds::videoSeconds : 2.f));
-      if (c.then == Then::BackKeyEarly)
-        backKey();
-      else
-        tap("RewardedVideoAd/Screen/CloseButton");
+      if (c.then == Then::WatchToTheEndCard) {
+        frames(framesFor(eng::MobileAds::videoSeconds));
+        EXPECT_TRUE(videoOnScreen());
+        frames(framesFor(eng::MobileAds::endCardSeconds));
+      } else {
+        frames(framesFor(c.then == Then::WatchAndClose ? eng::MobileAds::videoSeconds : 2.f));
+        if (c.then == Then::BackKeyEarly)
+          backKey();
+        else
+          tap("RewardedVideoAd/Screen/CloseButton");
+      }
       EXPECT_FALSE(videoOnScreen());
       EXPECT_FALSE(video.showing());
       EXPECT_FALSE(video.isLoaded());  // a shown video is used up
