@@ -175,39 +175,75 @@ std::vector<float> makeMusic() {
 
 // The clips are made side by side on worker threads: together they are most of a gameplay
 // scene's start-up, and each is a pure function of nothing.
-Sounds::Set makeAll() {
-  using Maker = std::vector<float> (*)();
-  struct Job {
-    const char* name;
-    Maker make;
-  };
-  const Job jobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
-                      {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
-                      {"Click", makeClick},     {"Music", makeMusic}};
+struct Job {
+  const char* name;
+  std::vector<float> (*make)();
+};
+const Job kJobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
+                     {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
+                     {"Click", makeClick},     {"Music", makeMusic}};
+constexpr std::size_t kClips = std::size(kJobs);
+
+using Samples = std::vector<std::vector<float>>;
+
+Samples makeAll() {
   std::vector<std::future<std::vector<float>>> made;
-  for (const Job& j : jobs) made.push_back(std::async(std::launch::async, j.make));
-  Sounds::Clip c[std::size(jobs)];
-  for (std::size_t i = 0; i < std::size(jobs); ++i) c[i] = Synth::clip(jobs[i].name, made[i].get());
-  return Sounds::Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  for (const Job& j : kJobs) made.push_back(std::async(std::launch::async, j.make));
+  Samples out;
+  for (auto& f : made) out.push_back(f.get());
+  return out;
 }
 
-std::shared_future<Sounds::Set>& pendingSet() {
-  static std::shared_future<Sounds::Set> pending;
-  return pending;
+// The workers fill only their own buffers; the main thread moves them into the clips.
+struct Pending {
+  std::future<Samples> samples;
+  bool filled = false;
+  int building = 0;  // scene builds under way, which take the clips before they are filled
+};
+
+Pending& pending() {
+  static Pending p;
+  return p;
 }
 
 }  // namespace
 
-void Sounds::prepare() {
-  if (!pendingSet().valid()) pendingSet() = std::async(std::launch::async, makeAll).share();
+// The clip objects exist from the first call on (named, empty until filled), so a scene
+// builder can hand them out while the samples are still being made.
+const Sounds::Set& Sounds::all() {
+  static const Set set = [] {
+    Clip c[kClips];
+    for (std::size_t i = 0; i < kClips; ++i) c[i] = Synth::clip(kJobs[i].name, {});
+    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  }();
+  if (pending().building == 0) finish();
+  return set;
 }
 
-const Sounds::Set& Sounds::all() {
-  static const Set& set = []() -> const Set& {
-    prepare();
-    return pendingSet().get();
-  }();
-  return set;
+void Sounds::prepare() {
+  Pending& p = pending();
+  if (!p.filled && !p.samples.valid()) p.samples = std::async(std::launch::async, makeAll);
+}
+
+void Sounds::finish() {
+  Pending& p = pending();
+  if (p.filled) return;
+  prepare();
+  Samples made = p.samples.get();
+  p.filled = true;
+  const Set& set = all();
+  const Clip* clips[kClips] = {&set.shot, &set.splash, &set.engine, &set.thunder,
+                               &set.rain, &set.roar,   &set.click,  &set.music};
+  for (std::size_t i = 0; i < kClips; ++i) (*clips[i])->samples = std::move(made[i]);
+}
+
+Sounds::Building::Building() {
+  prepare();
+  ++pending().building;
+}
+
+Sounds::Building::~Building() {
+  if (--pending().building == 0) finish();
 }
 
 const Sounds::Clip& Sounds::shot() { return all().shot; }

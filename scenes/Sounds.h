@@ -1,6 +1,9 @@
 #pragma once
-// The game's sounds, synthesised once and shared for the whole run: at first use, or on a
-// worker thread from prepare() on, so that they are made while the window opens.
+// The game's sounds, synthesised once and shared for the whole run, on worker threads from
+// prepare() on (at the start of the run, so they are made while the window opens). A clip
+// that is asked for is complete, except inside a scene build (Building): there the builder
+// gets the clip objects at once and the build's end waits for their samples, so the
+// synthesis runs alongside the rest of the build.
 #include <memory>
 
 namespace eng {
@@ -18,8 +21,18 @@ class Sounds {
   static const Clip& roar();     // the attacking shark
   static const Clip& click();    // UI buttons
   static const Clip& music();    // the menu and play music, loops
-  // Starts making the sounds on a worker thread; the first use waits for them.
+  // Starts making the sounds on worker threads.
   static void prepare();
+  // Waits for the sounds and fills the clips (done by the first use outside a build).
+  static void finish();
+  // Held while a scene is built: the clips are handed out before they are filled, and the
+  // last build to end fills them.
+  struct Building {
+    Building();
+    ~Building();
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+  };
 
   struct Set;  // the clips, made together
 
