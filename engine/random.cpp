@@ -37,15 +37,22 @@ glm::vec3 Random::insideUnitSphere() {
   }
 }
 
-uint64_t RandomStream::next() {
-  if (seeding_ != Random::seedings()) {
-    seeding_ = Random::seedings();
-    state_ = (Random::currentSeed() ^ (salt_ * 0xD1B54A32D192ED03ULL)) * 0x9E3779B97F4A7C15ULL;
-  }
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+namespace {
+// splitmix64's output mix.
+uint64_t mix(uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   return z ^ (z >> 31);
+}
+}  // namespace
+
+uint64_t RandomStream::next() {
+  if (seeding_ != Random::seedings()) {
+    seeding_ = Random::seedings();
+    // Mixed, so that neighbouring seeds give unrelated streams, not the same one shifted.
+    state_ = mix(mix(Random::currentSeed() + 0x632BE59BD9B4E019ULL) ^ (salt_ * 0xD1B54A32D192ED03ULL));
+  }
+  return mix(state_ += 0x9E3779B97F4A7C15ULL);
 }
 
 int RandomStream::range(int lo, int hi) {

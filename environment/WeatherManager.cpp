@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings.h"
+#include "engine/time.h"
 
 using eng::Color;
 
@@ -234,7 +235,7 @@ eng::Sequence WeatherManager::thunderFlash() {
   if (thunder) co_return;
   thunder = true;
   ++thunderCount;
-  eng::Log::info("WeatherManager: thunder");
+  eng::Log::info("WeatherManager: thunder at " + std::to_string(static_cast<int>(eng::Time::time())) + " s");
   playThounderSound();
   activate(lightning, true, "lightning");
   co_await eng::waitSeconds(0.3f);

@@ -3,6 +3,7 @@
 // Then their places in every gameplay scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
@@ -177,6 +178,32 @@ TEST_F(AmbientLife, HeldBirdStaysExactlyWhereItIsAndNeverTurns) {
   EXPECT_EQ(o->transform().position(), vec3(3.f, 30.f, 4.f));
   EXPECT_EQ(o->transform().rotation(), q);
   EXPECT_FALSE(bird->rotating);
+}
+
+TEST(RandomStreamTest, FollowsTheGameSeedWithItsSaltAndStartsAgainAtEachSeeding) {
+  auto firstDraws = [](uint64_t seed, uint64_t salt) {
+    eng::Random::seed(seed);
+    eng::RandomStream s(salt);
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(s.range(0, 1000000));
+    return out;
+  };
+  EXPECT_EQ(firstDraws(1, 5), firstDraws(1, 5));
+  EXPECT_NE(firstDraws(1, 5), firstDraws(2, 5));
+  EXPECT_NE(firstDraws(1, 5), firstDraws(1, 6));
+  // Neighbouring seeds give unrelated streams, not one stream shifted by a draw or two.
+  const std::vector<int> one = firstDraws(1, 5), two = firstDraws(2, 5);
+  for (std::size_t shift = 1; shift < 4; ++shift)
+    EXPECT_FALSE(std::equal(one.begin() + static_cast<long>(shift), one.end(), two.begin()) ||
+                 std::equal(two.begin() + static_cast<long>(shift), two.end(), one.begin()))
+        << "shifted by " << shift;
+  // A long-lived stream starts over when the game is seeded again, even with the same seed.
+  eng::RandomStream kept(5);
+  eng::Random::seed(1);
+  const int a = kept.range(0, 1000000);
+  kept.range(0, 1000000);
+  eng::Random::seed(1);
+  EXPECT_EQ(kept.range(0, 1000000), a);
 }
 
 TEST_F(AmbientLife, RidersAndBirdsDrawFromTheirOwnStreamAndLeaveTheGamesDrawsAlone) {
