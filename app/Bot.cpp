@@ -54,7 +54,7 @@ void Bot::tick() {
   if (!gesture_.empty()) {
     const Event e = gesture_.front();
     gesture_.pop_front();
-    const eng::TouchPhase p = e.phase == 0 ? eng::TouchPhase::Began
+    const eng::TouchPhase p = e.phase == 0   ? eng::TouchPhase::Began
                               : e.phase == 1 ? eng::TouchPhase::Moved
                                              : eng::TouchPhase::Ended;
     eng::Input::injectTouch(p, 0, e.at);
@@ -149,10 +149,11 @@ void Bot::decide() {
   Seen target;
   const bool seen = chooseTarget(*view, sniper ? 12.f : 30.f, target);
   if (eng::Log::enabled(eng::LogLevel::Debug))
-    eng::Log::debug("autoplay: " + std::string(sniper ? "sniper" : "boat") + (seen ? " sees a shark at " +
-                    std::to_string(static_cast<int>(target.distance)) + " m, screen " +
-                    std::to_string(static_cast<int>(target.screen.x)) + "," +
-                    std::to_string(static_cast<int>(target.screen.y)) : " sees no shark"));
+    eng::Log::debug("autoplay: " + std::string(sniper ? "sniper" : "boat") +
+                    (seen ? " sees a shark at " + std::to_string(static_cast<int>(target.distance)) +
+                                " m, screen " + std::to_string(static_cast<int>(target.screen.x)) + "," +
+                                std::to_string(static_cast<int>(target.screen.y))
+                          : " sees no shark"));
   if (!sniper) {
     zoomSteps_ = 0;
     // The sniper view looks where the boat points: aim once the shark is ahead and in range.

@@ -10,8 +10,8 @@
 #include "engine/time.h"
 #include "play/GameUI.h"
 #include "play/SoundManager.h"
-#include "sharks/SharkMoving.h"
 #include "sharks/SharkKill.h"
+#include "sharks/SharkMoving.h"
 
 ENG_DEFINE_COMPONENT(AP_BulletFollowPreset) {
   b.field("ZoomMulti", &AP_BulletFollowPreset::ZoomMulti);
@@ -19,7 +19,9 @@ ENG_DEFINE_COMPONENT(AP_BulletFollowPreset) {
 }
 
 namespace {
-glm::vec3 besideAndBehind(const eng::Transform& t, float k) { return t.position() + t.right() * k - t.forward() * k; }
+glm::vec3 besideAndBehind(const eng::Transform& t, float k) {
+  return t.position() + t.right() * k - t.forward() * k;
+}
 }  // namespace
 
 void AP_BulletFollowPreset::Shoot(eng::GameObject* b) {

@@ -65,7 +65,8 @@ void AS_ActionPreset::baseOnBulletDestroy() {
   c->driveTime(1.f);
 }
 
-eng::Sequence AS_ActionPreset::checkBulletPassing(eng::Ref<eng::GameObject> b, eng::Ref<eng::GameObject> target) {
+eng::Sequence AS_ActionPreset::checkBulletPassing(eng::Ref<eng::GameObject> b,
+                                                  eng::Ref<eng::GameObject> target) {
   if (!b || !target) co_return;
   const glm::vec3 at = target->transform().position();
   float last = glm::distance(b->transform().position(), at);

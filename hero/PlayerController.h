@@ -53,8 +53,8 @@ class PlayerController : public eng::Component {
   eng::Ref<eng::Animator> actionHeroAnimator;  // bool "Ready"
   eng::Ref<eng::Animator> boatAnimator;        // bool "BoatReady"
   eng::Ref<eng::Camera> fpsCamera, gunViewCamera;
-  eng::Ref<eng::GameObject> hero;       // bools "Throw" (spear) and "Shoot" (bow)
-  eng::Ref<eng::GameObject> heroStick;  // the spear or arrow in the hero's hand
+  eng::Ref<eng::GameObject> hero;            // bools "Throw" (spear) and "Shoot" (bow)
+  eng::Ref<eng::GameObject> heroStick;       // the spear or arrow in the hero's hand
   eng::Ref<eng::GameObject> sniperButton;    // shown in the boat view
   eng::Ref<eng::GameObject> boatIconButton;  // shown in the sniper view
   eng::Ref<eng::Camera> boatSkyBoxCamera;

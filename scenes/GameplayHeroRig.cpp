@@ -60,8 +60,8 @@ GameObject* rifleBullet(GameObject* parent) {
 }
 
 // A spear or an arrow: tag "Stick", a kinematic body, the shaft spinning as it flies.
-GameObject* stick(GameObject* parent, const char* name, float speed, float gravity, float length, float radius,
-                  Color tip) {
+GameObject* stick(GameObject* parent, const char* name, float speed, float gravity, float length,
+                  float radius, Color tip) {
   auto* o = GameObject::create(name, parent);
   o->tag = "Stick";
   auto* b = o->addComponent<eng::Bullet>();
@@ -89,7 +89,7 @@ struct WeaponView {
   GameObject* view = nullptr;  // animated; carries AnimationScript
   GameObject* stickInHand = nullptr;
   GameObject* model = nullptr;  // kicks back with the shot
-  GameObject* barrel = nullptr, *gun2 = nullptr, *gun3 = nullptr;
+  GameObject *barrel = nullptr, *gun2 = nullptr, *gun3 = nullptr;
 };
 
 std::shared_ptr<const eng::AnimatorController> weaponAnimation() {
@@ -127,10 +127,10 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
     w.model = GameObject::create("Bow", w.view);
     w.model->transform().localPosition = vec3(0.05f, -0.12f, 0.55f);
     b.box(vec3(0.03f, 0.9f, 0.04f), at(vec3(-0.02f, 0.f, 0.f)), kWood);
-    b.box(vec3(0.03f, 0.35f, 0.04f), glm::rotate(at(vec3(0.f, 0.52f, -0.05f)), glm::radians(-25.f), vec3(1, 0, 0)),
-          kWood);
-    b.box(vec3(0.03f, 0.35f, 0.04f), glm::rotate(at(vec3(0.f, -0.52f, -0.05f)), glm::radians(25.f), vec3(1, 0, 0)),
-          kWood);
+    b.box(vec3(0.03f, 0.35f, 0.04f),
+          glm::rotate(at(vec3(0.f, 0.52f, -0.05f)), glm::radians(-25.f), vec3(1, 0, 0)), kWood);
+    b.box(vec3(0.03f, 0.35f, 0.04f),
+          glm::rotate(at(vec3(0.f, -0.52f, -0.05f)), glm::radians(25.f), vec3(1, 0, 0)), kWood);
     b.box(vec3(0.006f, 1.3f, 0.006f), at(vec3(0.f, 0.f, -0.2f)), Color(0.92f, 0.92f, 0.88f));
     model(w.model, "Model", b);
     w.stickInHand = GameObject::create("HeldArrow", w.view);

@@ -22,4 +22,5 @@ struct HeroRig {
 constexpr int kWeaponViewLayer = 8;
 constexpr int kBoatHeroLayer = 9;
 
-HeroRig buildHeroRig(eng::GameObject* boat, eng::GameObject* actionHero, int sceneNumber, PlayerController* pc);
+HeroRig buildHeroRig(eng::GameObject* boat, eng::GameObject* actionHero, int sceneNumber,
+                     PlayerController* pc);

@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "scenes/GameplayAttacks.h"
 #include "scenes/Models.h"
+#include "scenes/PoseTrack.h"
 #include "scenes/SharkAnimation.h"
 #include "sharks/SharkMoving.h"
 #include "sharks/SharkPools.h"
@@ -75,7 +76,8 @@ void addHitReceivers(GameObject* shark, float length) {
 GameObject* pooledShark(GameObject* pool, Models::SharkKind kind, const char* tag, int index, vec3 position,
                         float yaw) {
   static const char* const names[] = {"BlueShark", "BlackShark", "WhiteShark"};
-  auto* shark = GameObject::create(std::string(names[static_cast<int>(kind)]) + std::to_string(index + 1), pool);
+  auto* shark =
+      GameObject::create(std::string(names[static_cast<int>(kind)]) + std::to_string(index + 1), pool);
   shark->tag = tag;
   shark->transform().localPosition = position;
   shark->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
@@ -85,10 +87,35 @@ GameObject* pooledShark(GameObject* pool, Models::SharkKind kind, const char* ta
   return shark;
 }
 
+// What the body does in each state: a tail-beat sway while swimming, a leap out of the water
+// and back (nose up, then down into the landing splash), and rolling belly up when dying.
+void addBodyMotion(GameObject* body, eng::Animator* animator) {
+  if (!body) return;
+  auto track = [&](const char* state, std::vector<PoseKey> keys) {
+    auto* t = body->addComponent<PoseTrack>();
+    t->animator = animator;
+    t->state = state;
+    t->keys = std::move(keys);
+  };
+  track("Swim", {{0.f, vec3(0.f), vec3(0.f, -4.f, 0.f)},
+                 {0.5f, vec3(0.f), vec3(0.f, 4.f, 0.f)},
+                 {1.f, vec3(0.f), vec3(0.f, -4.f, 0.f)}});
+  track("Jump", {{0.f, vec3(0.f), vec3(0.f)},
+                 {0.2f, vec3(0.f, 0.6f, 0.f), vec3(-40.f, 0.f, 0.f)},
+                 {0.5f, vec3(0.f, 2.6f, 0.f), vec3(0.f, 0.f, 0.f)},
+                 {0.85f, vec3(0.f, 0.3f, 0.f), vec3(45.f, 0.f, 0.f)},
+                 {1.f, vec3(0.f), vec3(0.f)}});
+  track("Dying", {{0.f, vec3(0.f), vec3(0.f)},
+                  {0.3f, vec3(0.f, 0.25f, 0.f), vec3(0.f, 0.f, 90.f)},
+                  {1.f, vec3(0.f, 0.05f, 0.f), vec3(0.f, 0.f, 180.f)}});
+}
+
 // The blue shark's animator (swim, jump with its two splash events, dying at "State" 6),
 // help marker, blood, seven dead-water splashes and roaming.
 void setUpRoaming(GameObject* shark, float minSpeed, float maxSpeed) {
-  shark->addComponent<eng::Animator>()->setController(roamingSharkAnimation("SharkMoving"));
+  auto* animator = shark->addComponent<eng::Animator>();
+  animator->setController(roamingSharkAnimation("SharkMoving"));
+  addBodyMotion(shark->child("Body"), animator);
   const float length = Models::sharkLength(Models::SharkKind::Blue);
   auto* help = Models::addModel(shark, "HelpMarker", helpMarkerMesh(), unlit());
   help->transform().localPosition = vec3(0.f, 4.5f + length * 0.4f, 0.f);

@@ -3,9 +3,8 @@
 // 500 frames it picks a new point in [-200, 200) on x and z and either runs there or stands,
 // turning towards the point either way, and falls under its own gravity when not grounded.
 // It needs a character controller on its object; its clips play on `Myself`'s clip player.
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/scene.h"
 

@@ -5,7 +5,9 @@
 #include "sharks/GoldenAttackShark.h"
 #include "sharks/SharkMoving.h"
 
-bool isSharkTag(const std::string& tag) { return tag == "Shark" || tag == "AttackShark" || tag == "WhiteShark"; }
+bool isSharkTag(const std::string& tag) {
+  return tag == "Shark" || tag == "AttackShark" || tag == "WhiteShark";
+}
 
 bool killShark(eng::GameObject* root, const std::string& tag) {
   if (!root || !isSharkTag(tag)) return false;

@@ -18,9 +18,9 @@ class SharkMoving : public eng::Component {
   ENG_COMPONENT(SharkMoving)
 
  public:
-  static constexpr int jumpRange = 500;   // a jump starts on the draws 0 and 1
+  static constexpr int jumpRange = 500;    // a jump starts on the draws 0 and 1
   static constexpr float jumpLock = 10.f;  // seconds between jump starts at least
-  static constexpr int turnRange = 8000;  // a turn starts on the draws 0 to 9
+  static constexpr int turnRange = 8000;   // a turn starts on the draws 0 to 9
   static constexpr int turnFrames = 250;
   static constexpr float helpDistance = 75.f;
   static constexpr float sinkDelay = 5.f;

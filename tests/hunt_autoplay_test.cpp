@@ -31,14 +31,15 @@ TEST(Autoplay, CompletesLevelOneOfTheRifleSceneAndUnlocksLevelTwo) {
 }
 
 TEST(Autoplay, CompletesLevelOneWithTheSpearAndTheBow) {
-  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_autoplay_weapons_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("sharkhunt_autoplay_weapons_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   for (const char* args : {"--scene 4 --set PLS=2", "--scene 7 --set PLS=3"}) {
     const fs::path data = dir / (std::string(args).substr(8, 1)), log = dir / "out.txt";
     fs::create_directories(dir);
     const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless " + args +
-                            " --set Help=1 --autoplay --seed 1 --data-dir " + data.string() + " >" + log.string() +
-                            " 2>&1";
+                            " --set Help=1 --autoplay --seed 1 --data-dir " + data.string() + " >" +
+                            log.string() + " 2>&1";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << args;
     EXPECT_EQ(WEXITSTATUS(raw), 0) << args;

@@ -6,11 +6,13 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "hero/PlayerController.h"
+#include "sharks/Enemy.h"
 #include "sharks/SharkMoving.h"
 #include "sharks/SharkSpawner.h"
 
@@ -40,9 +42,11 @@ class SharkFixture : public ::testing::Test {
     auto* s = o->addComponent<SharkMoving>();
     s->minMoveSpeed = s->maxMoveSpeed = speed;
     s->helpObject = GameObject::create("Help", o);
-    s->sharkBlood = GameObject::create("Blood", o)->addComponent<eng::ParticleSystem>(eng::ParticleKind::Blood);
+    s->sharkBlood =
+        GameObject::create("Blood", o)->addComponent<eng::ParticleSystem>(eng::ParticleKind::Blood);
     for (int i = 0; i < 7; ++i)
-      s->waterSplashes.push_back(GameObject::create("Splash", o)->addComponent<eng::ParticleSystem>()->gameObject());
+      s->waterSplashes.push_back(
+          GameObject::create("Splash", o)->addComponent<eng::ParticleSystem>()->gameObject());
     eng::Engine::frames(1);
     return s;
   }
@@ -195,6 +199,33 @@ TEST_F(SpawnerFixture, KindsDrawFromTheirOwnPoolsAndIdsAreDistinct) {
   const std::vector<int> ids = spawner->getRandomIds(10, 10);
   EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 10u);
   spawner->randomIdList.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The wandering walker: a plan every 101 to 500 frames, turning towards its point even while
+// it stands, and falling while not grounded.
+TEST(Enemy, AStandingWalkerStillTurnsToItsPointAndFalls) {
+  eng::Engine::reset();
+  eng::Random::seed(4);
+  auto* o = eng::GameObject::create("Walker");
+  o->transform().setPosition({0.f, 50.f, 0.f});
+  o->addComponent<eng::CharacterController>();
+  auto* e = o->addComponent<Enemy>();
+  eng::Engine::frames(2);
+  ASSERT_EQ(e->state(), 1);  // this seed's first plan: stand
+  // Keep that plan, heading for a point on the right.
+  e->timethink = 400;
+  e->targetPosition = {100.f, 0.f, 0.f};
+  eng::Engine::frames(120);
+  const glm::vec3 f = o->transform().forward();
+  EXPECT_GT(f.x, 0.95f);  // turned to face +x
+  EXPECT_LT(e->fallVelocity(), 0.f);
+  EXPECT_LT(o->transform().position().y, 50.f);
+  EXPECT_EQ(e->timethink, 400 - 120);
+  eng::Engine::reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/audio.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/Bullet.h"
 #include "engine/fpskit/GunHandler.h"
@@ -12,9 +13,11 @@
 #include "engine/fpskit/LookController.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "hero/AnimationScript.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/KnobMoving.h"
 #include "hero/PlayerController.h"
+#include "play/SoundManager.h"
 #include "sharks/SharkMoving.h"
 #include "tests/play_support.h"
 
@@ -50,7 +53,8 @@ class Shots : public PlayScene {
   // Presses the fire button and runs until the shot cycle and any bullet camera are over.
   void fireAndSettle(int maxFrames = 60 * 30) {
     tap("FireButton");
-    for (int i = 0; i < maxFrames && (GameManager::instance->bulletMoving || cam().inAction()); ++i) frames(1);
+    for (int i = 0; i < maxFrames && (GameManager::instance->bulletMoving || cam().inAction()); ++i)
+      frames(1);
   }
   static void drag(glm::vec2 from, glm::vec2 by, int steps, int finger = 0) {
     eng::Input::injectTouch(eng::TouchPhase::Began, finger, from);
@@ -87,10 +91,10 @@ TEST(KnobNotches, BandsFireOneNumberDownAndOneLowerUpAndNothingOutside) {
     bool down;
     int notch;
   };
-  for (const Case& c : {Case{349.f, true, 1}, Case{350.f, true, 1}, Case{340.f, true, 2}, Case{281.f, true, 7},
-                        Case{280.f, true, -1}, Case{351.f, true, -1}, Case{349.f, false, 0},
-                        Case{340.f, false, 0}, Case{339.9f, false, 1}, Case{280.f, false, 6},
-                        Case{350.f, false, -1}, Case{279.f, false, -1}})
+  for (const Case& c :
+       {Case{349.f, true, 1}, Case{350.f, true, 1}, Case{340.f, true, 2}, Case{281.f, true, 7},
+        Case{280.f, true, -1}, Case{351.f, true, -1}, Case{349.f, false, 0}, Case{340.f, false, 0},
+        Case{339.9f, false, 1}, Case{280.f, false, 6}, Case{350.f, false, -1}, Case{279.f, false, -1}})
     EXPECT_EQ(KnobMoving::notchAt(c.angle, c.down), c.notch) << c.angle << (c.down ? " down" : " up");
 }
 
@@ -129,7 +133,8 @@ TEST_F(Shots, KnobStepsTheZoomOncePerNotchBothWaysAndStopsAtItsEnds) {
   // current notch, and the zoom went out by as many steps from the narrowest entry.
   EXPECT_LT(knob.prevKey, 6);
   EXPECT_EQ(KnobMoving::notchAt(knob.angle(), false), knob.prevKey);
-  EXPECT_EQ(gun().zoomIndex, std::max(0, static_cast<int>(gun().zoomFovList.size()) - 1 - (7 - knob.prevKey)));
+  EXPECT_EQ(gun().zoomIndex,
+            std::max(0, static_cast<int>(gun().zoomFovList.size()) - 1 - (7 - knob.prevKey)));
   EXPECT_FALSE(FPSInputControllerMobile::instance->panning);  // a knob press stopped aiming
 }
 
@@ -236,6 +241,45 @@ TEST_F(Shots, ASpearThatKillsStaysStuckInTheShark) {
   ASSERT_NE(spear, nullptr) << s->gameObject()->children().size();
   EXPECT_EQ(spear->getComponent<eng::Bullet>(), nullptr);
   EXPECT_EQ(spear->getComponent<eng::RigidBody>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The hero's animation events with no life left, and the ready animation under a pause.
+TEST_F(Shots, SpearReleaseWithNoLivesHidesTheSpearAndFreezesButFiresNothing) {
+  sniper(2);
+  ui().totalLifes = 0;
+  PlayerController& pc = *PlayerController::instance;
+  AnimationScript& events = *pc.hero->getComponent<AnimationScript>();
+  events.throwSward();
+  EXPECT_FALSE(pc.heroStick->activeSelf());
+  EXPECT_FALSE(pc.fireButton->getComponent<eng::Button>()->interactable);
+  EXPECT_TRUE(gm().bulletMoving);
+  EXPECT_EQ(gun().cartridges, 1);
+  EXPECT_TRUE(SoundManager::instance->sharkAudioSource->isPlaying());
+}
+
+TEST_F(Shots, BowReleaseWithNoLivesChangesNothing) {
+  sniper(3);
+  ui().totalLifes = 0;
+  PlayerController& pc = *PlayerController::instance;
+  pc.hero->getComponent<AnimationScript>()->shootArrow();
+  EXPECT_TRUE(pc.heroStick->activeSelf());
+  EXPECT_TRUE(pc.fireButton->getComponent<eng::Button>()->interactable);
+  EXPECT_FALSE(gm().bulletMoving);
+  EXPECT_EQ(gun().cartridges, 1);
+}
+
+TEST_F(Shots, TheReadyAnimationEndingWhilePausedKeepsTheBoatView) {
+  startPlaying();
+  ui().gamePaused = true;
+  PlayerController::instance->actionHero->getComponent<AnimationScript>()->makeSniperReady();
+  EXPECT_FALSE(PlayerController::instance->sniperView());
+  ui().gameCantinuePanelShow = true;  // a continue offer lets it through
+  PlayerController::instance->actionHero->getComponent<AnimationScript>()->makeSniperReady();
+  EXPECT_TRUE(PlayerController::instance->sniperView());
 }
 
 }  // namespace

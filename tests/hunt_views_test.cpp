@@ -29,16 +29,26 @@ ViewState viewState() {
   auto on = [](eng::Component* c) { return c && c->enabled(); };
   eng::GameObject* b = pc.boat.get();
   eng::GameObject* r = pc.player.get();
-  return {on(b->getComponent<eng::CharacterMotor>()), on(b->getComponent<BoatController>()),
-          on(b->getComponent<BoatInputControllerMobile>()), on(b->getComponent<BoatManager>()),
-          on(pc.boatCamera.get()), pc.radar->activeSelf(), on(r->getComponent<eng::CharacterMotor>()),
-          on(r->getComponent<FPSInputControllerMobile>()), on(pc.fpsCamera.get()), on(pc.gunViewCamera.get()),
-          pc.zoomButton->activeSelf(), pc.fireButton->activeSelf(), pc.sniperButton->activeSelf(),
+  return {on(b->getComponent<eng::CharacterMotor>()),
+          on(b->getComponent<BoatController>()),
+          on(b->getComponent<BoatInputControllerMobile>()),
+          on(b->getComponent<BoatManager>()),
+          on(pc.boatCamera.get()),
+          pc.radar->activeSelf(),
+          on(r->getComponent<eng::CharacterMotor>()),
+          on(r->getComponent<FPSInputControllerMobile>()),
+          on(pc.fpsCamera.get()),
+          on(pc.gunViewCamera.get()),
+          pc.zoomButton->activeSelf(),
+          pc.fireButton->activeSelf(),
+          pc.sniperButton->activeSelf(),
           pc.boatIconButton->activeSelf()};
 }
 
-constexpr ViewState kBoatView{true, true, true, true, true, true, false, false, false, false, false, false, true, false};
-constexpr ViewState kSniperView{false, false, false, false, false, false, true, true, true, true, true, true, false, true};
+constexpr ViewState kBoatView{true,  true,  true,  true,  true,  true, false,
+                              false, false, false, false, false, true, false};
+constexpr ViewState kSniperView{false, false, false, false, false, false, true,
+                                true,  true,  true,  true,  true,  false, true};
 
 TEST_F(PlayScene, SniperButtonLeadsThroughTheReadyAnimationIntoTheSniperViewAndBack) {
   startPlaying();

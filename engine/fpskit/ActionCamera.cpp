@@ -104,8 +104,8 @@ void ActionCamera::moveCamera() {
   if (follow && target) {
     const Transform& f = target->transform();
     const float k = followScale * distanceFactor;
-    glm::vec3 wanted = f.position() + f.right() * (cameraOffset.x * k) + glm::vec3(0, 1, 0) * (cameraOffset.y * k) -
-                       f.forward() * (cameraOffset.z * k);
+    glm::vec3 wanted = f.position() + f.right() * (cameraOffset.x * k) +
+                       glm::vec3(0, 1, 0) * (cameraOffset.y * k) - f.forward() * (cameraOffset.z * k);
     if (collision) {
       const glm::vec3 from = f.position();
       const glm::vec3 d = wanted - from;

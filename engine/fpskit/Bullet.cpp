@@ -37,8 +37,8 @@ void Bullet::start() {
 }
 
 // The nearest receiver along the segment; `blocked` when solid scenery comes first.
-HitReceiver* Bullet::receiverAlong(const glm::vec3& from, const glm::vec3& dir, float length, glm::vec3& point,
-                                   bool& blocked) {
+HitReceiver* Bullet::receiverAlong(const glm::vec3& from, const glm::vec3& dir, float length,
+                                   glm::vec3& point, bool& blocked) {
   blocked = false;
   Physics::raycastAll(from, dir, length, hits_, true);
   GameObject* self = gameObject();

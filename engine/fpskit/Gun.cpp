@@ -41,7 +41,10 @@ bool Gun::shoot() {
 
 void Gun::zoomAdjust(int step) {
   if (!zooming || zoomFovList.empty()) return;
-  zoomIndex = std::clamp(zoomIndex + (step > 0 ? 1 : step < 0 ? -1 : 0), 0, static_cast<int>(zoomFovList.size()) - 1);
+  zoomIndex = std::clamp(zoomIndex + (step > 0   ? 1
+                                      : step < 0 ? -1
+                                                 : 0),
+                         0, static_cast<int>(zoomFovList.size()) - 1);
 }
 
 void Gun::reload() {
@@ -60,7 +63,8 @@ float Gun::boltNormalizedTime() const {
 
 float Gun::currentFov() const {
   if (!zooming || zoomFovList.empty()) return normalFov;
-  return zoomFovList[static_cast<std::size_t>(std::clamp(zoomIndex, 0, static_cast<int>(zoomFovList.size()) - 1))];
+  return zoomFovList[static_cast<std::size_t>(
+      std::clamp(zoomIndex, 0, static_cast<int>(zoomFovList.size()) - 1))];
 }
 
 void Gun::update() {

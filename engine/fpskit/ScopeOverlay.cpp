@@ -37,8 +37,10 @@ std::shared_ptr<Sprite> scopeSprite() {
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) {
         const float d = std::hypot(x - c, y - c);
-        if (d > r) put(*sp, x, y, 0, 0, 0, 255);
-        else if (d > r - 4.f) put(*sp, x, y, 10, 10, 10, 230);
+        if (d > r)
+          put(*sp, x, y, 0, 0, 0, 255);
+        else if (d > r - 4.f)
+          put(*sp, x, y, 10, 10, 10, 230);
         const bool onCross = (std::abs(x - 128) <= 0 || std::abs(y - 128) <= 0) && d < r;
         if (onCross && d > 6.f) put(*sp, x, y, 15, 15, 15, d < 60.f ? 200 : 255);
       }
