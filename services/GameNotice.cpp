@@ -16,7 +16,7 @@ void GameNotice::show(const std::string& text) {
     root->addComponent<eng::Canvas>()->sortOrder = 29000;  // over the game, under a video
     root->addComponent<eng::RectTransform>()->stretch();
     auto* box = eng::GameObject::create("Box", root);
-    box->addComponent<eng::RectTransform>()->place({0.5f, 0.f}, {0.f, 140.f}, {900.f, 84.f});
+    box->addComponent<eng::RectTransform>()->place({0.5f, 0.f}, {0.f, 24.f}, {900.f, 84.f});
     auto* back = box->addComponent<eng::Image>();
     back->color = eng::Color(0.05f, 0.07f, 0.1f, 0.88f);
     back->raycastTarget = false;  // a notice never takes a tap
