@@ -29,7 +29,7 @@ void addPromotion(GameObject* panel) {
   label(box, "MoreGames", kCentre, {0.f, 140.f}, {900.f, 44.f}, "MORE GAMES FROM OUR BAY", 30, kGold, true);
   GameObject* content = node(box, "PromoContent", kCentre, {0.f, -20.f}, {920.f, 230.f});
   GameObject* loading = node(content, "PromoLoading", kCentre, {0.f, 0.f}, {900.f, 60.f});
-  label(loading, "Text", kCentre, {0.f, 0.f}, {900.f, 60.f}, "Looking for more games...", 28);
+  label(loading, "Text", kCentre, {0.f, 0.f}, {900.f, 60.f}, "More of our games will show here.", 28);
   auto* show = panel->addComponent<ShowCrossPromoGames>();
   show->PrototypeButton = promotionButton;
   show->PrototypeContent = content;
