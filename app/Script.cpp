@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
@@ -365,15 +366,34 @@ ScriptResult cmdWait(const ScriptLine& l) {
   return {};
 }
 
-ScriptResult cmdTap(const ScriptLine& l) {
-  std::string err;
-  eng::GameObject* o = findControl(l.words[1], err);
-  if (!o) return fail(3, l, err);
+// Presses and releases touch 0 at a control's centre: whatever is on top there gets it.
+void tapAt(eng::GameObject* o) {
   const glm::vec2 c = eng::UI::controlCentre(o);
   eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
   runFrames(1);
   eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
   runFrames(1);
+}
+
+ScriptResult cmdTap(const ScriptLine& l) {
+  std::string err;
+  eng::GameObject* o = findControl(l.words[1], err);
+  if (!o) return fail(3, l, err);
+  tapAt(o);
+  return {};
+}
+
+// The soak's monkey: a tap on one of the controls that are up, picked by the seeded random
+// source (so a seed replays the same taps); two frames pass when none is up.
+ScriptResult cmdTapRandom(const ScriptLine&) {
+  std::vector<eng::GameObject*> up;
+  for (eng::Button* b : eng::Button::all())
+    if (b->isActiveAndEnabled()) up.push_back(b->gameObject());
+  if (up.empty()) {
+    runFrames(2);
+    return {};
+  }
+  tapAt(up[static_cast<std::size_t>(eng::Random::range(0, static_cast<int>(up.size())))]);
   return {};
 }
 
@@ -486,6 +506,7 @@ const ScriptCommand commands[] = {
     {"frames", 1, 1, "frames N", cmdFrames, validFrames},
     {"wait", 1, 1, "wait SECONDS", cmdWait, validWait},
     {"tap", 1, 1, "tap PATH", cmdTap, nullptr},
+    {"tap-random", 0, 0, "tap-random (a control that is up, picked by the seed)", cmdTapRandom, nullptr},
     {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch, validTouch},
     {"key", 1, 1, "key back", cmdKey, validKey},
     {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp, validApp},

@@ -1,6 +1,6 @@
 #pragma once
 // The headless script: one command a line, '#' starts a comment.
-//   frames N | wait SECONDS | tap PATH | touch down|move|up ID X Y | key back
+//   frames N | wait SECONDS | tap PATH | tap-random | touch down|move|up ID X Y | key back
 //   app pause|resume|focus-lost|focus-gained|quit
 //   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
 //   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX

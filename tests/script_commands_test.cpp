@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlList.h"
 #include "app/Script.h"
+#include "app/Snapshot.h"
 #include "data_support.h"
+#include "engine/json.h"
+#include "engine/random.h"
 
 namespace {
 
@@ -96,6 +100,31 @@ TEST_F(ScriptCommands, NumbersAFieldCannotHoldAreRefusedAndLeaveItAsItWas) {
     EXPECT_EQ(r.exitCode, 3) << value << ": " << r.message;
     EXPECT_EQ(runText("expect GameManager.levelTime == 1234.5\n").exitCode, 0) << value;
   }
+}
+
+TEST_F(ScriptCommands, TapRandomPlaysTheSameControlsForTheSameSeed) {
+  // What the menu looks like after a script: the scene, the settings and the live fields.
+  auto after = [&](const std::string& script) {
+    eng::Engine::reset();
+    ConnectDBTest::disconnect();
+    eng::Settings::reset();
+    eng::Random::seed(5);
+    eng::Settings::setInt("Story", 1);  // the menu at once, no introduction
+    loadScene(0);
+    EXPECT_EQ(runText(script).exitCode, 0) << script;
+    eng::Json j = eng::parseJson(stateSnapshotJson());
+    j.erase("realtime");
+    j["controls up"] = controlList();
+    return j;
+  };
+  std::string taps, frames;
+  for (int i = 0; i < 40; ++i) {
+    taps += "tap-random\n";
+    frames += "frames 2\n";
+  }
+  const eng::Json first = after(taps);
+  EXPECT_EQ(after(taps), first) << "a seed replays the same taps";
+  EXPECT_NE(after(frames), first) << "the taps reached controls and changed the menu";
 }
 
 }  // namespace

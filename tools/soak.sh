@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The soak: a monkey that plays every scene with random taps, touches, drags, two-finger
+# The soak: a monkey that plays every scene with random taps (on the controls that are up
+# and anywhere), touches, drags, two-finger
 # touches, back keys, application pauses and focus changes (and, when the program has a
 # bot, --autoplay runs of random levels), one headless run after another on one data
 # directory, until the frame budget is spent. After every run: the run must end with
@@ -20,6 +21,13 @@ RANDOM=$((seed % 32768))
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:exitcode=99}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:exitcode=98}"
 
+# The monkey taps the rating, mail and social controls too: addresses go to a stand-in
+# xdg-open that only notes them, never to the desktop's browser.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >>"%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
 autoplay=0
 "$bin" --help 2>/dev/null | grep -q -- '--autoplay' && autoplay=1
 
@@ -33,7 +41,10 @@ monkey() {
     x=$(rand 0 1280)
     y=$(rand 0 720)
     case $((RANDOM % 100)) in
-      [0-3][0-9]) # a tap
+      [0-2][0-9]) # a tap on one of the controls that are up
+        printf 'tap-random\nframes 1\n' >>"$out"
+        used=$((used + 3)) ;;
+      3[0-9]) # a tap anywhere
         k=$(rand 1 3)
         printf 'touch down 0 %d %d\nframes %d\ntouch up 0 %d %d\nframes 1\n' $x $y $k $x $y >>"$out"
         used=$((used + k + 1)) ;;
@@ -118,6 +129,7 @@ while [ $frames -lt "$budget" ]; do
 done
 
 echo "soak: $runs runs, $frames frames, scenes ${!scenes[*]}, seed $seed$([ $autoplay -eq 1 ] && echo ', with autoplay runs'): $([ $failed -eq 0 ] && echo 'no crash, no sanitizer report, data sound after every run' || echo FAILED)"
+[ -s "$work/opened.txt" ] && echo "soak: $(wc -l <"$work/opened.txt") addresses opened (noted, not opened)"
 if [ -s "$work/errors.log" ]; then
   echo "soak: error lines logged (count, line):"
   sort "$work/errors.log" | uniq -c | sort -rn | head -n 8
