@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <iterator>
+#include <utility>
+
 #include "engine/ads.h"
 #include "engine/android.h"
 #include "engine/animator.h"
@@ -52,21 +55,32 @@ constexpr Subsystem table[] = {
     {"social", FramePhase::End, FrameClock::Unscaled, nullptr, Social::reset},
 };
 
-void runPhase(FramePhase phase) {
-  for (const Subsystem& s : table) {
-    if (s.phase != phase || !s.update) continue;
-    switch (s.clock) {
-      case FrameClock::Scaled:
-        s.update(Time::deltaTime());
-        break;
-      case FrameClock::Unscaled:
-        s.update(Time::unscaledDeltaTime());
-        break;
-      case FrameClock::Fixed:
-        s.update(Time::fixedDeltaTime());
-        break;
-    }
+float deltaOf(FrameClock clock) {
+  switch (clock) {
+    case FrameClock::Scaled:
+      return Time::deltaTime();
+    case FrameClock::Unscaled:
+      return Time::unscaledDeltaTime();
+    case FrameClock::Fixed:
+      break;
   }
+  return Time::fixedDeltaTime();
+}
+
+// Runs the entries of one phase in table order. The table is a constant, so each phase
+// compiles to direct calls of its own subsystems.
+template <FramePhase P, std::size_t... I>
+void runPhase(std::index_sequence<I...>) {
+  (
+      [] {
+        constexpr const Subsystem& s = table[I];
+        if constexpr (s.phase == P && s.update != nullptr) s.update(deltaOf(s.clock));
+      }(),
+      ...);
+}
+template <FramePhase P>
+void runPhase() {
+  runPhase<P>(std::make_index_sequence<std::size(table)>{});
 }
 
 double physicsAccumulator = 0;
@@ -89,7 +103,7 @@ bool Engine::frame() {
   if (!b->pollEvents()) requestQuit();
   World& w = World::get();
   Time::advance(b->frameSeconds());
-  runPhase(FramePhase::Start);
+  runPhase<FramePhase::Start>();
 
   // Fixed physics steps of 0.02 s of scaled time.
   physicsAccumulator += static_cast<double>(Time::deltaTime());
@@ -101,7 +115,7 @@ bool Engine::frame() {
     ++steps;
     Time::enterFixedStep(true);
     w.runFixedUpdates();
-    runPhase(FramePhase::FixedStep);
+    runPhase<FramePhase::FixedStep>();
     Time::enterFixedStep(false);
   }
   if (steps == 8) physicsAccumulator = 0;  // too far behind: drop the rest
@@ -109,13 +123,13 @@ bool Engine::frame() {
   w.runPendingStarts();
   w.flushNewComponents();
   w.runUpdates();
-  runPhase(FramePhase::AfterUpdates);
+  runPhase<FramePhase::AfterUpdates>();
   w.runLateUpdates();
-  runPhase(FramePhase::AfterLateUpdates);
+  runPhase<FramePhase::AfterLateUpdates>();
   b->render();
   b->present();
   w.processRemovals();
-  runPhase(FramePhase::End);
+  runPhase<FramePhase::End>();
   return !quitRequested();
 }
 

@@ -318,8 +318,9 @@ class World {
   void removeComponentNow(Component* c);
   template <class F>
   void forEachLive(F&& f);
-  template <void (Component::*Step)()>
-  void runStep(const char* callback);
+  enum class Step { Fixed, Normal, Late };
+  template <Step S>
+  void runStep();
   // Execution order, then creation order; removed components last.
   static bool startsBefore(const Component* a, const Component* b);
   static bool refStartsBefore(const Ref<Component>& a, const Ref<Component>& b);
