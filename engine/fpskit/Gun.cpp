@@ -76,6 +76,8 @@ void Gun::update() {
     }
   }
   if (GameObject* m = model.get()) {
+    // Through the scope the gun itself is out of sight.
+    if (m->activeSelf() == zooming) m->setActive(!zooming);
     // The kick: back quickly during the shot, forward again through the bolt.
     float kick = 0.f;
     if (phase_ == Phase::Shot) kick = std::min(1.f, shotNormalizedTime() * 2.f);

@@ -24,7 +24,7 @@ class Gun : public Component {
 
   Template bullet;
   Ref<Camera> viewCamera;
-  Ref<GameObject> model;  // kicks back with the shot (optional)
+  Ref<GameObject> model;  // kicks back with the shot, hidden while zooming (optional)
   std::vector<float> zoomFovList{32.f, 22.f, 14.f, 9.f};
   int zoomIndex = 0;
   bool zooming = false;
