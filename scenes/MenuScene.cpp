@@ -377,9 +377,18 @@ void buildNotices(Menu& m) {
                          "Play levels or watch a video\nto earn more coins.");
   auto* diamonds = okNotice(m.canvas, "DiamondsError", "NOT ENOUGH DIAMONDS",
                             "Complete levels or watch a video\nto earn diamonds.");
-  // Closing a notice over the world selection brings its camera back.
-  for (auto* n : {coins, diamonds})
-    alsoCalls(n->find("Box/OkButton"), m.mainObject, "MainUI.closeCoinsAndDiamondsShop");
+  // Closing a notice over the world selection brings its camera back; beside OK, the way to
+  // a video that pays what is short.
+  const char* offers[2] = {"RewardCoinsGems.showRewardCoins", "RewardCoinsGems.showRewardGems"};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* n = i == 0 ? coins : diamonds;
+    GameObject* ok = n->find("Box/OkButton");
+    alsoCalls(ok, m.mainObject, "MainUI.closeCoinsAndDiamondsShop");
+    ok->getComponent<eng::RectTransform>()->anchoredPosition.x = 140.f;
+    auto* video = button(n->child("Box"), "VideoButton", kBottom, {-140.f, 64.f}, {260.f, 88.f}, kBlue,
+                         i == 0 ? "FREE COINS" : "FREE DIAMOND", m.rewardsObject, offers[i]);
+    alsoHides(video, n);
+  }
   m.ui->coinsError = coins;
   m.ui->diamondsError = diamonds;
   m.db->shop->coinsError = coins;
