@@ -593,6 +593,29 @@ TEST_F(RenderFixture, PlainSpecularAndStandardShadingLookDifferent) {
   EXPECT_GT(peak[2], peak[0] + 0.05f) << "the standard ball has no gloss over the plain one";
 }
 
+// A camera draws the particle effects of its layers only: a sky camera that draws no layer
+// leaves the rain to the camera of the world.
+TEST_F(RenderFixture, ACameraDrawsOnlyTheParticlesOfItsLayers) {
+  NEEDS_DISPLAY();
+  Camera* cam = camera(glm::vec3(0.f, 1.f, -12.f), glm::vec3(0.f, 0.f, 0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.f, 0.f, 0.f);
+  auto* o = GameObject::create("Effect");
+  o->layer = 3;
+  auto* ps = o->addComponent<ParticleSystem>(ParticleKind::Snow);
+  ps->play();
+  ps->emit(120);
+  auto lit = [](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) n += glm::length(p.at(x, y)) > 0.05f;
+    return n;
+  };
+  EXPECT_GT(lit(shoot("layers-all", 1)), 200);
+  cam->cullingMask = ~(1u << 3);
+  EXPECT_EQ(lit(shoot("layers-without", 1)), 0);
+}
+
 // A UI image turned about z, as the loading spinner turns, is drawn turned about its pivot.
 TEST_F(RenderFixture, ATurnedImageIsDrawnTurnedAboutItsPivot) {
   NEEDS_DISPLAY();

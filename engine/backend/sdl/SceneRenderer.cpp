@@ -534,7 +534,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   opaque_.clear();
   water_draws_.clear();
   transparent_.clear();
-  for (MeshRenderer* r : MeshRenderer::all()) {
+  for (MeshRenderer* r : cam.cullingMask ? MeshRenderer::all() : noRenderers_) {
     if (!r->mesh || r->removalPending() || !r->isActiveAndEnabled()) continue;
     GameObject* o = r->gameObject();
     if (!(cam.cullingMask & (1u << (static_cast<unsigned>(o->layer) & 31u)))) continue;
@@ -579,7 +579,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawMeshes(f, transparent_, seconds);
-  drawParticles(f);
+  drawParticles(f, cam.cullingMask);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
@@ -663,12 +663,13 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
   glBindVertexArray(0);
 }
 
-void SceneRenderer::drawParticles(const Frame& f) {
+void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   particleVerts_.clear();
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
   for (ParticleSystem* ps : ParticleSystem::all()) {
     if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+    if (!(cullingMask & (1u << (static_cast<unsigned>(ps->gameObject()->layer) & 31u)))) continue;
     const bool streak = ps->kind() == ParticleKind::Rain;
     const bool flash = ps->kind() == ParticleKind::LightningFlash;
     const Particle* parts = ps->particles();
@@ -685,9 +686,12 @@ void SceneRenderer::drawParticles(const Frame& f) {
       const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
                                     pt.position - r + u};
       const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      const std::size_t at = particleVerts_.size();
+      particleVerts_.resize(at + 6 * 9);
+      float* v = &particleVerts_[at];
       for (int k : {0, 1, 2, 0, 2, 3}) {
-        particleVerts_.insert(particleVerts_.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0],
-                                                     uvs[k][1], pt.color.r, pt.color.g, pt.color.b, alpha});
+        *v++ = corners[k].x, *v++ = corners[k].y, *v++ = corners[k].z, *v++ = uvs[k][0], *v++ = uvs[k][1];
+        *v++ = pt.color.r, *v++ = pt.color.g, *v++ = pt.color.b, *v++ = alpha;
       }
     }
   }

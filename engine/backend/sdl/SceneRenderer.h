@@ -69,7 +69,8 @@ class SceneRenderer {
   void drawCamera(Camera& cam, int width, int height, float seconds);
   void drawSky(const Frame& f, const Material* sky);
   void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds);
-  void drawParticles(const Frame& f);
+  // The particle effects on the camera's layers.
+  void drawParticles(const Frame& f, uint32_t cullingMask);
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
   void pruneMeshes();
 
@@ -85,6 +86,7 @@ class SceneRenderer {
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Camera*> cameras_;
+  const std::vector<MeshRenderer*> noRenderers_;  // what a camera that draws no layer walks
   std::vector<Draw> opaque_, water_draws_, transparent_;
   std::vector<float> particleVerts_;
   float flash_ = 0.f;
