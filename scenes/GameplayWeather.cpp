@@ -78,7 +78,9 @@ std::shared_ptr<eng::Material> waterMaterial(const char* name, float waveHeight,
 
 Color sunColour(float r, float g, float b) { return Color(r, g, b) * (1.f / kSunRest); }
 
-void setLooks(WeatherManager& w, int environment) {
+}  // namespace
+
+void setClimateLooks(WeatherManager& w, int environment) {
   const EnvironmentLook env = environmentLook(environment);
   const Color h = env.haze;
 
@@ -137,7 +139,7 @@ void setLooks(WeatherManager& w, int environment) {
   // Night, also under the night rain.
   w.nightSunLight = sunColour(0.42f, 0.52f, 0.78f);
   w.nightSunAngles = vec3(13.f, 158.f, 0.f);
-  w.nightAmb = Color(0.17f, 0.21f, 0.33f);
+  w.nightAmb = Color(0.33f, 0.37f, 0.54f);  // a moonlit blue: a shark's back still shows
   w.nightExposure = 1.f + env.exposure;
   w.nightTint = Color(0.85f, 0.9f, 1.f);
   w.nightFog = Color(0.05f, 0.08f, 0.15f);
@@ -145,10 +147,12 @@ void setLooks(WeatherManager& w, int environment) {
       "NightSky", {Color(0.012f, 0.025f, 0.09f), Color(0.08f, 0.12f, 0.24f), Color(0.02f, 0.03f, 0.06f), 1.f},
       env);
   w.nightWaterBase = waterMaterial("NightWater", 0.2f, 0.9f);
-  const WaterLook nightWater{Color(0.35f, 0.4f, 0.5f), Color(0.f, 0.01f, 0.03f), Color(0.16f, 0.22f, 0.36f)};
+  const WaterLook nightWater{Color(0.16f, 0.18f, 0.26f), Color(0.f, 0.004f, 0.018f), Color(0.045f, 0.065f, 0.13f)};
   w.nightWaterColor = waterOf(env, nightWater);
   w.nightWaterReflectionColor = nightWater.reflection;
 }
+
+namespace {
 
 // --- effects that ride with the boat ------------------------------------------------------
 
@@ -248,7 +252,7 @@ std::shared_ptr<eng::Material> ownMaterial(GameObject* o, const char* name) {
 
 void buildGameplayWeather(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
                           WeatherManager& weather) {
-  setLooks(weather, environment);
+  setClimateLooks(weather, environment);
   if (scenery.sun) {
     scenery.sun->color = scenery.sun->color * (scenery.sun->intensity / kSunRest);
     scenery.sun->color.a = 1.f;

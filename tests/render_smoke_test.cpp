@@ -30,7 +30,9 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "environment/WeatherManager.h"
 #include "scenes/Environment.h"
+#include "scenes/GameplayWeather.h"
 #include "scenes/Models.h"
 #include "tests/data_support.h"
 #ifdef SH_HAVE_SDL
@@ -591,6 +593,40 @@ TEST_F(RenderFixture, PlainSpecularAndStandardShadingLookDifferent) {
       EXPECT_GT(apart(i, j), 0.04f) << shaders[i] << " and " << shaders[j] << " look alike";
   EXPECT_GT(peak[1], peak[0] + 0.15f) << "the specular ball has no highlight over the plain one";
   EXPECT_GT(peak[2], peak[0] + 0.05f) << "the standard ball has no gloss over the plain one";
+}
+
+// Under each climate of each environment a blue shark at the surface stands out from the
+// water around it, the night's included.
+TEST_F(RenderFixture, EveryClimateStillShowsASharkAgainstTheWater) {
+  NEEDS_DISPLAY();
+  for (int environment = 1; environment <= 3; ++environment) {
+    for (int code : {0, 1, 2, 3, 4, 5}) {
+      SCOPED_TRACE("environment " + std::to_string(environment) + ", effect " + std::to_string(code));
+      Engine::reset();
+      RenderSettings::reset();
+      EnvironmentScenery s = buildEnvironmentScenery(environment);
+      auto* weather = GameObject::create("Weather")->addComponent<WeatherManager>();
+      setClimateLooks(*weather, environment);
+      s.sun->color = s.sun->color * 0.5f, s.sun->intensity = 2.f;  // as the gameplay rig rests it
+      weather->sun = s.sun;
+      auto* sea = s.water->getComponent<MeshRenderer>();
+      weather->waterBase = sea;
+      weather->water = {Ref<MeshRenderer>(sea)};
+      weather->initializeEffects(code);
+      Camera* cam = camera(glm::vec3(0.f, 4.f, -10.f), glm::vec3(14.f, 0.f, 0.f));
+      auto* shark = GameObject::create("Shark");
+      shark->transform().setPosition(glm::vec3(0.f, 0.3f, 2.f));  // its back out of the water
+      shark->transform().setEulerAngles(glm::vec3(0.f, 90.f, 0.f));
+      Models::addShark(shark, Models::SharkKind::Blue);
+      const glm::vec3 at = cam->worldToScreenPoint(glm::vec3(0.f, 0.3f, 2.f));
+      const int x = static_cast<int>(at.x * 1280.f / UI::canvasSize().x);
+      const int y = 720 - static_cast<int>(at.y * 720.f / UI::canvasSize().y);
+      Picture with = shoot("climate-shark-" + std::to_string(environment) + "-" + std::to_string(code), 2);
+      shark->setActive(false);
+      Picture without = shoot("climate-noshark-" + std::to_string(environment) + "-" + std::to_string(code), 1);
+      EXPECT_GT(difference(with, without, x - 45, y - 8, x + 45, y + 8), 0.06f) << "the shark is lost";
+    }
+  }
 }
 
 // A camera draws the particle effects of its layers only: a sky camera that draws no layer
