@@ -469,7 +469,16 @@ void SceneRenderer::render(int width, int height, float seconds) {
     noCamera_ = cameras_.empty();
     if (noCamera_) Log::info("renderer: no enabled camera in the scene; only the UI is drawn");
   }
-  for (Camera* cam : cameras_) drawCamera(*cam, width, height, seconds);
+  // A camera that clears the colour of the whole screen hides every camera drawn before it
+  // (a sky camera under a first-person camera): those are skipped.
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < cameras_.size(); ++i) {
+    const Camera& c = *cameras_[i];
+    const Rect& v = c.viewport;
+    const bool clears = c.clearFlags == ClearFlags::Skybox || c.clearFlags == ClearFlags::SolidColor;
+    if (clears && v.x <= 0.f && v.y <= 0.f && v.x + v.width >= 1.f && v.y + v.height >= 1.f) first = i;
+  }
+  for (std::size_t i = first; i < cameras_.size(); ++i) drawCamera(*cameras_[i], width, height, seconds);
 }
 
 void SceneRenderer::setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const {
