@@ -283,3 +283,26 @@ TEST_F(Shots, TheReadyAnimationEndingWhilePausedKeepsTheBoatView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shots, AShotFirstDetectedWhileTheCameraIsBusyIsAMissForTheCamera) {
+  sniper();
+  SharkMoving* s = sharkAhead(50.f);
+  ASSERT_NE(s, nullptr);
+  eng::LogCapture log;
+  tap("FireButton");  // the bullet is made; its look-ahead runs from the next frame
+  // Another action takes the camera before the bullet's first look ahead.
+  cam().actionStart = eng::ActionCamera::now();
+  cam().actionDuration = 30.f;
+  cam().lookAtPoint = glm::vec3(0.f);
+  cam().hasLookAtPoint = true;
+  cam().startAction();
+  frames(60);
+  EXPECT_TRUE(log.contains("Missed"));
+  EXPECT_FALSE(s->sharkDead);
+  EXPECT_EQ(ui().totalGain, 0);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+}  // namespace
