@@ -1,9 +1,12 @@
 #include "scenes/GameplayWeather.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/fpskit/Gun.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "environment/WeatherManager.h"
@@ -236,15 +239,21 @@ eng::AudioSource* addSource(GameObject* parent, const char* name, bool loop) {
   return s;
 }
 
-// Gives the renderers under `o` one material of their own, a copy of the first one's, so
-// the weather's shader swaps touch only them; returns it.
-std::shared_ptr<eng::Material> ownMaterial(GameObject* o, const char* name) {
-  std::vector<eng::MeshRenderer*> renderers;
-  if (o) o->getComponentsInChildren(renderers, true);
-  const std::shared_ptr<eng::Material>& first = renderers.empty() ? nullptr : renderers.front()->sharedMaterial();
+// Gives the renderers under `roots` (not those under `except`) that share the look of the
+// first of them one material of their own, a copy of that look, so the weather's shader
+// swaps touch only them (parts with a look of their own, a blued barrel, keep it).
+std::shared_ptr<eng::Material> ownMaterial(std::initializer_list<GameObject*> roots, GameObject* except,
+                                           const char* name) {
+  std::vector<eng::MeshRenderer*> renderers, skipped;
+  for (GameObject* o : roots)
+    if (o) o->getComponentsInChildren(renderers, true);
+  if (except) except->getComponentsInChildren(skipped, true);
+  std::erase_if(renderers, [&](eng::MeshRenderer* r) { return std::find(skipped.begin(), skipped.end(), r) != skipped.end(); });
+  const std::shared_ptr<eng::Material> first = renderers.empty() ? nullptr : renderers.front()->sharedMaterial();
   auto m = std::make_shared<eng::Material>(first ? *first : *Models::lit());
   m->name = name;
-  for (eng::MeshRenderer* r : renderers) r->setSharedMaterial(m);
+  for (eng::MeshRenderer* r : renderers)
+    if (r->sharedMaterial() == first) r->setSharedMaterial(m);
   return m;
 }
 
@@ -269,10 +278,17 @@ void buildGameplayWeather(int environment, const EnvironmentScenery& scenery, co
     weather.snow = addSnow(boat);
     weather.lightning = addLightning(boat);
     weather.boatSkyBoxCamerera = addSkyCamera(boat);
-    weather.boatMateril = ownMaterial(boat->find("Hull"), "Boat");
+    weather.boatMateril = ownMaterial({boat->find("Hull")}, nullptr, "Boat");
   }
-  weather.playerMaterial = ownMaterial(player.hero ? player.hero->actionHero.get() : nullptr, "Player");
-  weather.stickMaterial = ownMaterial(player.gun, "Stick");
+  // The hero on the boat and in the sniper view; the held weapon: the spear or arrow in the
+  // hand, else the rifle.
+  if (PlayerController* pc = player.hero) {
+    eng::GameObject* stick = pc->heroStick.get();
+    if (!stick)
+      if (auto* gun = player.gun ? player.gun->getComponent<eng::Gun>() : nullptr) stick = gun->model.get();
+    weather.playerMaterial = ownMaterial({pc->actionHero.get(), pc->hero.get()}, stick, "Player");
+    weather.stickMaterial = ownMaterial({stick}, nullptr, "Stick");
+  }
   weather.thunderSound = Sounds::thunder();
   weather.rainBg = Sounds::rain();
   if (SoundManager* sm = player.sounds) {

@@ -298,6 +298,36 @@ TEST_F(PlayScene, RainyLevelInTheSnowSceneSnowsWithStormsButNoRain) {
   }
 }
 
+TEST_F(PlayScene, TheWeatherSwapsTheShadersOfTheHeroTheHeldWeaponAndTheBoatOnly) {
+  prepareWorking("UPDATE LevelTable SET Effects = 0 WHERE Level = 1;");  // early morning
+  eng::Settings::setInt("Help", 1);
+  for (int index : {1, 4, 7}) {  // rifle, spear, bow
+    SCOPED_TRACE("scene " + std::to_string(index));
+    eng::Settings::setInt("PLS", (index - 1) / 3 + 1);
+    loadScene(index);
+    WeatherManager& w = *WeatherManager::instance;
+    std::vector<eng::MeshRenderer*> all;
+    eng::World::get().findObjectsOfType(all);
+    int player = 0, stick = 0, boat = 0;
+    for (eng::MeshRenderer* r : all) {
+      player += r->sharedMaterial() == w.playerMaterial;
+      stick += r->sharedMaterial() == w.stickMaterial;
+      boat += r->sharedMaterial() == w.boatMateril;
+    }
+    EXPECT_GE(player, 1);
+    EXPECT_GE(stick, 1);
+    EXPECT_EQ(boat, 1);
+    EXPECT_EQ(w.playerMaterial->shader(), "Mobile/Bumped Diffuse");
+    EXPECT_EQ(w.stickMaterial->shader(), "Mobile/Bumped Diffuse");
+    EXPECT_EQ(w.boatMateril->shader(), "Mobile/Bumped Specular");
+    // The scenery and the rest of the lit world keep theirs.
+    eng::GameObject* rock = eng::World::get().find("EnvironmentRoot/Rock");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_NE(rock->getComponent<eng::MeshRenderer>()->sharedMaterial(), w.playerMaterial);
+    EXPECT_EQ(rock->getComponent<eng::MeshRenderer>()->sharedMaterial()->shader(), "Standard");
+  }
+}
+
 TEST_F(PlayScene, LongRainyRunThundersForMostSeedsAndADryOneNever) {
   int stormy = 0;
   const int seeds = 5;
