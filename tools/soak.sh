@@ -84,6 +84,7 @@ monkey() {
 }
 
 runs=0
+autoplays=0
 frames=0
 failed=0
 declare -A scenes=()
@@ -95,9 +96,17 @@ while [ $frames -lt "$budget" ]; do
   if [ "$scene" -eq 0 ]; then pls=$(rand 0 3); else pls=$(((scene - 1) / 3 + 1)); fi
   args=(--headless --seed "$RANDOM$RANDOM" --data-dir "$work/data" --scene "$scene" --set "PLS=$pls"
         --state-json "$work/state.json")
-  if [ $autoplay -eq 1 ] && [ "$scene" -ne 0 ] && [ $((RANDOM % 4)) -eq 0 ]; then
-    args+=(--autoplay --frames "$n")
-    what="autoplay of scene $scene"
+  if [ $autoplay -eq 1 ] && [ "$scene" -ne 0 ] && [ $((RANDOM % 4)) -eq 0 ] && [ -e "$work/data/Velmorra" ]; then
+    # A random level of a random world, chosen the way the level selection stores it.
+    world=$(rand 1 3)
+    level=$(rand 1 20)
+    if [ $level -le 6 ]; then env=1; elif [ $level -le 12 ] || [ $level -eq 19 ]; then env=2; else env=3; fi
+    scene=$((3 * (world - 1) + env))
+    sqlite3 "$work/data/Velmorra" "UPDATE CurrentTable SET Scene=$world, Level=$level;"
+    args=(--headless --seed "$RANDOM$RANDOM" --data-dir "$work/data" --scene "$scene" --set "PLS=$world"
+          --state-json "$work/state.json" --autoplay --frames "$n")
+    what="autoplay of level $level of world $world"
+    autoplays=$((autoplays + 1))
   else
     monkey "$n" "$work/script.txt"
     args+=(--script "$work/script.txt")
@@ -128,7 +137,7 @@ while [ $frames -lt "$budget" ]; do
   fi
 done
 
-echo "soak: $runs runs, $frames frames, scenes ${!scenes[*]}, seed $seed$([ $autoplay -eq 1 ] && echo ', with autoplay runs'): $([ $failed -eq 0 ] && echo 'no crash, no sanitizer report, data sound after every run' || echo FAILED)"
+echo "soak: $runs runs, $frames frames, scenes ${!scenes[*]}, seed $seed$([ $autoplay -eq 1 ] && echo ", $autoplays of them autoplay runs of random levels"): $([ $failed -eq 0 ] && echo 'no crash, no sanitizer report, data sound after every run' || echo FAILED)"
 [ -s "$work/opened.txt" ] && echo "soak: $(wc -l <"$work/opened.txt") addresses opened (noted, not opened)"
 if [ -s "$work/errors.log" ]; then
   echo "soak: error lines logged (count, line):"
