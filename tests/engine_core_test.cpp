@@ -1,5 +1,5 @@
-// The engine's promises to the game: lifecycle order, timed sequences, removal, handles,
-// error containment and transforms.
+// The engine's promises to the game: frame order, lifecycle order, timed sequences, removal,
+// handles, error containment and transforms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,11 +7,13 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 
 using namespace eng;
 
@@ -88,6 +90,28 @@ class Runner : public Component {
   }
 };
 ENG_DEFINE_COMPONENT(Runner) {}
+
+// Journals each of its frame callbacks, a timed sequence's steps and what it sees of input.
+class FrameWitness : public Component {
+  ENG_COMPONENT(FrameWitness)
+ public:
+  bool removeInLateUpdate = false;
+  void start() override { startSequence(eachFrame()); }
+  void fixedUpdate() override { journal.push_back("fixed"); }
+  void update() override { journal.push_back(Input::touchCount() > 0 ? "update sees the touch" : "update"); }
+  void lateUpdate() override {
+    journal.push_back("late");
+    if (removeInLateUpdate) World::get().destroy(gameObject());
+  }
+  void onDestroy() override { journal.push_back("destroy"); }
+  Sequence eachFrame() {
+    for (;;) {
+      co_await nextFrame();
+      journal.push_back("sequence");
+    }
+  }
+};
+ENG_DEFINE_COMPONENT(FrameWitness) {}
 
 class EngineCore : public ::testing::Test {
  protected:
@@ -200,6 +224,35 @@ TEST_F(EngineCore, StartsRunInExecutionOrderThenCreationOrderBeforeAnyUpdate) {
   Engine::frame();
   EXPECT_EQ(journal,
             (std::vector<std::string>{"start E", "start A", "start B", "update E", "update A", "update B"}));
+}
+
+TEST_F(EngineCore, AFrameRunsInputPhysicsUpdatesSequencesLateUpdatesUiRemovalsThenTheSceneLoad) {
+  Engine::setBackend(std::make_unique<HeadlessBackend>(25.0));  // two physics steps a frame
+  SceneManager::setBuildList({{"first", [] {}}, {"second", [] { journal.push_back("scene built"); }}});
+  SceneManager::loadNow(0);
+  auto* canvas = GameObject::create("Canvas");
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<RectTransform>();
+  auto* control = GameObject::create("control", canvas);
+  control->addComponent<RectTransform>()->stretch();
+  control->addComponent<Image>();
+  auto* button = control->addComponent<Button>();
+  button->addListener([] {
+    journal.push_back("click");
+    SceneManager::loadScene(1);
+  });
+  auto* witness = GameObject::create("witness")->addComponent<FrameWitness>();
+  Engine::frames(2);
+  const glm::vec2 centre = UI::controlCentre(control);
+  Input::injectTouch(TouchPhase::Began, 0, centre);
+  Engine::frame();
+  Input::injectTouch(TouchPhase::Ended, 0, centre);
+  witness->removeInLateUpdate = true;
+  journal.clear();
+  Engine::frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"fixed", "fixed", "update sees the touch", "sequence", "late",
+                                               "click", "destroy", "scene built"}));
+  EXPECT_EQ(SceneManager::activeIndex(), 1);
 }
 
 TEST_F(EngineCore, SceneBuildsDeferCreationCallsUntilTheSceneIsComplete) {
