@@ -52,9 +52,10 @@ eng::ParticleSystem* addEffect(GameObject* parent, const char* name, eng::Partic
   return ps;
 }
 
-// How far the body leaps forward from the place of the bite to reach the boat.
+// How far the body leaps forward from the place of the bite: its jaws reach the boat.
 float biteReach(bool white) {
-  return (white ? GoldenAttackShark::biteDistance : AttackSharkMoving::biteDistance) - 2.f;
+  const float len = Models::sharkLength(white ? Models::SharkKind::White : Models::SharkKind::Black);
+  return (white ? GoldenAttackShark::biteDistance : AttackSharkMoving::biteDistance) - 1.f - 0.35f * len;
 }
 
 // Cut-scene lengths in seconds.
@@ -210,16 +211,18 @@ void buildAttackRig(PlayerController& pc, GameObject* boat, int weaponModel) {
   rig->addComponent<AttackCameraAim>()->camera = cam;
   auto* cut = camObject->addComponent<eng::Animator>();
   cut->setController(attackCameraAnimator());
+  // Black, from the boat's side: the run-in, the leap, the impact, the meal close up.
   addTrack(camObject, cut, "Attack1",
-           {cameraKey(0.f, vec3(8.f, 5.f, -7.f), vec3(0.f, 1.f, 10.f)),
-            cameraKey(0.2f, vec3(6.f, 3.f, -1.f), vec3(0.f, 2.f, 8.f)),
-            cameraKey(0.45f, vec3(-5.f, 2.5f, 3.f), vec3(0.f, 1.f, 12.f)),
-            cameraKey(1.f, vec3(-7.f, 4.5f, 1.f), vec3(0.f, 1.f, 14.f))});
+           {cameraKey(0.f, vec3(10.f, 4.5f, -8.f), vec3(0.f, 1.f, 10.f)),
+            cameraKey(0.15f, vec3(9.f, 3.f, 0.f), vec3(0.f, 2.5f, 8.f)),
+            cameraKey(0.3f, vec3(8.f, 2.5f, 4.f), vec3(0.f, 1.f, 1.f)),
+            cameraKey(1.f, vec3(6.f, 3.5f, 7.f), vec3(0.f, 0.5f, 2.f))});
+  // White: the ram, the boat going down and the hero thrown, then the meal.
   addTrack(camObject, cut, "Attack2",
-           {cameraKey(0.f, vec3(9.f, 5.f, -8.f), vec3(0.f, 1.f, 6.f)),
-            cameraKey(0.15f, vec3(6.f, 2.5f, -3.f), vec3(0.f, 1.f, 4.f)),
-            cameraKey(0.45f, vec3(-6.f, 3.f, 1.f), vec3(0.f, 0.f, 3.f)),
-            cameraKey(1.f, vec3(-8.f, 6.f, -5.f), vec3(0.f, 0.f, 7.f))});
+           {cameraKey(0.f, vec3(10.f, 5.f, -8.f), vec3(0.f, 1.f, 6.f)),
+            cameraKey(0.1f, vec3(8.f, 3.f, -2.f), vec3(0.f, 1.5f, 3.f)),
+            cameraKey(0.35f, vec3(7.f, 3.5f, -5.f), vec3(0.f, 0.f, 1.f)),
+            cameraKey(1.f, vec3(9.f, 6.f, -9.f), vec3(0.f, 0.f, 2.f))});
   auto* effects = camObject->addComponent<AttackCamera>();
   const vec3 splashAt[] = {{0.f, 0.2f, 2.5f}, {-1.5f, 0.2f, 0.5f}, {1.5f, 0.2f, 0.f}};
   for (int i = 0; i < 3; ++i) {
