@@ -347,7 +347,30 @@ ParticleSystem::ParticleSystem(ParticleKind kind) : rng_(nextParticleSeed()) {
   all_.add(this);
 }
 
-ParticleSystem::~ParticleSystem() { all_.remove(this); }
+ParticleSystem::~ParticleSystem() {
+  all_.remove(this);
+  if (busy_) std::erase(busyList_, this);
+}
+
+void ParticleSystem::markBusy() {
+  if (busy_) return;
+  busy_ = true;
+  busyList_.push_back(this);
+}
+
+void ParticleSystem::simulateBusy(float dt) {
+  for (std::size_t i = 0; i < busyList_.size();) {
+    ParticleSystem* p = busyList_[i];
+    if (live(p)) p->simulate(dt);
+    if (!p->playing_ && p->count_ == 0) {
+      p->busy_ = false;
+      busyList_[i] = busyList_.back();
+      busyList_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
 
 void ParticleSystem::setKind(ParticleKind kind) {
   kind_ = kind;
@@ -417,6 +440,7 @@ void ParticleSystem::play() {
     return;
   }
   playing_ = emitting_ = true;
+  markBusy();
   cycleTime_ = 0.f;
   emitDebt_ = 0.f;
   emit(burstCount);
@@ -429,6 +453,7 @@ void ParticleSystem::clear() { count_ = 0; }
 void ParticleSystem::emit(int n) {
   // Never more than there is room for: a huge burst costs no more than a full one.
   n = std::min(n, std::clamp(maxParticles, 0, capacity) - count_);
+  if (n > 0) markBusy();
   for (int i = 0; i < n; ++i) spawn();
 }
 
@@ -515,8 +540,7 @@ void RenderSettings::reset() {
 
 namespace systems {
 void particlesUpdate(float dt) {
-  for (ParticleSystem* p : ParticleSystem::all())
-    if (live(p)) p->simulate(dt);
+  ParticleSystem::simulateBusy(dt);
 }
 }  // namespace systems
 

@@ -290,6 +290,8 @@ class ParticleSystem : public Component {
 
   // Advances the simulation; called by systems::particlesUpdate.
   void simulate(float dt);
+  // Advances every effect that plays or still has particles (the others have nothing to do).
+  static void simulateBusy(float dt);
 
   static const std::vector<ParticleSystem*>& all() { return all_.items(); }
 
@@ -309,6 +311,9 @@ class ParticleSystem : public Component {
   float emitDebt_ = 0.f;
   uint32_t rng_ = 0x9e3779b9u;
   static inline LiveList<ParticleSystem> all_;
+  void markBusy();
+  bool busy_ = false;                               // in busyList_
+  static inline std::vector<ParticleSystem*> busyList_;  // playing or holding particles
 };
 
 // ---------------------------------------------------------------------------------------

@@ -469,8 +469,10 @@ GameObject* World::find(std::string_view path) const {
 
 void World::flushNewComponents() {
   if (newComponents_.empty()) return;
-  for (Component* c : newComponents_)
+  for (Component* c : newComponents_) {
     updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, startsBefore), c);
+    stepList_.insert(std::upper_bound(stepList_.begin(), stepList_.end(), c, startsBefore), c);
+  }
   newComponents_.clear();
 }
 
@@ -495,11 +497,24 @@ void World::runPendingStarts() {
 // One loop for the fixed, normal and late updates. Indexing, not iterators: a callback may
 // add components, and those wait for the next frame's flush. The step is chosen at compile
 // time so each call stays a plain virtual call (a member pointer cost a tenth of the frame).
+// A component whose class has none of the three steps leaves the step list once each
+// default step has been seen.
 template <World::Step S>
 void World::runStep() {
-  for (std::size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_ || c->removalPending()) continue;
+  constexpr uint8_t allIdle = Component::kIdleFixed | Component::kIdleUpdate | Component::kIdleLate;
+  constexpr uint8_t idle = S == Step::Fixed    ? Component::kIdleFixed
+                           : S == Step::Normal ? Component::kIdleUpdate
+                                               : Component::kIdleLate;
+  for (std::size_t i = 0; i < stepList_.size(); ++i) {
+    Component* c = stepList_[i];
+    if (c && c->idleSteps_ == allIdle) {
+      stepList_[i] = nullptr;
+      updateListDirty_ = true;
+      continue;
+    }
+    if (!c || (c->idleSteps_ & idle) || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_ ||
+        c->removalPending())
+      continue;
     if constexpr (S == Step::Fixed)
       guarded(c, "fixedUpdate", [c] { c->fixedUpdate(); });
     else if constexpr (S == Step::Normal)
@@ -521,6 +536,7 @@ void World::removeComponentNow(Component* c) {
   }
   if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
   std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(stepList_.begin(), stepList_.end(), c, static_cast<Component*>(nullptr));
   std::erase(newComponents_, c);
   updateListDirty_ = true;
   GameObject* o = c->owner_;
@@ -543,6 +559,7 @@ void World::removeTree(GameObject* o) {
   }
   for (auto& c : o->components_) {
     std::replace(updateList_.begin(), updateList_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::replace(stepList_.begin(), stepList_.end(), c.get(), static_cast<Component*>(nullptr));
     std::erase(newComponents_, c.get());
   }
   updateListDirty_ = true;
@@ -587,6 +604,7 @@ void World::processRemovals() {
   }
   if (updateListDirty_) {
     std::erase(updateList_, nullptr);
+    std::erase(stepList_, nullptr);
     updateListDirty_ = false;
   }
 }
@@ -628,6 +646,7 @@ void World::reset() {
   processRemovals();
   objects_.clear();
   updateList_.clear();
+  stepList_.clear();
   newComponents_.clear();
   pendingStarts_.clear();
   delayed_.clear();

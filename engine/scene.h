@@ -114,9 +114,11 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
-  virtual void lateUpdate() {}
+  // The default steps note that this class has no such step, so the loops skip it from then
+  // on (most components of a scene have none of the three).
+  virtual void update() { idleSteps_ |= kIdleUpdate; }
+  virtual void fixedUpdate() { idleSteps_ |= kIdleFixed; }
+  virtual void lateUpdate() { idleSteps_ |= kIdleLate; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onContactBegin(const Contact&) {}
@@ -138,6 +140,8 @@ class Component : public Object {
   bool live_ = false;  // onEnable delivered, onDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
+  static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
+  uint8_t idleSteps_ = 0;
 };
 
 class GameObject final : public Object {
@@ -327,6 +331,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updateList_;  // sorted by execution order, then creation order
+  std::vector<Component*> stepList_;    // the same, less components that have no step
   std::vector<Component*> newComponents_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> startScratch_;

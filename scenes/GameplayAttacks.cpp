@@ -305,8 +305,12 @@ GameObject* fitAttackShark(GameObject* root, bool white) {
   bloodFx->loop = true;
   bloodFx->emissionRate = 40.f;
   auto* death = addEffect(root, "SharkBlood", eng::ParticleKind::Blood, vec3(0.f, 0.5f, 0.f));
+  // A light trail off the dorsal fin while the shark swims.
   auto* wing = addEffect(root, "WingWater", eng::ParticleKind::Wake, vec3(0.f, 0.4f, 0.f), true);
-  wing->loop = true;
+  wing->emissionRate = 6.f;
+  wing->startLifetime = 0.7f;
+  wing->startSize = 0.45f;
+  wing->area = vec3(0.3f, 0.f, 0.6f);
   GameObject* help = addHelpMarker(root, white ? eng::Color(1.f, 0.8f, 0.2f) : eng::Color(1.f, 0.3f, 0.25f),
                                    len * 0.6f + 3.f);
 

@@ -86,8 +86,16 @@ glm::vec2 Radar::radarOffset(const glm::vec3& world) const {
   return {-r * std::cos(a), r * std::sin(a)};
 }
 
+// The same placement for a whole pass without trigonometry per dot: the sine and cosine of
+// the bearing against the heading are the horizontal direction's parts along the hero's
+// right and ahead (the heading is the angle of the hero's forward in the horizontal plane).
 void Radar::DrawRadarDots() {
   if (!playerPos) return;
+  const eng::Transform& p = playerPos->transform();
+  const glm::vec3 centre = p.position();
+  const float heading = p.eulerAngles().y * kDegToRad;
+  const glm::vec2 ahead(std::sin(heading), std::cos(heading));  // (x, z)
+  const glm::vec2 right(ahead.y, -ahead.x);
   auto* own = getComponent<eng::RectTransform>();
   const glm::vec2 size = own ? own->sizeDelta : glm::vec2(200.f);
   const float radius = 0.5f * std::min(size.x, size.y);
@@ -100,7 +108,14 @@ void Radar::DrawRadarDots() {
     if (dot->parent() != gameObject()) dot->setParent(gameObject(), true);
     auto* rt = dot->getComponent<eng::RectTransform>();
     if (!rt) continue;
-    glm::vec2 at = radarOffset(owner->transform().position()) * pixelsPerUnit;
+    const glm::vec3 d = owner->transform().position() - centre;
+    const glm::vec2 flat(d.x, d.z);
+    const float flatLength = glm::length(flat);
+    glm::vec2 at(0.f);
+    if (flatLength > 1e-6f) {
+      const glm::vec2 h = flat / flatLength;
+      at = glm::vec2(glm::dot(h, right), glm::dot(h, ahead)) * (glm::length(d) * mapScale * pixelsPerUnit);
+    }
     const float rim = radius - 0.5f * std::max(rt->sizeDelta.x, rt->sizeDelta.y);
     const float len = glm::length(at);
     if (rim > 0.f && len > rim) at *= rim / len;
