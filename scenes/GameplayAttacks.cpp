@@ -10,6 +10,7 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "hero/AnimationScript.h"
 #include "hero/AttackCamera.h"
 #include "hero/PlayerController.h"
 #include "scenes/AttackCameraAim.h"
@@ -18,7 +19,6 @@
 #include "scenes/PoseTrack.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
-#include "sharks/MakeRadarObject.h"
 
 using eng::AnimatorConditionMode;
 using eng::GameObject;
@@ -185,6 +185,7 @@ void buildAttackRig(PlayerController& pc, GameObject* boat, int weaponModel) {
   const vec3 deck(0.f, 1.f, 0.4f);
   dummy->transform().localPosition = deck;
   Models::addHero(dummy, static_cast<Models::Weapon>(weaponModel));
+  dummy->addComponent<AnimationScript>();  // receives the fall's event
   auto* fall = dummy->addComponent<eng::Animator>();
   fall->setController(dummyHeroAnimator());
   addTrack(dummy, fall, "Fall1",
@@ -336,7 +337,7 @@ GameObject* fitAttackShark(GameObject* root, bool white) {
     s->landWaterSplash = splashes(root, "LandSplash", 3, len * 0.4f, 30);
     addLeap(body, anim, "Attack", biteReach(false), 4.f);
   }
-  root->addComponent<MakeRadarObject>()->image = radar::icon(white ? radar::Icon::White : radar::Icon::Black);
+  radar::addMarker(root, white ? radar::Icon::White : radar::Icon::Black);
   return root;
 }
 

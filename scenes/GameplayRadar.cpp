@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/ui.h"
 #include "scenes/RadarFrameSize.h"
+#include "sharks/MakeRadarObject.h"
 #include "sharks/Radar.h"
 
 using eng::Color;
@@ -98,6 +99,8 @@ eng::Image* icon(Icon kind) {
   }
   return gIcons[i].get();
 }
+
+void addMarker(GameObject* o, Icon kind) { o->addComponent<MakeRadarObject>()->image = icon(kind); }
 
 void fitRadar(GameObject* frame, GameObject* display, GameObject* hero) {
   auto* img = display->getComponent<eng::Image>();

@@ -14,7 +14,9 @@ enum class Icon { Blue, Black, White };
 
 // Makes `display` (a square under `frame`) the radar, centred on `hero`.
 void fitRadar(eng::GameObject* frame, eng::GameObject* display, eng::GameObject* hero);
-// The dot template of a kind (made with the radar; null before it).
+// The dot template of a kind (made on first use in a scene).
 eng::Image* icon(Icon kind);
+// Puts a radar marker with the kind's dot on `o`.
+void addMarker(eng::GameObject* o, Icon kind);
 
 }  // namespace radar

@@ -11,6 +11,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "scenes/GameplayAttacks.h"
+#include "scenes/GameplayRadar.h"
 #include "scenes/Models.h"
 #include "scenes/PoseTrack.h"
 #include "scenes/SharkAnimation.h"
@@ -156,7 +157,10 @@ void fillPool(GameObject* root, const char* poolName, Models::SharkKind kind, co
 
 }  // namespace
 
-void addBlueSharkBehaviour(GameObject* shark) { setUpRoaming(shark, 2.f, 4.f); }
+void addBlueSharkBehaviour(GameObject* shark) {
+  setUpRoaming(shark, 2.f, 4.f);
+  radar::addMarker(shark, radar::Icon::Blue);
+}
 void addBlackSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, false); }
 void addWhiteSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, true); }
 

@@ -1,12 +1,15 @@
 #include "sharks/SharkSpawner.h"
 
+#include "engine/log.h"
 #include "engine/random.h"
+#include "hero/PlayerController.h"
 
 ENG_DEFINE_COMPONENT(SharkSpawner) {
   b.field("dbB", &SharkSpawner::dbB);
   b.field("dbBL", &SharkSpawner::dbBL);
   b.field("dbW", &SharkSpawner::dbW);
   b.op("unlockAllSharks", &SharkSpawner::unlockAllSharks);
+  b.op("placeSharkNearHero", &SharkSpawner::placeSharkNearHero);
   b.instance(&SharkSpawner::instance);
 }
 
@@ -39,4 +42,34 @@ std::vector<int> SharkSpawner::getRandomIds(int no, int range) {
     if (!known) randomIdList.push_back(id);
   }
   return randomIdList;
+}
+
+void SharkSpawner::placeSharkNearHero(int kind, float distance) {
+  const std::vector<eng::Ref<eng::GameObject>>* pool = kind == 1   ? &sceneBlueSharks
+                                                       : kind == 2 ? &sceneBlackSharks
+                                                       : kind == 3 ? &sceneWhiteSharks
+                                                                   : nullptr;
+  PlayerController* pc = PlayerController::instance.get();
+  if (!pool || !pc || !pc->playerTarget || !(distance >= 0.f)) {
+    eng::Log::warn("SharkSpawner: cannot place a shark of kind " + std::to_string(kind) + " at " +
+                   std::to_string(distance));
+    return;
+  }
+  eng::GameObject* pick = nullptr;
+  for (const auto& s : *pool)
+    if (s && !s->removalPending() && (!pick || (pick->activeSelf() && !s->activeSelf()))) pick = s.get();
+  if (!pick) {
+    eng::Log::warn("SharkSpawner: no shark of kind " + std::to_string(kind) + " left to place");
+    return;
+  }
+  const eng::Transform& aim = pc->playerTarget->transform();
+  glm::vec3 ahead = pc->boat ? pc->boat->transform().forward() : glm::vec3(0.f, 0.f, 1.f);
+  ahead.y = 0.f;
+  ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0.f, 0.f, 1.f);
+  glm::vec3 at = aim.position() + ahead * distance;
+  at.y = pick->transform().position().y;
+  pick->setParent(nullptr, true);
+  pick->transform().setPosition(at);
+  pick->transform().lookAt(glm::vec3(aim.position().x, at.y, aim.position().z));
+  pick->setActive(true);
 }

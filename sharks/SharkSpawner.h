@@ -26,6 +26,10 @@ class SharkSpawner : public eng::Component {
   // Activates dbB, dbBL and dbW sharks of the three pools, in the order blue, black, white.
   void unlockAllSharks();
   void unLockSharks(const std::vector<eng::Ref<eng::GameObject>>& sharks, int totalSharks);
+  // For test scripts and drills: puts a pooled shark of `kind` (1 blue, 2 black, 3 white)
+  // `distance` units ahead of the hero's target point, facing it, active at the top level.
+  // A shark that is already out is taken only when the pool has no other left.
+  void placeSharkNearHero(int kind, float distance);
   // Adds distinct random indices in [0, range) to randomIdList until it holds `no` of them.
   std::vector<int> getRandomIds(int no, int range);
 };

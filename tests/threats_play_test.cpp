@@ -1,6 +1,12 @@
 // Attacks in the real gameplay scene: a black shark placed near the boat runs its whole
 // cut-scene to the shark continue offer, and both shark continues give back the hero, the
 // boat, the cameras, the buttons and the radar.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/ads.h"
 #include "engine/animator.h"
 #include "engine/render.h"
@@ -9,6 +15,7 @@
 #include "scenes/GameplayAttacks.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
+#include "sharks/SharkSpawner.h"
 #include "tests/play_support.h"
 
 namespace {
@@ -78,18 +85,13 @@ TEST_F(PlayScene, BothSharkContinuesGiveBackTheHeroBoatCamerasAndButtons) {
   }
 }
 
+// The falling hero's animation event lets the white shark snatch him; its meal ends in the
+// offer.
 TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
   startPlaying();
   PlayerController& pc = *PlayerController::instance;
   const vec3 hullAt = pc.boatBody->transform().localPosition;
   eng::Ref<eng::GameObject> shark = placeAttacker(true, 25.f);
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 600 && !pc.dummyHero->activeSelf(); ++i) frames(1);
-    return pc.dummyHero->activeSelf();
-  }());
-  frames(90);
-  // The falling hero reaches the water: the hero's animation event lets the shark snatch him.
-  pc.currentAttackGoldenShark->getComponent<GoldenAttackShark>()->goldenSharkEatingPerson();
   ASSERT_TRUE([&] {
     for (int i = 0; i < 600 && !ui().gameCantinuePanelShow; ++i) frames(1);
     return ui().gameCantinuePanelShow;
@@ -101,6 +103,74 @@ TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
   EXPECT_EQ(pc.boatBody->transform().localPosition, hullAt);
   EXPECT_FALSE(pc.botFallingAnimator->getBool("BoatFalling"));
   EXPECT_FALSE(ui().playerDead);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayScene, PlaceSharkNearHeroPutsAPooledSharkOfTheKindFacingTheTarget) {
+  startPlaying();
+  SharkSpawner& sp = *SharkSpawner::instance;
+  const vec3 aim = PlayerController::instance->playerTarget->transform().position();
+  struct Case {
+    int kind;
+    const std::vector<eng::Ref<eng::GameObject>>* pool;
+    const char* tag;
+  };
+  for (const Case& c : {Case{1, &sp.sceneBlueSharks, "Shark"}, Case{2, &sp.sceneBlackSharks, "AttackShark"},
+                        Case{3, &sp.sceneWhiteSharks, "WhiteShark"}}) {
+    SCOPED_TRACE(c.kind);
+    sp.placeSharkNearHero(c.kind, 150.f);
+    eng::GameObject* placed = nullptr;
+    for (const auto& s : *c.pool)
+      if (s && s->activeSelf() &&
+          glm::distance(glm::vec2(s->transform().position().x, s->transform().position().z),
+                        glm::vec2(aim.x, aim.z)) > 149.f)
+        placed = s.get();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->tag, c.tag);
+    EXPECT_EQ(placed->parent(), nullptr);
+    const vec3 to = aim - placed->transform().position();
+    EXPECT_GT(glm::dot(placed->transform().forward(), glm::normalize(vec3(to.x, 0.f, to.z))), 0.999f);
+  }
+  const std::size_t before = eng::World::get().liveObjectCount();
+  sp.placeSharkNearHero(4, 100.f);
+  sp.placeSharkNearHero(2, -1.f);
+  EXPECT_EQ(eng::World::get().liveObjectCount(), before);
+}
+
+// The acceptance run: the real binary, headless, a black shark placed inside 200 units of the
+// hero's target point eats the hero and the shark continue gives play back.
+TEST(SharkAttackRun, ABlackSharkPlacedNearTheHeroEndsInTheSharkContinueAndPlayResumes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_attack_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path script = dir / "attack.script";
+  std::ofstream(script) << R"(frames 1
+call Target.gameStart
+frames 2
+call SharkSpawner.placeSharkNearHero 2 150
+frames 30
+expect GameUI.gamePaused == false
+wait 14
+expect GameUI.gameCantinuePanelShow == true
+expect GameUI.playerDead == true
+call GameUI.ResumeGamePlayForSharkHunt
+frames 2
+expect GameUI.playerDead == false
+expect GameUI.gameCantinuePanelShow == false
+expect GameUI.gamePaused == false
+)";
+  const std::string cmd = std::string(SH_BIN_DIR) +
+                          "/sharkhunt --headless --scene 1 --set PLS=1 --set Help=1 --script " +
+                          script.string() + " --data-dir " + (dir / "data").string() + " >" +
+                          (dir / "out.txt").string() + " 2>&1";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  fs::remove_all(dir);
 }
 
 }  // namespace

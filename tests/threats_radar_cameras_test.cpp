@@ -55,6 +55,7 @@ TEST_F(RadarFixture, DotsSitHeadingUpAroundTheHero) {
       {"ahead, hero turned right", {0.f, 0.f, 1000.f}, 90.f, {-3.f, 0.f}},
       {"high above counts its height", {300.f, 400.f, 0.f}, 0.f, {1.5f, 0.f}},
       {"behind to the left", {-300.f, 0.f, -400.f}, 0.f, {-0.9f, -1.2f}},
+      {"ahead, hero turned 30 left", {0.f, 0.f, 1000.f}, -30.f, {1.5f, 2.598f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +70,8 @@ TEST_F(RadarFixture, DotsSitHeadingUpAroundTheHero) {
     const vec2 got = offsetOf(e);
     EXPECT_NEAR(got.x, c.expected.x, 1e-3f);
     EXPECT_NEAR(got.y, c.expected.y, 1e-3f);
+    // The pass agrees with the placement as the game computes it, angle by angle.
+    EXPECT_NEAR(glm::distance(got, display->radarOffset(c.at)), 0.f, 1e-3f);
     eng::World::get().destroy(o.get());
     frames(1);
   }
