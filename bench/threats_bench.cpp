@@ -1,10 +1,14 @@
-// The level's mix of sharks side by side with the roaming benchmark: N sharks, a third of
-// each kind, half of the attackers hunting the boat, every shark on the radar, in a headless
-// world that holds only the boat, the hero's target point, the play state and the radar.
-// Hunters keep their distance (attack speed 0): they detect and steer at the boat every
-// frame without starting a cut-scene, so every frame is a steady one. Reported as
-// microseconds per frame, with the heap allocations of a steady frame.
+// The level's mix side by side with the roaming benchmark: N sharks, a third of each kind
+// (blue SharkMoving, black AttackSharkMoving, white GoldenAttackShark), each with its help
+// marker and its radar marker, in a headless world that holds only the boat with the hero's
+// target point, the play state and the radar display. Half of the attackers hunt: they sit
+// inside detection range with an attack speed of 0, so every frame they detect and steer at
+// the boat without ever starting a cut-scene, and every frame is a steady one. The radar
+// draws every shark each frame. Reported as microseconds per frame, with the heap
+// allocations of a steady frame.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/allocations.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -14,11 +18,11 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
-#include "scenes/GameplayAttacks.h"
 #include "scenes/GameplayRadar.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
 #include "sharks/Radar.h"
+#include "sharks/SharkMoving.h"
 
 namespace {
 
@@ -47,33 +51,46 @@ void buildMix(int n) {
   display->addComponent<eng::RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f});
   radar::fitRadar(frame, display, boat);
 
-  const int third = n / 3;
   for (int i = 0; i < n; ++i) {
-    const bool white = i % 2 == 1;
-    const bool hunting = (i / 2) % 2 == 0;
-    // Hunters on a ring inside detection range, cruisers far out.
+    const int kind = i % 3;  // 0 blue, 1 black, 2 white
+    const bool hunting = kind != 0 && (i / 3) % 2 == 0;
     const float a = static_cast<float>(i) * 2.39996f;
-    const float r = hunting ? 120.f + static_cast<float>(i % 60) : 400.f + static_cast<float>(i % 400);
+    const float r =
+        hunting ? 120.f + static_cast<float>(i % 60) : 400.f + 0.4f * static_cast<float>(i % 1000);
     auto* o = eng::GameObject::create("Shark");
-    o->transform().localPosition = vec3(std::sin(a) * r, 0.f, std::cos(a) * r);
+    o->transform().localPosition = vec3(std::sin(a) * r, -0.15f, std::cos(a) * r);
     o->transform().setLocalEulerAngles(vec3(0.f, static_cast<float>(i * 37 % 360), 0.f));
-    attacks::fitAttackShark(o, white);
-    if (hunting) {
-      if (auto* b = o->getComponent<AttackSharkMoving>()) b->attackSpeed = 0.f;
-      if (auto* g = o->getComponent<GoldenAttackShark>()) g->attackSpeed = 0.f;
+    auto* help = eng::GameObject::create("HelpMarker", o);
+    if (kind == 0) {
+      o->tag = "Shark";
+      auto* s = o->addComponent<SharkMoving>();
+      s->minMoveSpeed = 2.f;
+      s->maxMoveSpeed = 4.f;
+      s->helpObject = help;
+      radar::addMarker(o, radar::Icon::Blue);
+    } else if (kind == 1) {
+      o->tag = "AttackShark";
+      auto* s = o->addComponent<AttackSharkMoving>();
+      s->help = help;
+      if (hunting) s->attackSpeed = 0.f;
+      radar::addMarker(o, radar::Icon::Black);
+    } else {
+      o->tag = "WhiteShark";
+      auto* s = o->addComponent<GoldenAttackShark>();
+      s->help = help;
+      if (hunting) s->attackSpeed = 0.f;
+      radar::addMarker(o, radar::Icon::White);
     }
   }
-  (void)third;
   w.endBatch();
 }
 
 void BM_MixedSharks(benchmark::State& state) {
   buildMix(static_cast<int>(state.range(0)));
-  eng::Engine::frames(5);
+  // Past the set-up and long enough for turns and jump locks to be under way and end.
+  eng::Engine::frames(3000);
   const long long before = allocations.load();
   for (auto _ : state) eng::Engine::frame();
-  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["radar_dots"] = static_cast<double>(Radar::radObjects().size());

@@ -539,9 +539,7 @@ void RenderSettings::reset() {
 }
 
 namespace systems {
-void particlesUpdate(float dt) {
-  ParticleSystem::simulateBusy(dt);
-}
+void particlesUpdate(float dt) { ParticleSystem::simulateBusy(dt); }
 }  // namespace systems
 
 }  // namespace eng

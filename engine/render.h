@@ -312,7 +312,7 @@ class ParticleSystem : public Component {
   uint32_t rng_ = 0x9e3779b9u;
   static inline LiveList<ParticleSystem> all_;
   void markBusy();
-  bool busy_ = false;                               // in busyList_
+  bool busy_ = false;                                    // in busyList_
   static inline std::vector<ParticleSystem*> busyList_;  // playing or holding particles
 };
 

@@ -131,8 +131,13 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& up) {
   if (glm::length(d) > 1e-6f) setRotation(lookRotation(d, up));
 }
 
+// Each level's placement applied in turn (scale, rotation, position): the same point as the
+// matrix product, without building matrices.
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
-  return glm::vec3(localToWorld() * glm::vec4(p, 1.f));
+  glm::vec3 r = p;
+  for (const Transform* t = this; t; t = t->parent())
+    r = t->localPosition + t->localRotation * (t->localScale * r);
+  return r;
 }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));

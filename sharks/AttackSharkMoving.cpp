@@ -51,7 +51,8 @@ void AttackSharkMoving::update() { detect(); }
 
 void AttackSharkMoving::detect() {
   if (sharkDead || !target) return;
-  const float d = glm::distance(transform().position(), target->transform().position());
+  const glm::vec3 aim = target->transform().position();
+  const float d = glm::distance(transform().position(), aim);
   if (d < sharkAI) {
     boatDetected = true;
     moveSpeed = attackSpeed;
@@ -75,7 +76,7 @@ void AttackSharkMoving::detect() {
     playerEating = false;
     if (sharkAnimator) sharkAnimator->setBool("Attack", true);
   }
-  rotateTowards(target->transform().position());
+  rotateTowards(aim);
 }
 
 void AttackSharkMoving::startCutScene() {

@@ -49,10 +49,14 @@ void Turn::step(eng::Transform& t, float degreesPerSecond, bool& rotating) {
 
 void rotateTowards(eng::Transform& t, const glm::vec3& to, float rate) {
   const glm::vec3 d = to - t.position();
-  if (glm::length(d) < 1e-5f) return;
-  const glm::quat look = eng::lookRotation(glm::normalize(d));
+  const float len = glm::length(d);
+  if (len < 1e-5f) return;
+  const glm::quat from = t.rotation();
+  // Already facing the point, to a twentieth of a degree (a hunter homing in mostly is).
+  if (glm::dot(from * glm::vec3(0.f, 0.f, 1.f), d / len) > 1.f - 1e-6f) return;
+  const glm::quat look = eng::lookRotation(d / len);
   const float k = std::min(1.f, rate * eng::Time::deltaTime());
-  t.setRotation(glm::slerp(t.rotation(), look, k));
+  t.setRotation(glm::slerp(from, look, k));
 }
 
 bool bulletCameraShowing() {

@@ -49,7 +49,8 @@ void GoldenAttackShark::update() { detect(); }
 
 void GoldenAttackShark::detect() {
   if (sharkDead || !target) return;
-  const float d = glm::distance(transform().position(), target->transform().position());
+  const glm::vec3 aim = target->transform().position();
+  const float d = glm::distance(transform().position(), aim);
   if (d < sharkAI && !hideHelp) {
     show(help, false);
     hideHelp = true;
@@ -64,7 +65,7 @@ void GoldenAttackShark::detect() {
   if (!boatDetected || eat) return;
   if (d < attackDistance && !attackCameraEnabled) startAttack();
   if (d < biteDistance && !eat) hitBoat();
-  rotateTowards(target->transform().position());
+  rotateTowards(aim);
 }
 
 void GoldenAttackShark::startAttack() {

@@ -106,7 +106,7 @@ void Radar::DrawRadarDots() {
     if (!owner || !icon) continue;
     eng::GameObject* dot = icon->gameObject();
     if (dot->parent() != gameObject()) dot->setParent(gameObject(), true);
-    auto* rt = dot->getComponent<eng::RectTransform>();
+    eng::RectTransform* rt = e.iconRect();
     if (!rt) continue;
     const glm::vec3 d = owner->transform().position() - centre;
     const glm::vec2 flat(d.x, d.z);

@@ -20,12 +20,17 @@
 class RadarObject {
  public:
   eng::Image* icon() const { return icon_.get(); }
-  void setIcon(eng::Image* i) { icon_ = i; }
+  void setIcon(eng::Image* i) {
+    icon_ = i;
+    rect_ = i ? i->getComponent<eng::RectTransform>() : nullptr;
+  }
+  eng::RectTransform* iconRect() const { return rect_.get(); }
   eng::GameObject* owner() const { return owner_.get(); }
   void setOwner(eng::GameObject* o) { owner_ = o; }
 
  private:
   eng::Ref<eng::Image> icon_;
+  eng::Ref<eng::RectTransform> rect_;  // the icon's placement, kept to skip a lookup per frame
   eng::Ref<eng::GameObject> owner_;
 };
 
