@@ -254,8 +254,8 @@ void addColorProbe(const WeatherManager& weather) {
 
 }  // namespace
 
-void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery,
-                          const GameplayPlayerParts& player, WeatherManager& weather) {
+void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
+                          WeatherManager& weather) {
   buildGameplayWeather(environment, scenery, player, weather);
   // The movers stand at the top of the scene: their moves then need no parent's placement.
   addJetRiders(environment);
