@@ -24,7 +24,8 @@ check() {
     esac
     while IFS= read -r line; do
       num="${line%%:*}"
-      path="$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$line")"
+      [[ "$line" =~ include[[:space:]]*[\<\"]([^\>\"]*) ]] || continue
+      path="${BASH_REMATCH[1]}"
       why=""
       if [[ "$path" == *..* ]]; then
         why="a relative path past the include roots"
