@@ -7,6 +7,7 @@
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -14,6 +15,8 @@
 #include "engine/ui.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+
+using eng::GameObject;
 
 namespace {
 
@@ -32,6 +35,12 @@ bool usable(eng::GameObject* o) {
 
 constexpr glm::vec2 kPadPoint{640.f, 520.f};  // where drags start: open water, no control
 const char* const kSharkTags[] = {"Shark", "AttackShark", "WhiteShark"};
+
+bool isSharkTagged(const eng::GameObject* o) {
+  for (const char* t : kSharkTags)
+    if (o->compareTag(t)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -93,6 +102,15 @@ float Bot::weaponSpeed() const {
   return scene == 2 ? 95.f : scene == 3 ? 120.f : 320.f;
 }
 
+// Scenery (a rock, an island, a buoy) between the eye and the shark hides it.
+bool Bot::hidden(const eng::Camera& view, const eng::GameObject* shark) {
+  const glm::vec3 eye = view.transform().position();
+  const glm::vec3 d = shark->transform().position() - eye;
+  const float len = glm::length(d);
+  eng::RaycastHit hit;
+  return len > 1.f && eng::Physics::raycast(eye, d / len, len - 1.f, hit);
+}
+
 bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
   static std::vector<eng::GameObject*> found;
   const glm::vec2 canvas = eng::UI::canvasSize();
@@ -103,6 +121,7 @@ bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
     for (eng::GameObject* s : found) {
       const glm::vec3 p = view.worldToScreenPoint(s->transform().position());
       if (p.z < nearest || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
+      if (hidden(view, s)) continue;
       if (!any || p.z < out.distance) {
         out = {s, glm::vec2(p.x, p.y), p.z};
         any = true;
@@ -156,6 +175,26 @@ void Bot::decide() {
                           : " sees no shark"));
   if (!sniper) {
     zoomSteps_ = 0;
+    // The view has not moved for a second: the boat is stuck at the scenery. Turn away hard.
+    const glm::vec3 eye = view->transform().position();
+    stillDecisions_ = glm::length(eye - lastEye_) < 0.3f ? stillDecisions_ + 1 : 0;
+    lastEye_ = eye;
+    if (stillDecisions_ >= 4 || turningAway_ > 0) {
+      if (turningAway_ == 0) turningAway_ = 6;
+      --turningAway_;
+      stillDecisions_ = 0;
+      drag(kPadPoint, {260.f, 0.f}, 6);
+      return;
+    }
+    // Stay with the shark chosen before while it is still in sight.
+    if (GameObject* kept = followed_.get();
+        kept && kept != target.shark && kept->activeInHierarchy() && isSharkTagged(kept)) {
+      const glm::vec3 p = view->worldToScreenPoint(kept->transform().position());
+      const glm::vec2 canvas = eng::UI::canvasSize();
+      if (p.z >= 30.f && p.x >= 0.f && p.x <= canvas.x && p.y >= 0.f && p.y <= canvas.y)
+        target = {kept, glm::vec2(p.x, p.y), p.z};
+    }
+    if (seen) followed_ = target.shark;
     // The sniper view looks where the boat points: aim once the shark is ahead and in range.
     const bool ahead = std::fabs(target.screen.x - 640.f) < 220.f;
     if (seen && ahead && target.distance < weaponRange() + 12.f && shown("BoatHide/SniperButton")) {
@@ -214,9 +253,11 @@ void Bot::aim(const eng::Camera& view) {
   const float fov = view.fieldOfView;
   // How big the shark looks: about 2.5 m long and half a metre high on the screen.
   const float pxPerMetre = centre.y / std::tan(glm::radians(fov) * 0.5f) / std::max(t.distance, 1.f);
-  // On target when the crosshair sits on the body: its length gives room sideways, its height
-  // little up and down.
-  const float tolX = std::max(4.f, 0.6f * pxPerMetre), tolY = std::max(3.f, 0.3f * pxPerMetre);
+  // On target when the crosshair sits on the body: broadside its length gives room sideways,
+  // end on only its girth; up and down there is little room either way.
+  const float side = std::fabs(glm::dot(t.shark->transform().forward(), view.transform().right()));
+  const float tolX = std::max(4.f, (0.3f + 0.6f * side) * pxPerMetre),
+              tolY = std::max(3.f, 0.3f * pxPerMetre);
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: aim off by " + std::to_string(static_cast<int>(wanted.x)) + "," +
                     std::to_string(static_cast<int>(wanted.y)) + " gain " + std::to_string(gain_) + " fov " +
@@ -236,6 +277,7 @@ void Bot::aim(const eng::Camera& view) {
     }
     if (shown("BoatHide/FireButton")) {
       tap(control("BoatHide/FireButton"));
+      eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m");
       holdUntil_ = now + releaseDelay() + 0.3;  // keep still until the shot is away
     }
     return;

@@ -17,6 +17,8 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "engine/object.h"
+
 namespace eng {
 class Camera;
 class GameObject;
@@ -49,6 +51,7 @@ class Bot {
   void tap(eng::GameObject* control);
   void drag(glm::vec2 from, glm::vec2 by, int steps);
   bool shown(const char* path) const;
+  static bool hidden(const eng::Camera& view, const eng::GameObject* shark);
 
  private:
   struct Event {
@@ -77,4 +80,8 @@ class Bot {
   int zoomSteps_ = 0;
   int waitDecisions_ = 0;
   double holdUntil_ = 0.0;
+  eng::Ref<eng::GameObject> followed_;  // the shark the boat heads for
+  glm::vec3 lastEye_{0.f};
+  int stillDecisions_ = 0;
+  int turningAway_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/ActionPreset.h"
 #include "engine/fpskit/HitReceiver.h"
+#include "engine/log.h"
 #include "engine/time.h"
 
 namespace eng {
@@ -52,6 +53,7 @@ HitReceiver* Bullet::receiverAlong(const glm::vec3& from, const glm::vec3& dir, 
     if (h.collider && !h.collider->isTrigger) {
       point = h.point;
       blocked = true;
+      hitName_ = o->name;
       return nullptr;
     }
   }
@@ -95,6 +97,8 @@ void Bullet::update() {
     HitReceiver* r = receiverAlong(from, dir, step, point, blocked);
     if (r || blocked) {
       t.setPosition(point);
+      if (blocked && Log::enabled(LogLevel::Debug))
+        Log::debug("bullet: stopped by " + (hitName_.empty() ? std::string("scenery") : hitName_));
       if (r) {
         hit_ = true;
         if (p) guarded(p, "TargetHited", [&] { p->TargetHited(*this, *r, point); });

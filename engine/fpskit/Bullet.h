@@ -11,6 +11,7 @@
 // bullet component (a spear that stays stuck in its target). Solid scenery ends the flight,
 // and so does the water below `waterDepth` or the end of `lifetime` (scaled seconds).
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/physics.h"
@@ -53,6 +54,7 @@ class Bullet : public Component {
   bool detected_ = false;
   bool hit_ = false;
   Ref<HitReceiver> lastDetected_;
+  std::string hitName_;                         // what solid scenery stopped the flight, for the log
   static inline std::vector<RaycastHit> hits_;  // shared scratch: no allocation once grown
 };
 
