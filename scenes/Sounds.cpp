@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <malloc.h>
 #include <iterator>
 #include <vector>
 
@@ -235,6 +236,10 @@ void Sounds::finish() {
   const Clip* clips[kClips] = {&set.shot, &set.splash, &set.engine, &set.thunder,
                                &set.rain, &set.roar,   &set.click,  &set.music};
   for (std::size_t i = 0; i < kClips; ++i) (*clips[i])->samples = std::move(made[i]);
+#ifdef __GLIBC__
+  // The workers' scratch buffers go back to the system rather than waiting in their arenas.
+  ::malloc_trim(0);
+#endif
 }
 
 Sounds::Building::Building() {
