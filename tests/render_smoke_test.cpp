@@ -62,7 +62,10 @@ std::string shotDir() {
 // Runs the current test again in this binary under xvfb-run; the outcome there is this
 // test's outcome. `xvfb-run -a` takes the first free display number from where it starts
 // looking, racily: each run starts from its own number (from the process id), so servers
-// started at once by parallel runs do not reach for the same one.
+// started at once by other test runs on the machine do not reach for the same one. The
+// render tests of one build take turns (a lock file in the build tree): a software GL
+// renderer uses every core, and pictures that depend on frame times get unsteady when
+// several compete.
 void rerunUnderXvfb() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
@@ -72,8 +75,10 @@ void rerunUnderXvfb() {
     if (c == '/') c = '_';
   const std::string log = shotDir() + "/" + name + ".log";
   const int firstDisplay = 100 + static_cast<int>(::getpid() % 20000) * 2;
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
-                          std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' " + shellQuoted(self) +
+  const std::string lock = shotDir() + "/xvfb.lock";
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -w 900 " + shellQuoted(lock) +
+                          " xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' " +
+                          shellQuoted(self) +
                           " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
 }
