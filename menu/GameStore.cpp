@@ -31,3 +31,6 @@ void GameStore::storeTotals(int coins, int diamonds) { facade().setCoinsAndDiamo
 void GameStore::raiseItem(const std::string& name) { facade().updateItem(name); }
 
 void GameStore::readItems() { facade().setUpdateShopItems(); }
+
+// The facade pushes the stored totals into this store and the display.
+void GameStore::reloadTotals() { facade().setTotalCoinsAndDiamondsDisplay(); }

@@ -22,6 +22,7 @@ class GameStore : public StoreBase {
   void storeTotals(int coins, int diamonds) override;
   void raiseItem(const std::string& name) override;
   void readItems() override;
+  void reloadTotals() override;
 
  private:
   DataBaseManagement& facade();

@@ -150,9 +150,10 @@ void MainUI::unlockScene(int sceneValue) {
   db.totalCoins -= coins;
   db.totalDiamonds -= diamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
-  openSceneButton((sceneValue == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
   db.scenUnlock(sceneValue);
-  purchase.commit();
+  // A purchase that could not be stored leaves the world locked and shows the stored totals.
+  if (!purchase.commit()) return db.setTotalCoinsAndDiamondsDisplay();
+  openSceneButton((sceneValue == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
 }
 
 void MainUI::unlockAllWeapons() {
@@ -161,12 +162,17 @@ void MainUI::unlockAllWeapons() {
   ConnectDBTest::Transaction purchase("the purchase of every world");
   db.totalDiamonds -= unlockAllWeaponsDiamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
+  std::vector<int> opened;
   for (int scene = 2; scene <= 3; ++scene) {
     if (db.getUnlockLevelValue(scene) > 0) continue;
-    openSceneButton((scene == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
     db.scenUnlock(scene);
+    opened.push_back(scene);
   }
-  purchase.commit();
+  if (purchase.commit())
+    for (int scene : opened)
+      openSceneButton((scene == 2 ? scene2BlankScreen : scene3BlankScreen).operator->());
+  else
+    db.setTotalCoinsAndDiamondsDisplay();
   closeCoinsAndDiamondsShop();
 }
 
@@ -183,7 +189,7 @@ void MainUI::unlockallLevels() {
   db.totalDiamonds = db.totalDiamonds + returned - unlockAllLevelsDiamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
   db.levelsUnlock(eng::Settings::getInt("PLS"));
-  purchase.commit();
+  if (!purchase.commit()) return db.setTotalCoinsAndDiamondsDisplay();
   uiLevelScript->unlockLevels(20);
   BonusReturnPanel->setActive(true);
 }

@@ -23,4 +23,5 @@ class Store : public StoreBase {
   void readItems() override;
   void openingTotals() override { setTotalCoinsAndDiamondsDisplay(); }
   void afterTotalsStored() override { setTotalCoinsAndDiamondsDisplay(); }
+  void reloadTotals() override { setTotalCoinsAndDiamondsDisplay(); }
 };

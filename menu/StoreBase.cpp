@@ -198,7 +198,10 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
   storeTotals(totalCoins, totalDiamonds);
   afterTotalsStored();
   raiseItem(name->text);
-  purchase.commit();
+  // A purchase that could not be stored shows the stored totals and levels again.
+  if (purchase.commit()) return;
+  reloadTotals();
+  refreshShopPanel();
 }
 
 void StoreBase::showTotals() {

@@ -79,6 +79,8 @@ class StoreBase : public eng::Component {
   virtual void openingTotals() {}
   // After a purchase has been stored.
   virtual void afterTotalsStored() {}
+  // Re-reads the stored totals into the store (after a purchase that was not stored).
+  virtual void reloadTotals() = 0;
   void showTotals();
 
  private:

@@ -221,6 +221,38 @@ TEST_F(MenuScene, UnlockAllLevelsReturnsTwentyOneLessTheOpenLevelsAndOpensEveryB
   EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), 36);
 }
 
+TEST_F(MenuScene, APurchaseThatCannotBeStoredLeavesTheWorldLockedAndTheTotalsAsStored) {
+  const std::string fail = " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;";
+  start(
+      "UPDATE Store SET TotalCoins=5000, TotalDiamonds=50;"
+      "CREATE TRIGGER fail BEFORE UPDATE OF Level ON MainTable" +
+      fail);
+  showOnly(ui().sceneSelectPanel);
+  ui().unlockScene(2);
+  EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 5000);
+  EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=2"), 0);
+  EXPECT_TRUE(anyObject("Scene2Cover")->activeSelf());
+  EXPECT_FALSE(interactable("Scene2Button"));
+  EXPECT_EQ(db().totalCoins, 5000);
+  EXPECT_EQ(db().totalCoinsText->text, "5000");
+  ui().unlockAllWeapons();
+  EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), 50);
+  EXPECT_TRUE(anyObject("Scene3Cover")->activeSelf());
+  EXPECT_EQ(db().totalDiamonds, 50);
+
+  start(
+      "UPDATE Store SET TotalCoins=5000, TotalDiamonds=50;"
+      "CREATE TRIGGER fail BEFORE UPDATE OF UpdateLevel ON ShopItems" +
+      fail);
+  showOnly(ui().StoreHandle);
+  store().selectItem(2);
+  store().buySelected();
+  EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 5000);
+  EXPECT_EQ(store().totalCoins, 5000);
+  EXPECT_EQ(store().totalCoinsDisplay->text, "5000");
+  EXPECT_EQ(store().buyCoins, 200) << "still the price of the first upgrade";
+}
+
 // --- panel swaps and the back key ------------------------------------------------------------------
 
 TEST_F(MenuScene, APanelSwapHidesThenShowsWhenTheFadeEnds) {
