@@ -102,13 +102,27 @@ float Bot::weaponSpeed() const {
   return scene == 2 ? 95.f : scene == 3 ? 120.f : 320.f;
 }
 
-// Scenery (a rock, an island, a buoy) between the eye and the shark hides it.
-bool Bot::hidden(const eng::Camera& view, const eng::GameObject* shark) {
+// Scenery (a rock, an island, a buoy) between the eye and a point.
+bool Bot::blocked(const eng::Camera& view, const glm::vec3& point) {
   const glm::vec3 eye = view.transform().position();
-  const glm::vec3 d = shark->transform().position() - eye;
+  const glm::vec3 d = point - eye;
   const float len = glm::length(d);
   eng::RaycastHit hit;
   return len > 1.f && eng::Physics::raycast(eye, d / len, len - 1.f, hit);
+}
+
+bool Bot::hidden(const eng::Camera& view, const eng::GameObject* shark) {
+  return blocked(view, shark->transform().position());
+}
+
+// The shark chosen before stays the target while it is in sight.
+void Bot::keepFollowed(const eng::Camera& view, float nearest, Seen& target) const {
+  GameObject* kept = followed_.get();
+  if (!kept || kept == target.shark || !kept->activeInHierarchy() || !isSharkTagged(kept)) return;
+  const glm::vec3 p = view.worldToScreenPoint(kept->transform().position());
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  if (p.z >= nearest && p.x >= 0.f && p.x <= canvas.x && p.y >= 0.f && p.y <= canvas.y && !hidden(view, kept))
+    target = {kept, glm::vec2(p.x, p.y), p.z};
 }
 
 bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
@@ -133,7 +147,7 @@ bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
 
 void Bot::steer(const Seen* target) {
   // The boat turns by horizontal drags: towards the shark, or round to look for one.
-  const float dx = target ? std::clamp((target->screen.x - 640.f) * 0.6f, -220.f, 220.f) : 180.f;
+  const float dx = target ? std::clamp((target->screen.x - 640.f) * 0.4f, -160.f, 160.f) : 180.f;
   if (std::fabs(dx) > 8.f) drag(kPadPoint, {dx, 0.f}, 6);
 }
 
@@ -186,15 +200,10 @@ void Bot::decide() {
       drag(kPadPoint, {260.f, 0.f}, 6);
       return;
     }
-    // Stay with the shark chosen before while it is still in sight.
-    if (GameObject* kept = followed_.get();
-        kept && kept != target.shark && kept->activeInHierarchy() && isSharkTagged(kept)) {
-      const glm::vec3 p = view->worldToScreenPoint(kept->transform().position());
-      const glm::vec2 canvas = eng::UI::canvasSize();
-      if (p.z >= 30.f && p.x >= 0.f && p.x <= canvas.x && p.y >= 0.f && p.y <= canvas.y)
-        target = {kept, glm::vec2(p.x, p.y), p.z};
+    if (seen) {
+      keepFollowed(*view, 30.f, target);
+      followed_ = target.shark;
     }
-    if (seen) followed_ = target.shark;
     // The sniper view looks where the boat points: aim once the shark is ahead and in range.
     const bool ahead = std::fabs(target.screen.x - 640.f) < 220.f;
     if (seen && ahead && target.distance < weaponRange() + 12.f && shown("BoatHide/SniperButton")) {
@@ -210,6 +219,7 @@ void Bot::decide() {
     return;
   }
   if (eng::Time::realtimeSinceStartup() < holdUntil_) return;
+  if (seen) keepFollowed(*view, 12.f, target);
   if (!seen || target.distance > weaponRange() * 1.4f) {
     // Nothing within reach in the scope: back to the boat.
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
@@ -221,6 +231,8 @@ void Bot::decide() {
 void Bot::aim(const eng::Camera& view) {
   Seen t;
   if (!chooseTarget(view, 12.f, t)) return;
+  keepFollowed(view, 12.f, t);
+  followed_ = t.shark;
   const double now = eng::Time::realtimeSinceStartup();
   const glm::vec3 at = t.shark->transform().position();
   // Where the shark is heading and how fast, from where it was at the last look; and what
@@ -275,6 +287,12 @@ void Bot::aim(const eng::Camera& view) {
       zoomSteps_ = 2;
       return;
     }
+    // Not while scenery stands between the hero and where the shark is going, nor just
+    // beside that line (a spear or an arrow drops a little on its way).
+    const glm::vec3 goal = at + velocity_ * (flight + releaseDelay());
+    const glm::vec3 across = view.transform().right() * 0.6f, upward(0.f, 0.6f, 0.f);
+    for (const glm::vec3& o : {glm::vec3(0.f), across, -across, upward, -upward})
+      if (blocked(view, goal + o)) return;
     if (shown("BoatHide/FireButton")) {
       tap(control("BoatHide/FireButton"));
       eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m");

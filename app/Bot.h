@@ -52,6 +52,8 @@ class Bot {
   void drag(glm::vec2 from, glm::vec2 by, int steps);
   bool shown(const char* path) const;
   static bool hidden(const eng::Camera& view, const eng::GameObject* shark);
+  static bool blocked(const eng::Camera& view, const glm::vec3& point);
+  void keepFollowed(const eng::Camera& view, float nearest, Seen& target) const;
 
  private:
   struct Event {
