@@ -83,6 +83,15 @@ void MainUI::start() {
 void MainUI::update() {
   if (!eng::Input::backKeyDown()) return;
   if (!loading && shown(background)) {
+    for (auto it = homeOverlays.rbegin(); it != homeOverlays.rend(); ++it)
+      if (shown(*it)) {
+        hide(*it);
+        return;
+      }
+    if (settingAnimator && settingAnimator->getBool("Open")) {
+      settingAnimator->setBool("Open", false);
+      return;
+    }
     if (shown(exitPanel)) {
       hide(exitPanel);
       return;

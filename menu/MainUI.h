@@ -39,6 +39,9 @@ class MainUI : public eng::Component {
   eng::Ref<eng::GameObject> exitPanel;
   eng::Ref<eng::GameObject> InformationPanel, backGroundPanel;
   eng::Ref<eng::Animator> settingAnimator;  // bool "Open"
+  // Panels over the home screen (rating, notices) that the back key closes before anything
+  // else, the last listed first; then an open settings panel closes.
+  std::vector<eng::Ref<eng::GameObject>> homeOverlays;
   eng::Ref<eng::GameObject> fadeOutImage;
   std::vector<eng::Ref<eng::GameObject>> buttonClickDisablePanels, buttonClickEnablePanels;
   eng::Ref<eng::GameObject> sceneSelectPanel;

@@ -563,6 +563,7 @@ void buildExitAndInfo(Menu& m) {
   alsoShows(m.homeButtons->child("RateButton"), rate);
   mail->openFailedNotice = okNotice(m.canvas, "OpenFailedNotice", "CANNOT OPEN",
                                     "No application on this device could open\nthe page or the mail.");
+  m.ui->homeOverlays = {rate, mail->openFailedNotice};
 }
 
 // The panel swaps of the home screen, the world cards and the BACK controls.

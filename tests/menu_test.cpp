@@ -294,6 +294,24 @@ TEST_F(MenuScene, BackOnTheHomeScreenOpensAndClosesTheExitConfirmationOrClosesAn
   EXPECT_FALSE(shown(ui().exitPanel)) << "the back key rests while loading";
 }
 
+TEST_F(MenuScene, BackClosesTheRatingPanelOrTheSettingsBeforeOfferingToQuit) {
+  start();
+  tap("RateButton");
+  auto* rate = eng::World::get().find("RateUsPanel");
+  ASSERT_TRUE(rate && rate->activeInHierarchy());
+  backKey();
+  EXPECT_FALSE(rate->activeInHierarchy());
+  EXPECT_FALSE(shown(ui().exitPanel));
+
+  tap("SettingsButton");
+  ASSERT_TRUE(ui().settingAnimator->getBool("Open"));
+  backKey();
+  EXPECT_FALSE(ui().settingAnimator->getBool("Open"));
+  EXPECT_FALSE(shown(ui().exitPanel));
+  backKey();
+  EXPECT_TRUE(shown(ui().exitPanel)) << "with nothing open, back offers to quit";
+}
+
 TEST_F(MenuScene, BackClosesTheInformationPanelBackToTheHomeScreen) {
   start();
   tap("InfoButton");
