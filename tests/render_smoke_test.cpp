@@ -76,7 +76,9 @@ void rerunUnderXvfb() {
   const std::string log = shotDir() + "/" + name + ".log";
   const int firstDisplay = 100 + static_cast<int>(::getpid() % 20000) * 2;
   const std::string lock = shotDir() + "/xvfb.lock";
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -w 900 " + shellQuoted(lock) +
+  // -o: the X server that xvfb-run starts must not inherit the lock, or one left behind by a
+  // killed run would hold it for every later test.
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -o -w 900 " + shellQuoted(lock) +
                           " xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' " +
                           shellQuoted(self) +
                           " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
