@@ -2,12 +2,16 @@
 // cache and config homes and TMPDIR point inside it, so no test reads or writes the
 // player's real data directory (or the GL driver's cache in the real home), and the whole
 // root is removed when the process ends. Tests running in parallel, by one person or by
-// several on one machine, never meet in a shared directory.
+// several on one machine, never meet in a shared directory. A root is named after its
+// process, so a run that was killed before it could clean up is cleaned up by the next.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -21,7 +25,9 @@ class PrivateRoot {
  public:
   PrivateRoot() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sharkhunt-tests-XXXXXX";
+    const fs::path base = tmp && *tmp ? tmp : "/tmp";
+    removeRootsOfEndedRuns(base);
+    std::string pattern = (base / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) return;  // the tests then report their own failures
     root_ = pattern;
     const fs::path home = root_ / "home";
@@ -41,6 +47,23 @@ class PrivateRoot {
   const fs::path& root() const { return root_; }
 
  private:
+  static inline const std::string kPrefix = "sharkhunt-tests-";
+
+  // A run that was killed (a timeout, a crash) never got to remove its root: the next run
+  // removes the roots whose process has ended.
+  static void removeRootsOfEndedRuns(const fs::path& base) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(base, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(kPrefix, 0) != 0) continue;
+      // Only names this code makes: the prefix, the process id, '-' and mkdtemp's six letters.
+      char* end = nullptr;
+      const long pid = std::strtol(name.c_str() + kPrefix.size(), &end, 10);
+      if (pid <= 0 || end == name.c_str() + kPrefix.size() || *end != '-' || std::strlen(end) != 7) continue;
+      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+    }
+  }
+
   fs::path root_;
 };
 
