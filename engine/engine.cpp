@@ -74,7 +74,10 @@ void runPhase(std::index_sequence<I...>) {
   (
       [] {
         constexpr const Subsystem& s = table[I];
-        if constexpr (s.phase == P && s.update != nullptr) s.update(deltaOf(s.clock));
+        // The null test stays a plain if: with the sanitizers on, GCC does not take a
+        // function's address compared with null as a constant expression.
+        if constexpr (s.phase == P)
+          if (s.update != nullptr) s.update(deltaOf(s.clock));
       }(),
       ...);
 }
