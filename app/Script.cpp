@@ -183,6 +183,7 @@ bool queryGameDatabase(const std::string& sql, std::string& out, std::string& er
     sqlite3_close(db);
     return false;
   }
+  sqlite3_busy_timeout(db, ConnectDBTest::busyTimeoutMs);  // as long as the game's own connection waits
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   bool ok = false;
