@@ -1,6 +1,8 @@
 #include "engine/bundle.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "engine/ui.h"
@@ -22,6 +24,23 @@
 namespace eng {
 
 namespace {
+
+// Whether the bytes are a PNG that the decoder can take safely: the PNG signature, and a first
+// image-data chunk that is not empty (stb_image copies an empty first one from a null
+// buffer). Broken chunk lengths are left to the decoder, which refuses them.
+bool decodablePng(const std::vector<uint8_t>& png) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (png.size() < sizeof signature || std::memcmp(png.data(), signature, sizeof signature) != 0)
+    return false;
+  for (std::size_t at = sizeof signature; png.size() - at >= 8;) {
+    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                               (std::size_t{png[at + 2]} << 8) | std::size_t{png[at + 3]};
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) return length != 0;
+    if (length > png.size() - at - 8) break;
+    at += 8 + length + std::min<std::size_t>(4, png.size() - at - 8 - length);
+  }
+  return true;
+}
 
 bool endsWithPng(const std::string& name) {
   if (name.size() < 4) return false;
@@ -106,8 +125,9 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& 
       return fail("image " + name + " is cut short");
 
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels))
-      return fail("image " + name + " is not a PNG");
+    if (!decodablePng(png) ||
+        !stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels))
+      return fail("image " + name + " is not a PNG the game can read");
     if (w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide)
       return fail("image " + name + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     pixels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);

@@ -313,7 +313,13 @@ TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {
   };
   std::vector<uint8_t> cut = makeBundle({"reefrun", "sharkhunt"}, scratch);
   cut.resize(cut.size() / 2);
-  const Bad bad[] = {{"empty", {}}, {"text", {'h', 'e', 'l', 'l', 'o'}}, {"cut short", cut}};
+  // A PNG whose first image-data chunk is empty: the decoder would copy from a null buffer.
+  const std::string emptyData = datatest::bytesOf(fs::path(SH_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_bundle" /
+                                                  "empty-first-image-data.bundle");
+  const Bad bad[] = {{"empty", {}},
+                     {"text", {'h', 'e', 'l', 'l', 'o'}},
+                     {"cut short", cut},
+                     {"an empty first image-data chunk", std::vector<uint8_t>(emptyData.begin(), emptyData.end())}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
     error.clear();
