@@ -10,7 +10,8 @@ ENG_DEFINE_COMPONENT(ColorPick) {}
 
 eng::Color ColorPick::texel(const eng::Sprite& texture, int x, int y) {
   const int w = texture.width, h = texture.height;
-  if (w <= 0 || h <= 0 || texture.pixels.size() != static_cast<std::size_t>(w) * h * 4) return eng::Color::clear;
+  if (w <= 0 || h <= 0 || texture.pixels.size() != static_cast<std::size_t>(w) * h * 4)
+    return eng::Color::clear;
   x = ((x % w) + w) % w;
   y = ((y % h) + h) % h;
   // Sprite rows run from the top.

@@ -8,4 +8,6 @@ void LoadingRotate::start() { turn(); }
 
 void LoadingRotate::update() { turn(); }
 
-void LoadingRotate::turn() { transform().rotate(glm::vec3(0.f, 0.f, degreesPerSecond * eng::Time::deltaTime())); }
+void LoadingRotate::turn() {
+  transform().rotate(glm::vec3(0.f, 0.f, degreesPerSecond * eng::Time::deltaTime()));
+}

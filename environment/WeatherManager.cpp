@@ -113,7 +113,8 @@ void WeatherManager::initializeEffects(int EffectID) {
     case 1: {
       const bool early = EffectID == 0;
       changeClimate(early ? "EarlyMorning" : "Morning");
-      setSunColour(early ? earlyMorningSunLight : morningSunLight, early ? earlyMorningSunAngles : morningSunAngles);
+      setSunColour(early ? earlyMorningSunLight : morningSunLight,
+                   early ? earlyMorningSunAngles : morningSunAngles);
       changeWaterColor(early ? earlyMorningWaterColor : morningWaterColor,
                        early ? earlyMorningWaterReflectionColor : morningWaterReflectionColor);
       setShaders(kDiffuse, kDiffuse, kSpecular);
@@ -145,7 +146,8 @@ void WeatherManager::initializeEffects(int EffectID) {
       setShaders(kStandard, kStandard, kStandard);
       break;
     default:
-      eng::Log::info("WeatherManager: effect " + std::to_string(EffectID) + " is not 0 to 5; the scene stays as built");
+      eng::Log::info("WeatherManager: effect " + std::to_string(EffectID) +
+                     " is not 0 to 5; the scene stays as built");
       return;
   }
   eng::Log::info("WeatherManager: effect " + std::to_string(EffectID) + (startRain ? ", thunderstorms" : ""));

@@ -49,7 +49,8 @@ float riderRadius(int environment) { return environment == 1 ? 130.f : environme
 // A few jet skis with their riders out on the water, each leaving a wake.
 void addJetRiders(int environment) {
   // The first crosses the view ahead of the boat's start, the others roam further out.
-  const float angles[] = {8.f, -40.f, 150.f}, radii[] = {55.f, riderRadius(environment), riderRadius(environment)};
+  const float angles[] = {8.f, -40.f, 150.f},
+              radii[] = {55.f, riderRadius(environment), riderRadius(environment)};
   const float headings[] = {-80.f, 30.f, 240.f};
   for (int i = 0; i < 3; ++i) {
     auto* ski = GameObject::create("JetRider" + std::to_string(i + 1));
@@ -154,7 +155,8 @@ std::shared_ptr<eng::Mesh> fishMesh(int variant) {
     const Color fin = variant & 1 ? Color(0.95f, 0.95f, 0.9f) : Color(0.95f, 0.85f, 0.25f);
     MeshBuilder b;
     b.ellipsoid(vec3(0.09f, 0.14f, 0.32f), 8, 5, at(vec3(0.f)), body);
-    b.extrusion({{0.f, 0.f}, {0.f, 0.2f}, {-0.2f, 0.f}}, 0.02f, at(vec3(0.f, 0.1f, 0.f), vec3(0.f, 90.f, 0.f)), fin);
+    b.extrusion({{0.f, 0.f}, {0.f, 0.2f}, {-0.2f, 0.f}}, 0.02f,
+                at(vec3(0.f, 0.1f, 0.f), vec3(0.f, 90.f, 0.f)), fin);
     b.extrusion({{0.f, 0.f}, {-0.2f, 0.16f}, {-0.2f, -0.16f}}, 0.02f,
                 at(vec3(0.f, 0.f, -0.28f), vec3(0.f, 90.f, 0.f)), fin);
     mesh = b.build(variant & 1 ? "FishOrange" : "FishBlue");
@@ -199,16 +201,17 @@ std::shared_ptr<eng::Sprite> climateChart(const WeatherManager& w) {
     return m ? m->getColor(p) : Color::black;
   };
   const Color table[rows][cols] = {
-      {w.earlyMorningSunLight * 2.f, w.morningSunLight * 2.f, w.morningRainSunLight * 2.f, w.eveningSunLight * 2.f,
-       w.nightSunLight * 2.f, w.nightSunLight * 2.f},
+      {w.earlyMorningSunLight * 2.f, w.morningSunLight * 2.f, w.morningRainSunLight * 2.f,
+       w.eveningSunLight * 2.f, w.nightSunLight * 2.f, w.nightSunLight * 2.f},
       {w.earlyMorningAmb, w.morningAmb, w.morningRainAmb, w.eveningAmb, w.nightAmb, w.nightAmb},
       {w.earlyMorningFog, w.morningFog, w.morningRainFog, w.eveningFog, w.nightFog, w.nightFog},
       {w.earlyMorningWaterColor, w.morningWaterColor, w.morningRainWaterColor, w.eveningWaterColor,
        w.nightWaterColor, w.nightWaterColor},
       {w.earlyMorningWaterReflectionColor, w.morningWaterReflectionColor, w.morningRainWaterReflection,
        w.eveningWaterReflectionColor, w.nightWaterReflectionColor, w.nightWaterReflectionColor},
-      {sky(w.earlyMorningSkyBox, "_SkyTint"), sky(w.morningSkyBox, "_SkyTint"), sky(w.morningSkyBox, "_SkyTint"),
-       sky(w.eveningSkyBox, "_SkyTint"), sky(w.nightSkyBox, "_SkyTint"), sky(w.nightSkyBox, "_SkyTint")},
+      {sky(w.earlyMorningSkyBox, "_SkyTint"), sky(w.morningSkyBox, "_SkyTint"),
+       sky(w.morningSkyBox, "_SkyTint"), sky(w.eveningSkyBox, "_SkyTint"), sky(w.nightSkyBox, "_SkyTint"),
+       sky(w.nightSkyBox, "_SkyTint")},
       {sky(w.earlyMorningSkyBox, "_HorizonColor"), sky(w.morningSkyBox, "_HorizonColor"),
        sky(w.morningSkyBox, "_HorizonColor"), sky(w.eveningSkyBox, "_HorizonColor"),
        sky(w.nightSkyBox, "_HorizonColor"), sky(w.nightSkyBox, "_HorizonColor")},
@@ -237,8 +240,9 @@ void addColorProbe(const WeatherManager& weather) {
   canvasObject->addComponent<eng::RectTransform>()->stretch();
   auto* probe = canvasObject->addComponent<ColorPick>();
   probe->mytex = climateChart(weather);
-  auto* chart = uiNode(canvasObject, "Chart", vec2(0.f), vec2(static_cast<float>(probe->mytex->width),
-                                                                  static_cast<float>(probe->mytex->height)));
+  auto* chart =
+      uiNode(canvasObject, "Chart", vec2(0.f),
+             vec2(static_cast<float>(probe->mytex->width), static_cast<float>(probe->mytex->height)));
   auto* img = chart->addComponent<eng::Image>();
   img->sprite = probe->mytex;
   img->raycastTarget = false;
@@ -254,8 +258,8 @@ void addColorProbe(const WeatherManager& weather) {
 
 }  // namespace
 
-void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
-                          WeatherManager& weather) {
+void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery,
+                          const GameplayPlayerParts& player, WeatherManager& weather) {
   buildGameplayWeather(environment, scenery, player, weather);
   // The movers stand at the top of the scene: their moves then need no parent's placement.
   addJetRiders(environment);

@@ -5,5 +5,5 @@ struct EnvironmentScenery;
 struct GameplayPlayerParts;
 class WeatherManager;
 
-void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
-                          WeatherManager& weather);
+void buildGameplayAmbient(int environment, const EnvironmentScenery& scenery,
+                          const GameplayPlayerParts& player, WeatherManager& weather);

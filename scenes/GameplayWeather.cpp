@@ -61,7 +61,8 @@ EnvironmentLook environmentLook(int environment) {
 
 Color waterOf(const EnvironmentLook& env, const WaterLook& w) { return env.water * w.gain + w.add; }
 
-std::shared_ptr<eng::Material> skyMaterial(const char* name, const SkyLook& look, const EnvironmentLook& env) {
+std::shared_ptr<eng::Material> skyMaterial(const char* name, const SkyLook& look,
+                                           const EnvironmentLook& env) {
   auto m = std::make_shared<eng::Material>("Skybox", name);
   m->setColor("_SkyTint", look.top);
   m->setColor("_HorizonColor", look.horizon * env.haze);
@@ -95,10 +96,11 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.earlyMorningTint = Color(1.f, 0.9f, 0.88f);
   w.earlyMorningFog = Color(0.86f, 0.72f, 0.70f) * h;
   w.earlyMorningSkyBox = skyMaterial(
-      "EarlyMorningSky", {Color(0.36f, 0.48f, 0.78f), Color(1.f, 0.74f, 0.64f), Color(0.45f, 0.4f, 0.44f), 0.f},
-      env);
+      "EarlyMorningSky",
+      {Color(0.36f, 0.48f, 0.78f), Color(1.f, 0.74f, 0.64f), Color(0.45f, 0.4f, 0.44f), 0.f}, env);
   w.earlyMorningWaterBase = waterMaterial("EarlyMorningWater", 0.14f, 0.7f);
-  const WaterLook earlyWater{Color(0.9f, 0.82f, 0.95f), Color(0.05f, 0.02f, 0.05f), Color(0.92f, 0.72f, 0.68f)};
+  const WaterLook earlyWater{Color(0.9f, 0.82f, 0.95f), Color(0.05f, 0.02f, 0.05f),
+                             Color(0.92f, 0.72f, 0.68f)};
   w.earlyMorningWaterColor = waterOf(env, earlyWater);
   w.earlyMorningWaterReflectionColor = earlyWater.reflection;
 
@@ -110,7 +112,8 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.morningTint = Color::white;
   w.morningFog = Color(0.72f, 0.84f, 0.94f) * h;
   w.morningSkyBox = skyMaterial(
-      "MorningSky", {Color(0.2f, 0.46f, 0.92f), Color(0.72f, 0.85f, 0.96f), Color(0.5f, 0.55f, 0.56f), 0.f}, env);
+      "MorningSky", {Color(0.2f, 0.46f, 0.92f), Color(0.72f, 0.85f, 0.96f), Color(0.5f, 0.55f, 0.56f), 0.f},
+      env);
   w.morningWaterBase = waterMaterial("MorningWater", 0.22f, 1.f);
   w.morningWaterColor = env.water;
   w.morningWaterReflectionColor = env.reflection;
@@ -121,7 +124,8 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.morningRainExposure = 0.62f + env.exposure;
   w.morningRainTint = Color(0.78f, 0.76f, 0.74f);
   w.morningRainFog = Color(0.46f, 0.50f, 0.55f) * h;
-  const WaterLook rainWater{Color(0.55f, 0.6f, 0.62f), Color(0.06f, 0.07f, 0.08f), Color(0.42f, 0.46f, 0.52f)};
+  const WaterLook rainWater{Color(0.55f, 0.6f, 0.62f), Color(0.06f, 0.07f, 0.08f),
+                            Color(0.42f, 0.46f, 0.52f)};
   w.morningRainWaterColor = waterOf(env, rainWater);
   w.morningRainWaterReflection = rainWater.reflection;
 
@@ -135,7 +139,8 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.eveningSkyBox = skyMaterial(
       "EveningSky", {Color(0.2f, 0.18f, 0.44f), Color(1.f, 0.55f, 0.3f), Color(0.3f, 0.2f, 0.22f), 0.f}, env);
   w.eveningWaterBase = waterMaterial("EveningWater", 0.18f, 0.8f);
-  const WaterLook eveningWater{Color(0.6f, 0.45f, 0.55f), Color(0.1f, 0.04f, 0.06f), Color(0.95f, 0.55f, 0.4f)};
+  const WaterLook eveningWater{Color(0.6f, 0.45f, 0.55f), Color(0.1f, 0.04f, 0.06f),
+                               Color(0.95f, 0.55f, 0.4f)};
   w.eveningWaterColor = waterOf(env, eveningWater);
   w.eveningWaterReflectionColor = eveningWater.reflection;
 
@@ -150,7 +155,8 @@ void setClimateLooks(WeatherManager& w, int environment) {
       "NightSky", {Color(0.012f, 0.025f, 0.09f), Color(0.08f, 0.12f, 0.24f), Color(0.02f, 0.03f, 0.06f), 1.f},
       env);
   w.nightWaterBase = waterMaterial("NightWater", 0.2f, 0.9f);
-  const WaterLook nightWater{Color(0.16f, 0.18f, 0.26f), Color(0.f, 0.004f, 0.018f), Color(0.045f, 0.065f, 0.13f)};
+  const WaterLook nightWater{Color(0.16f, 0.18f, 0.26f), Color(0.f, 0.004f, 0.018f),
+                             Color(0.045f, 0.065f, 0.13f)};
   w.nightWaterColor = waterOf(env, nightWater);
   w.nightWaterReflectionColor = nightWater.reflection;
 }
@@ -183,7 +189,9 @@ GameObject* addRain(GameObject* boat) {
   }
   // Seen from below: its faces point down, out of the sun, so the ambient light alone
   // shades it (grey by day, near black at night) and the fog blends its rim into the haze.
-  auto deck = eng::MeshBuilder().cylinder(900.f, 2.f, 24, glm::mat4(1.f), Color(1.25f, 1.27f, 1.32f)).build("CloudDeck");
+  auto deck = eng::MeshBuilder()
+                  .cylinder(900.f, 2.f, 24, glm::mat4(1.f), Color(1.25f, 1.27f, 1.32f))
+                  .build("CloudDeck");
   auto* clouds = Models::addModel(rain, "CloudDeck", deck);
   clouds->transform().localPosition = vec3(0.f, 55.f, 0.f);
   return rain;
@@ -248,8 +256,11 @@ std::shared_ptr<eng::Material> ownMaterial(std::initializer_list<GameObject*> ro
   for (GameObject* o : roots)
     if (o) o->getComponentsInChildren(renderers, true);
   if (except) except->getComponentsInChildren(skipped, true);
-  std::erase_if(renderers, [&](eng::MeshRenderer* r) { return std::find(skipped.begin(), skipped.end(), r) != skipped.end(); });
-  const std::shared_ptr<eng::Material> first = renderers.empty() ? nullptr : renderers.front()->sharedMaterial();
+  std::erase_if(renderers, [&](eng::MeshRenderer* r) {
+    return std::find(skipped.begin(), skipped.end(), r) != skipped.end();
+  });
+  const std::shared_ptr<eng::Material> first =
+      renderers.empty() ? nullptr : renderers.front()->sharedMaterial();
   auto m = std::make_shared<eng::Material>(first ? *first : *Models::lit());
   m->name = name;
   for (eng::MeshRenderer* r : renderers)
@@ -259,8 +270,8 @@ std::shared_ptr<eng::Material> ownMaterial(std::initializer_list<GameObject*> ro
 
 }  // namespace
 
-void buildGameplayWeather(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
-                          WeatherManager& weather) {
+void buildGameplayWeather(int environment, const EnvironmentScenery& scenery,
+                          const GameplayPlayerParts& player, WeatherManager& weather) {
   setClimateLooks(weather, environment);
   if (scenery.sun) {
     scenery.sun->color = scenery.sun->color * (scenery.sun->intensity / kSunRest);

@@ -9,5 +9,5 @@ class WeatherManager;
 // The six climates' colours, skies and water materials of an environment, into `weather`.
 void setClimateLooks(WeatherManager& weather, int environment);
 
-void buildGameplayWeather(int environment, const EnvironmentScenery& scenery, const GameplayPlayerParts& player,
-                          WeatherManager& weather);
+void buildGameplayWeather(int environment, const EnvironmentScenery& scenery,
+                          const GameplayPlayerParts& player, WeatherManager& weather);

@@ -251,7 +251,8 @@ TEST_F(PlayScene, EveryGameplaySceneHasJetRidersAndAFlockThatHoldAtTheLevelsEnd)
     eng::World::get().findObjectsOfType(birds);
     EXPECT_GE(riders.size(), 2u);
     EXPECT_GE(birds.size(), 5u);
-    for (JetRider* r : riders) EXPECT_NE(r->gameObject()->getComponentInChildren<eng::MeshRenderer>(), nullptr);
+    for (JetRider* r : riders)
+      EXPECT_NE(r->gameObject()->getComponentInChildren<eng::MeshRenderer>(), nullptr);
     frames(30);
     ui().gameOver = true;
     std::vector<vec3> at;

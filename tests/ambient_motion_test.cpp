@@ -84,7 +84,7 @@ TEST_F(AmbientMotion, SpinsTurnAtTheirRatesTheNegativeWay) {
   }
   // The first frame's delta is the headless step too, and the loading spinner also turns in
   // its start step: 121 steps of 1/60 s.
-  EXPECT_NEAR(loadingTurned / 360.f, -121.f / 120.f, 0.01f);  // one turn in 2 s
+  EXPECT_NEAR(loadingTurned / 360.f, -121.f / 120.f, 0.01f);     // one turn in 2 s
   EXPECT_NEAR(propTurned / 360.f, -500.f * 2.f / 360.f, 0.05f);  // ~1.39 turns a second
 }
 

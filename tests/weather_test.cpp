@@ -33,20 +33,43 @@ class Weather : public ::testing::Test {
     auto* o = eng::GameObject::create("Weather");
     w = o->addComponent<WeatherManager>();
     int n = 0;
-    for (Color* c : {&w->earlyMorningSunLight, &w->morningSunLight, &w->morningRainSunLight, &w->eveningSunLight,
-                     &w->nightSunLight, &w->earlyMorningWaterColor, &w->earlyMorningWaterReflectionColor,
-                     &w->morningWaterColor, &w->morningWaterReflectionColor, &w->morningRainWaterColor,
-                     &w->morningRainWaterReflection, &w->eveningWaterColor, &w->eveningWaterReflectionColor,
-                     &w->nightWaterColor, &w->nightWaterReflectionColor, &w->earlyMorningAmb, &w->morningAmb,
-                     &w->morningRainAmb, &w->eveningAmb, &w->nightAmb, &w->earlyMorningTint, &w->morningTint,
-                     &w->morningRainTint, &w->eveningTint, &w->nightTint, &w->earlyMorningFog, &w->morningFog,
-                     &w->morningRainFog, &w->eveningFog, &w->nightFog})
+    for (Color* c : {&w->earlyMorningSunLight,
+                     &w->morningSunLight,
+                     &w->morningRainSunLight,
+                     &w->eveningSunLight,
+                     &w->nightSunLight,
+                     &w->earlyMorningWaterColor,
+                     &w->earlyMorningWaterReflectionColor,
+                     &w->morningWaterColor,
+                     &w->morningWaterReflectionColor,
+                     &w->morningRainWaterColor,
+                     &w->morningRainWaterReflection,
+                     &w->eveningWaterColor,
+                     &w->eveningWaterReflectionColor,
+                     &w->nightWaterColor,
+                     &w->nightWaterReflectionColor,
+                     &w->earlyMorningAmb,
+                     &w->morningAmb,
+                     &w->morningRainAmb,
+                     &w->eveningAmb,
+                     &w->nightAmb,
+                     &w->earlyMorningTint,
+                     &w->morningTint,
+                     &w->morningRainTint,
+                     &w->eveningTint,
+                     &w->nightTint,
+                     &w->earlyMorningFog,
+                     &w->morningFog,
+                     &w->morningRainFog,
+                     &w->eveningFog,
+                     &w->nightFog})
       *c = tag(++n);
     w->earlyMorningExposure = 0.5f, w->morningExposure = 0.6f, w->morningRainExposure = 0.7f;
     w->eveningExpoure = 0.8f, w->nightExposure = 0.9f;
     for (auto* sky : {&w->earlyMorningSkyBox, &w->morningSkyBox, &w->eveningSkyBox, &w->nightSkyBox})
       *sky = std::make_shared<eng::Material>("Skybox");
-    for (auto* base : {&w->earlyMorningWaterBase, &w->morningWaterBase, &w->eveningWaterBase, &w->nightWaterBase})
+    for (auto* base :
+         {&w->earlyMorningWaterBase, &w->morningWaterBase, &w->eveningWaterBase, &w->nightWaterBase})
       *base = std::make_shared<eng::Material>("Water");
 
     sun = eng::GameObject::create("Sun")->addComponent<eng::Light>();
@@ -114,16 +137,18 @@ TEST_F(Weather, EachEffectCodeSetsItsClimateSunWaterAndShaders) {
       {1, &W::morningSkyBox, &W::morningWaterBase, &W::morningAmb, &W::morningFog, &W::morningTint,
        &W::morningSunLight, &W::morningWaterColor, &W::morningWaterReflectionColor, 0.6f, 0.0015f,
        "Mobile/Bumped Diffuse", "Mobile/Bumped Diffuse", "Mobile/Bumped Specular", false},
-      {2, &W::morningSkyBox, &W::morningWaterBase, &W::morningRainAmb, &W::morningRainFog, &W::morningRainTint,
-       &W::morningRainSunLight, &W::morningRainWaterColor, &W::morningRainWaterReflection, 0.7f, 0.0015f,
-       "Standard", "Standard", "Standard", true},
+      {2, &W::morningSkyBox, &W::morningWaterBase, &W::morningRainAmb, &W::morningRainFog,
+       &W::morningRainTint, &W::morningRainSunLight, &W::morningRainWaterColor,
+       &W::morningRainWaterReflection, 0.7f, 0.0015f, "Standard", "Standard", "Standard", true},
       {3, &W::eveningSkyBox, &W::eveningWaterBase, &W::eveningAmb, &W::eveningFog, &W::eveningTint,
        &W::eveningSunLight, &W::eveningWaterColor, &W::eveningWaterReflectionColor, 0.8f, 0.0015f,
        "Mobile/Bumped Diffuse", "Specular", "Unlit", false},
       {4, &W::nightSkyBox, &W::nightWaterBase, &W::nightAmb, &W::nightFog, &W::nightTint, &W::nightSunLight,
-       &W::nightWaterColor, &W::nightWaterReflectionColor, 0.9f, 0.002f, "Specular", "Specular", "Unlit", false},
+       &W::nightWaterColor, &W::nightWaterReflectionColor, 0.9f, 0.002f, "Specular", "Specular", "Unlit",
+       false},
       {5, &W::nightSkyBox, &W::nightWaterBase, &W::nightAmb, &W::nightFog, &W::nightTint, &W::nightSunLight,
-       &W::nightWaterColor, &W::nightWaterReflectionColor, 0.9f, 0.002f, "Standard", "Standard", "Standard", true},
+       &W::nightWaterColor, &W::nightWaterReflectionColor, 0.9f, 0.002f, "Standard", "Standard", "Standard",
+       true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -229,8 +254,8 @@ TEST_F(Weather, ThunderFlickersTheSunOnGameTimeAndNeverOverlaps) {
     float intensity;
     bool thunder, lightning;
   };
-  const Sample samples[] = {{0.25, 2.f, true, true},  {0.35, 8.f, true, true},  {0.45, 2.f, true, true},
-                            {0.65, 8.f, true, true},  {0.75, 2.f, false, true}, {3.6, 2.f, false, true},
+  const Sample samples[] = {{0.25, 2.f, true, true}, {0.35, 8.f, true, true},  {0.45, 2.f, true, true},
+                            {0.65, 8.f, true, true}, {0.75, 2.f, false, true}, {3.6, 2.f, false, true},
                             {3.8, 2.f, false, false}};
   // The game stops for a second in the middle: nothing moves on.
   bool paused = false;
