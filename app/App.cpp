@@ -14,7 +14,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/Bot.h"
+#include "app/ThreatBot.h"
 #include "app/ControlList.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
@@ -223,7 +223,7 @@ int runSharkHunt(int argc, char** argv) {
     long long frames = o.frames;
     if (o.autoplay) {
       // The bot plays until the level ends (or --frames), then a moment more.
-      Bot bot;
+      ThreatBot bot;
       const long long cap = frames >= 0 ? frames : 60LL * 60 * 20;
       long long i = 0, after = -1;
       for (; i < cap && after != 0 && !eng::Engine::quitRequested(); ++i) {

@@ -46,6 +46,8 @@ bool isSharkTagged(const eng::GameObject* o) {
 
 bool Bot::shown(const char* path) const { return usable(control(path)); }
 
+void Bot::tapControl(const char* path) { tap(control(path)); }
+
 void Bot::tap(eng::GameObject* c) {
   if (!c) return;
   const glm::vec2 at = eng::UI::controlCentre(c);
@@ -177,6 +179,7 @@ void Bot::decide() {
   const eng::Camera* view = viewCamera();
   if (!view) return;
   const bool sniper = shown("BoatHide/BoatIconButton") && shown("BoatHide/FireButton");
+  if (decideFirst(*view, sniper)) return;
   // From the boat camera, 13 m behind the hero, a shark nearer than about 30 m is beside or
   // under the boat: the hero goes for one further out.
   Seen target;

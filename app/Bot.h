@@ -46,9 +46,17 @@ class Bot {
   virtual bool chooseTarget(const eng::Camera& view, float nearest, Seen& out);
   // Boat view: turn the boat towards the seen shark, or look round when none is seen.
   virtual void steer(const Seen* target);
+  // First say in each decision once play runs: true when it took the decision itself (an
+  // attacker closing in comes before the hunt).
+  virtual bool decideFirst(const eng::Camera& /*view*/, bool /*sniper*/) { return false; }
+  // Aims at (and, on target, fires on) the shark `chooseTarget` picks in the sniper view.
+  void aim(const eng::Camera& view);
+  static const eng::Camera* viewCamera();
+  float weaponRange() const;
 
   // Gestures.
   void tap(eng::GameObject* control);
+  void tapControl(const char* path);  // a control of the HUD by its path
   void drag(glm::vec2 from, glm::vec2 by, int steps);
   bool shown(const char* path) const;
   static bool hidden(const eng::Camera& view, const eng::GameObject* shark);
@@ -61,9 +69,6 @@ class Bot {
     glm::vec2 at;
   };
   void decide();
-  void aim(const eng::Camera& view);
-  static const eng::Camera* viewCamera();
-  float weaponRange() const;
   float weaponSpeed() const;
   float releaseDelay() const;
 

@@ -169,8 +169,10 @@ void buildSharkPools(GameObject* root, SharkSpawner* spawner, int environment) {
   auto* sharks = GameObject::create("Sharks", root);
   fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, "Shark", SharkPools::blue, 38.f, 10.f,
            spawner->sceneBlueSharks, &addBlueSharkBehaviour);
-  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, "AttackShark", SharkPools::black, 48.f, 60.f,
+  // The attackers lurk out of their detection range of the boat's start: they race at the
+  // boat once it comes within it.
+  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, "AttackShark", SharkPools::black, 215.f, 60.f,
            spawner->sceneBlackSharks, &addBlackSharkBehaviour);
-  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, "WhiteShark", SharkPools::white, 58.f, 110.f,
+  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, "WhiteShark", SharkPools::white, 225.f, 110.f,
            spawner->sceneWhiteSharks, &addWhiteSharkBehaviour);
 }
