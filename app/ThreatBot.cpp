@@ -135,7 +135,10 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   // Where the remembered attacker is by now, had it kept coming; a nearer one that the radar
   // showed comes before a farther one in the picture.
   const float recalled = threatDistance_ - kAttackSpeed * static_cast<float>(now - threatSeenAt_);
-  if (visible && remembered && inView.distance > recalled + 15.f) visible = false;
+  if (visible && remembered && inView.distance > recalled + 15.f) {
+    const glm::vec2 seenWay = flatForward(inView.shark->transform().position() - view.transform().position());
+    visible = glm::dot(seenWay, threatDirection_) > 0.94f;  // the same shark, slower than feared
+  }
   if (visible) {
     threatDirection_ = flatForward(inView.shark->transform().position() - view.transform().position());
     threatDistance_ = inView.distance;
@@ -151,17 +154,26 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     --settle_;
     return true;
   }
+  const float recalledNow = visible ? inView.distance : std::max(0.f, recalled);
   if (!sniper) {
-    // Stop the boat by going to the sniper view; the view then turns to the attacker.
-    if (shown("BoatHide/SniperButton")) {
-      tapControl("BoatHide/SniperButton");
-      settle_ = 3;  // the ready animation
+    // With the radar in sight, face the attacker with the boat and let the drive close the
+    // gap; near enough, stop the boat by going to the sniper view.
+    const glm::vec2 heading = flatForward(pc && pc->boat ? pc->boat->transform().forward() : glm::vec3(0, 0, 1));
+    const float off = signedAngle(heading, threatDirection_);
+    const bool near = recalledNow <= fireRange + 25.f;
+    if (std::fabs(off) > (near ? 30.f : 10.f) && recalledNow > 50.f) {
+      drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
       return true;
     }
-    const glm::vec2 heading =
-        flatForward(pc && pc->boat ? pc->boat->transform().forward() : glm::vec3(0, 0, 1));
-    const float off = signedAngle(heading, threatDirection_);
-    if (std::fabs(off) > 10.f) drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
+    if (near && shown("BoatHide/SniperButton")) {
+      tapControl("BoatHide/SniperButton");
+      settle_ = 3;  // the ready animation
+    }
+    return true;
+  }
+  // Far off in the scope: back to the boat and its radar, which shows every attacker.
+  if (visible && inView.distance > fireRange + 45.f && shown("BoatHide/BoatIconButton")) {
+    tapControl("BoatHide/BoatIconButton");
     return true;
   }
   if (visible) {
