@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
+#include "play/GameUI.h"
 #include "sharks/Radar.h"
 
 namespace {
@@ -190,4 +191,39 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   const float off = signedAngle(flatForward(view.transform().forward()), threatDirection_);
   drag(kDragPoint, {std::clamp(off * 6.f, -350.f, 350.f), 0.f}, 6);
   return true;
+}
+
+void ThreatBot::steer(const Seen* target) {
+  PlayerController* pc = PlayerController::instance.get();
+  const GameUI* ui = GameUI::instance.get();
+  eng::GameObject* display = pc ? pc->radar.get() : nullptr;
+  if (target || !ui || !display || !display->activeInHierarchy()) {
+    Bot::steer(target);
+    return;
+  }
+  // The target display tells which kinds are still wanted.
+  const auto wanted = [ui](const std::string& icon) {
+    return (icon == "BlueSharkDot" && ui->targetBlueSharks > 0) ||
+           (icon == "BlackSharkDot" && ui->targetBlackSharks > 0) ||
+           (icon == "WhiteSharkDot" && ui->targetWhiteSharks > 0);
+  };
+  glm::vec2 best(0.f);
+  bool found = false;
+  for (eng::GameObject* dot : display->children()) {
+    const auto* img = dot->getComponent<eng::Image>();
+    const auto* rt = dot->getComponent<eng::RectTransform>();
+    if (!img || !img->sprite || !rt || !wanted(img->sprite->name)) continue;
+    const glm::vec2 at = rt->anchoredPosition;
+    if (!found || glm::length(at) < glm::length(best)) {
+      best = at;
+      found = true;
+    }
+  }
+  if (!found || glm::length(best) < 1e-3f) {
+    Bot::steer(nullptr);
+    return;
+  }
+  // Heading-up: the dot's angle from straight up is how far to turn.
+  const float off = std::atan2(best.x, best.y) * 57.29578f;
+  if (std::fabs(off) > 8.f) drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
 }

@@ -19,6 +19,9 @@ class ThreatBot : public Bot {
  protected:
   bool chooseTarget(const eng::Camera& view, float nearest, Seen& out) override;
   bool decideFirst(const eng::Camera& view, bool sniper) override;
+  // With no shark in the picture, head for the nearest radar dot of a kind the target still
+  // asks for, as a player does, instead of looking round at random.
+  void steer(const Seen* target) override;
 
  private:
   struct Blip {
