@@ -159,10 +159,11 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (!sniper) {
     // With the radar in sight, face the attacker with the boat and let the drive close the
     // gap; near enough, stop the boat by going to the sniper view.
-    const glm::vec2 heading = flatForward(pc && pc->boat ? pc->boat->transform().forward() : glm::vec3(0, 0, 1));
+    const glm::vec2 heading =
+        flatForward(pc && pc->boat ? pc->boat->transform().forward() : glm::vec3(0, 0, 1));
     const float off = signedAngle(heading, threatDirection_);
     const bool near = recalledNow <= fireRange + 25.f;
-    if (std::fabs(off) > (near ? 30.f : 10.f) && recalledNow > 50.f) {
+    if (!near && std::fabs(off) > 10.f) {
       drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
       return true;
     }
@@ -219,7 +220,13 @@ void ThreatBot::steer(const Seen* target) {
       found = true;
     }
   }
-  if (!found || glm::length(best) < 1e-3f) {
+  // A boat that stands (scenery in the way) turns round as before instead.
+  const glm::vec3 boatAt = pc->boat ? pc->boat->transform().position() : glm::vec3(0.f);
+  const double now = eng::Time::realtimeSinceStartup();
+  const bool stuck = boatWasAt_ >= 0.0 && now - boatWasAt_ < 2.0 && glm::distance(boatAt, boatWas_) < 2.f;
+  boatWas_ = boatAt;
+  boatWasAt_ = now;
+  if (!found || glm::length(best) < 1e-3f || stuck) {
     Bot::steer(nullptr);
     return;
   }

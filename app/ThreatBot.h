@@ -41,5 +41,7 @@ class ThreatBot : public Bot {
   glm::vec2 threatDirection_{0.f, 1.f};
   float threatDistance_ = 0.f;
   double threatSeenAt_ = -1.0;
-  int settle_ = 0;  // decisions to wait for the sniper view to come up
+  int settle_ = 0;          // decisions to wait for the sniper view to come up
+  glm::vec3 boatWas_{0.f};  // where the boat was at the last radar-led turn, and when
+  double boatWasAt_ = -1.0;
 };
