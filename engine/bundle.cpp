@@ -25,18 +25,21 @@ namespace eng {
 
 namespace {
 
-// Whether the bytes are a PNG that the decoder can take safely: the PNG signature, and a first
-// image-data chunk that is not empty (stb_image copies an empty first one from a null
-// buffer). Broken chunk lengths are left to the decoder, which refuses them.
+// Whether the bytes are a PNG that the decoder can take safely: the PNG signature, no chunk
+// longer than what is left of the file (stb_image allocates what a chunk claims, up to 2 GB,
+// before it finds the bytes missing), and a first image-data chunk that is not empty (which
+// it copies from a null buffer).
 bool decodablePng(const std::vector<uint8_t>& png) {
   static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (png.size() < sizeof signature || std::memcmp(png.data(), signature, sizeof signature) != 0)
     return false;
+  bool seenData = false;
   for (std::size_t at = sizeof signature; png.size() - at >= 8;) {
     const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
                                (std::size_t{png[at + 2]} << 8) | std::size_t{png[at + 3]};
-    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) return length != 0;
-    if (length > png.size() - at - 8) break;
+    if (length > png.size() - at - 8) return false;
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0 && length == 0 && !seenData) return false;
+    seenData = seenData || std::memcmp(&png[at + 4], "IDAT", 4) == 0;
     at += 8 + length + std::min<std::size_t>(4, png.size() - at - 8 - length);
   }
   return true;

@@ -310,21 +310,29 @@ TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {
   struct Bad {
     const char* what;
     std::vector<uint8_t> bytes;
+    bool refusedBeforeDecoding = false;
   };
   std::vector<uint8_t> cut = makeBundle({"reefrun", "sharkhunt"}, scratch);
   cut.resize(cut.size() / 2);
-  // A PNG whose first image-data chunk is empty: the decoder would copy from a null buffer.
-  const std::string emptyData = datatest::bytesOf(fs::path(SH_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_bundle" /
-                                                  "empty-first-image-data.bundle");
-  const Bad bad[] = {{"empty", {}},
-                     {"text", {'h', 'e', 'l', 'l', 'o'}},
-                     {"cut short", cut},
-                     {"an empty first image-data chunk", std::vector<uint8_t>(emptyData.begin(), emptyData.end())}};
+  // PNGs the decoder must not see: a first image-data chunk that is empty (it would copy from
+  // a null buffer) and one that claims a gigabyte in a tiny file (it would allocate it).
+  const fs::path seeds = fs::path(SH_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_bundle";
+  const std::string emptyData = datatest::bytesOf(seeds / "empty-first-image-data.bundle");
+  const std::string hugeChunk = datatest::bytesOf(seeds / "chunk-longer-than-the-file.bundle");
+  const Bad bad[] = {
+      {"empty", {}},
+      {"text", {'h', 'e', 'l', 'l', 'o'}},
+      {"cut short", cut},
+      {"an empty first image-data chunk", std::vector<uint8_t>(emptyData.begin(), emptyData.end()), true},
+      {"a chunk longer than the file", std::vector<uint8_t>(hugeChunk.begin(), hugeChunk.end()), true}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
     error.clear();
     EXPECT_EQ(eng::AssetBundle::fromBytes(b.bytes, error), nullptr);
     EXPECT_FALSE(error.empty());
+    if (b.refusedBeforeDecoding) {
+      EXPECT_EQ(error.find("does not decode"), std::string::npos) << error;
+    }
   }
   fs::remove_all(scratch);
 }
