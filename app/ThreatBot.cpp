@@ -215,6 +215,8 @@ void ThreatBot::steer(const Seen* target) {
     const auto* rt = dot->getComponent<eng::RectTransform>();
     if (!img || !img->sprite || !rt || !wanted(img->sprite->name)) continue;
     const glm::vec2 at = rt->anchoredPosition;
+    // A dot on the boat itself is the shark just shot, sinking where it died.
+    if (glm::length(at) < 12.f) continue;
     if (!found || glm::length(at) < glm::length(best)) {
       best = at;
       found = true;
@@ -226,6 +228,12 @@ void ThreatBot::steer(const Seen* target) {
   const bool stuck = boatWasAt_ >= 0.0 && now - boatWasAt_ < 2.0 && glm::distance(boatAt, boatWas_) < 2.f;
   boatWas_ = boatAt;
   boatWasAt_ = now;
+  if (eng::Log::enabled(eng::LogLevel::Debug))
+    eng::Log::debug(
+        "autoplay: radar " + std::string(found ? "shows a wanted dot at " : "shows no wanted dot") +
+        (found ? std::to_string(static_cast<int>(best.x)) + "," + std::to_string(static_cast<int>(best.y))
+               : std::string()) +
+        (stuck ? ", the boat stands" : ""));
   if (!found || glm::length(best) < 1e-3f || stuck) {
     Bot::steer(nullptr);
     return;

@@ -1,7 +1,8 @@
 // The --autoplay bot against attackers: the real binary, headless, scene 1, on the first
 // levels of the shipped database whose targets hold a black shark (level 3) and a white
 // shark (level 7). The bot watches the radar, stops the boat, faces a closing attacker and
-// shoots it: it is never eaten, and it kills every attacker the level's target asks for.
+// shoots it: it is never eaten, kills every attacker the level's target asks for, and
+// completes the level (the next one is unlocked).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,16 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(AutoplayAttackers, NeverEatenAndKillsTheAttackerTargetsOfTheFirstBlackAndWhiteLevels) {
-  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_autoplay_attack_" + std::to_string(::getpid()));
+TEST(AutoplayAttackers, CompletesTheFirstBlackAndWhiteLevelsWithoutBeingEaten) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("sharkhunt_autoplay_attack_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const std::string bin = std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene 1 --set PLS=1 --set Help=1";
+  const std::string bin =
+      std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene 1 --set PLS=1 --set Help=1";
   for (int level : {3, 7}) {
     for (int seed = 1; seed <= 5; ++seed) {
       SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
       const fs::path data = dir / (std::to_string(level) + "_" + std::to_string(seed));
       // The first run makes the player's copy of the database; the level is then chosen in it.
-      ASSERT_EQ(std::system((bin + " --frames 1 --data-dir " + data.string() + " >/dev/null 2>&1").c_str()), 0);
+      ASSERT_EQ(std::system((bin + " --frames 1 --data-dir " + data.string() + " >/dev/null 2>&1").c_str()),
+                0);
       {
         datatest::SqlFile db(data / "Velmorra");
         db.exec("UPDATE CurrentTable SET Level=" + std::to_string(level) +
@@ -45,6 +49,8 @@ TEST(AutoplayAttackers, NeverEatenAndKillsTheAttackerTargetsOfTheFirstBlackAndWh
       EXPECT_EQ(ui["playerDead"], false);
       EXPECT_EQ(ui["targetBlackSharks"], 0);
       EXPECT_EQ(ui["targetWhiteSharks"], 0);
+      EXPECT_EQ(datatest::SqlFile(data / "Velmorra").integer("SELECT Level FROM MainTable WHERE Scene=1"),
+                level + 1);
     }
   }
   fs::remove_all(dir);
