@@ -2,8 +2,12 @@
 # Checks that includes point down the layers: app -> scenes and game folders -> engine ->
 # backend interfaces. The engine core (engine/ outside engine/backend/) includes only the
 # engine core; a backend never includes the game or the app; the game never includes a
-# backend or the app. A path with ".." counts as a violation anywhere in those layers, since
-# it would get past the build's include roots.
+# backend or the app. A header of a game folder (scenes/ aside) includes only the engine and
+# its own folder: the components of other folders are forward-declared there and reached
+# through their `instance` in the source files, so the calls into play/, the hub, and the
+# few calls back out of it never make a circle of headers (play/README.md). A path with
+# ".." counts as a violation anywhere in those layers, since it would get past the build's
+# include roots.
 #
 #   check-layers.sh [ROOT]     checks the tree at ROOT (default: this repository)
 #   check-layers.sh --self-test  checks that every kind of violation is caught
@@ -14,7 +18,7 @@ game_re="^($(echo "$game_folders" | tr ' ' '|'))/"
 
 # Prints one line per violating include under $1; returns 1 when there is any.
 check() {
-  local root="$1" found=0 file rel layer line num path why
+  local root="$1" found=0 file rel layer folder line num path why
   while IFS= read -r file; do
     rel="${file#"$root"/}"
     case "$rel" in
@@ -22,6 +26,7 @@ check() {
       engine/*) layer=core ;;
       *) layer=game ;;
     esac
+    folder="${rel%%/*}"
     while IFS= read -r line; do
       num="${line%%:*}"
       [[ "$line" =~ include[[:space:]]*[\<\"]([^\>\"]*) ]] || continue
@@ -39,6 +44,9 @@ check() {
         why="game code includes a backend"
       elif [[ "$layer" == game && "$path" == app/* ]]; then
         why="game code includes the app"
+      elif [[ "$layer" == game && "$rel" == *.h && "$folder" != scenes && "$path" =~ $game_re &&
+              "${path%%/*}" != "$folder" ]]; then
+        why="a game header includes another folder's header (declare the class instead)"
       fi
       if [[ -n "$why" ]]; then
         echo "$rel:$num: $why: $path"
@@ -62,6 +70,9 @@ self_test() {
   write engine/backend/sdl/Renderer.cpp $'#include "engine/backend/sdl/Renderer.h"\n#include "engine/render.h"'
   write play/GameManager.cpp $'#include "play/GameManager.h"\n#include "data/ConnectDBTest.h"\n#include "engine/scene.h"'
   write scenes/Menu.cpp '#include "menu/MainUI.h"'
+  write scenes/Menu.h '#include "menu/MainUI.h"'
+  write hero/PlayerController.cpp '#include "play/GameManager.h"'
+  write hero/PlayerController.h '#include "hero/Hero.h"'
   out="$(check "$tmp")" || { echo "self-test: a clean tree was refused:"; echo "$out"; status=1; }
   # One violation of each kind.
   write engine/time.cpp '#include "play/GameManager.h"'
@@ -72,6 +83,7 @@ self_test() {
   write hero/Hero.cpp '#include "engine/backend/headless/HeadlessBackend.h"'
   write story/Story.h '#include "app/Script.h"'
   write menu/Store.cpp '#include "../engine/backend/sdl/SdlBackend.h"'
+  write sharks/Radar.h '#include "play/GameUI.h"'
   out="$(check "$tmp")" && { echo "self-test: violations passed"; status=1; }
   for expect in "engine/time.cpp:1: the engine core includes game code" \
     "engine/ui.h:1: the engine core includes a backend" \
@@ -80,11 +92,12 @@ self_test() {
     "engine/backend/sdl/Mixer.cpp:1: a backend includes game code" \
     "hero/Hero.cpp:1: game code includes a backend" \
     "story/Story.h:1: game code includes the app" \
-    "menu/Store.cpp:1: a relative path"; do
+    "menu/Store.cpp:1: a relative path" \
+    "sharks/Radar.h:1: a game header includes another folder's header"; do
     grep -qF "$expect" <<<"$out" || { echo "self-test: not reported: $expect"; status=1; }
   done
-  if [ "$(grep -c . <<<"$out")" -ne 8 ]; then
-    echo "self-test: expected the 8 violations only, got:"
+  if [ "$(grep -c . <<<"$out")" -ne 9 ]; then
+    echo "self-test: expected the 9 violations only, got:"
     echo "$out"
     status=1
   fi
