@@ -14,6 +14,7 @@
 #include "hero/AttackCamera.h"
 #include "hero/PlayerController.h"
 #include "scenes/AttackCameraAim.h"
+#include "scenes/GameplayHeroRig.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/Models.h"
 #include "scenes/PoseTrack.h"
@@ -207,23 +208,25 @@ void buildAttackRig(PlayerController& pc, GameObject* boat, int weaponModel) {
   auto* cam = camObject->addComponent<eng::Camera>();
   cam->fieldOfView = 55.f;
   cam->farClipPlane = 1500.f;
-  cam->depth = 5.f;  // over every play camera
+  cam->depth = 5.f;                              // over every play camera
+  cam->cullingMask = ~(1u << kWeaponViewLayer);  // the first-person weapon is not in the scene
   cam->setEnabled(false);
   rig->addComponent<AttackCameraAim>()->camera = cam;
   auto* cut = camObject->addComponent<eng::Animator>();
   cut->setController(attackCameraAnimator());
-  // Black, from the boat's side: the run-in, the leap, the impact, the meal close up.
+  // Black, from the boat's left (the radar frame holds the lower left of the screen): the
+  // run-in, the leap, the impact, the meal close up.
   addTrack(camObject, cut, "Attack1",
-           {cameraKey(0.f, vec3(10.f, 4.5f, -8.f), vec3(0.f, 1.f, 10.f)),
-            cameraKey(0.15f, vec3(9.f, 3.f, 0.f), vec3(0.f, 2.5f, 8.f)),
-            cameraKey(0.3f, vec3(8.f, 2.5f, 4.f), vec3(0.f, 1.f, 1.f)),
-            cameraKey(1.f, vec3(6.f, 3.5f, 7.f), vec3(0.f, 0.5f, 2.f))});
+           {cameraKey(0.f, vec3(-10.f, 4.5f, -8.f), vec3(0.f, 1.f, 8.f)),
+            cameraKey(0.15f, vec3(-9.f, 3.f, 0.f), vec3(0.f, 2.5f, 7.f)),
+            cameraKey(0.3f, vec3(-8.f, 2.5f, 4.f), vec3(0.f, 1.f, 1.f)),
+            cameraKey(1.f, vec3(-6.f, 3.5f, 7.f), vec3(0.f, 0.5f, 2.f))});
   // White: the ram, the boat going down and the hero thrown, then the meal.
   addTrack(camObject, cut, "Attack2",
-           {cameraKey(0.f, vec3(10.f, 5.f, -8.f), vec3(0.f, 1.f, 6.f)),
-            cameraKey(0.1f, vec3(8.f, 3.f, -2.f), vec3(0.f, 1.5f, 3.f)),
-            cameraKey(0.35f, vec3(7.f, 3.5f, -5.f), vec3(0.f, 0.f, 1.f)),
-            cameraKey(1.f, vec3(9.f, 6.f, -9.f), vec3(0.f, 0.f, 2.f))});
+           {cameraKey(0.f, vec3(-10.f, 5.f, -8.f), vec3(0.f, 1.f, 6.f)),
+            cameraKey(0.1f, vec3(-8.f, 3.f, -2.f), vec3(0.f, 1.5f, 3.f)),
+            cameraKey(0.35f, vec3(-7.f, 3.5f, -5.f), vec3(0.f, 0.f, 1.f)),
+            cameraKey(1.f, vec3(-9.f, 6.f, -9.f), vec3(0.f, 0.f, 2.f))});
   auto* effects = camObject->addComponent<AttackCamera>();
   const vec3 splashAt[] = {{0.f, 0.2f, 2.5f}, {-1.5f, 0.2f, 0.5f}, {1.5f, 0.2f, 0.f}};
   for (int i = 0; i < 3; ++i) {
