@@ -38,35 +38,42 @@ class GameManager : public eng::Component {
   eng::Ref<eng::GameObject> helpScreen1, helpScreen2, helpScreen3, helpScreen4, helpScreen5, helpScreen6;
   eng::Ref<eng::GameObject> RateUsPanelPlay;
 
+  // lifecycle
   void awake() override;
   void start() override;  // updateItems
   void update() override;
   void onApplicationPause(bool paused) override;
 
+  // level flow
   void updateItems();
   void gameStart();
+  void freezeButtons();
+  void releaseButtons();
+  void gameRevive();
+
+  // controls
   void pauseButtonClicked();
   void helpButtonclicked();
   void resumeButtonĆlicked();  // the name carries the letter Ć
   void restartButtonClicked();
   void homeButtonClicked();
-  void freezeButtons();
-  void releaseButtons();
   void helpScreen1Clicked();
   void helpScreen2Clicked();
   void helpScreen3Clicked();
   void helpScreen4Clicked();
   void helpScreen5Clicked();
   void helpScreen6Clicked();
-  void gameRevive();
 
  private:
   void pauseGame();
   void resumeGame();
   void backKey();
   void levelTimer();
+
+  // sequences
   eng::Sequence showFirstHelpScreen();
   eng::Sequence stopBoatForHelp();
+
   bool warnedNoTimer_ = false;
   bool warnedNoBudget_ = false;
 };

@@ -67,6 +67,7 @@ class GameUI : public eng::Component {
   bool SemiEnlarge = false, SemiNormal = false;
   eng::Ref<eng::GameObject> EnlargeButton1, EnlargeButton2;
 
+  // --- lifecycle ------------------------------------------------------------------------
   void awake() override;
   void start() override;
   void update() override;
@@ -112,6 +113,8 @@ class GameUI : public eng::Component {
   void closeOffers();
   void showShootMessage(const std::vector<std::string>& list);
   void setText(const eng::Ref<eng::Text>& t, const std::string& s);
+
+  // --- sequences ------------------------------------------------------------------------
   eng::Sequence hideShootTextAfter(float seconds);
   eng::Sequence slideBackAfter(float seconds);
   eng::Sequence radarAfter(bool show);

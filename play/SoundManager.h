@@ -29,9 +29,11 @@ class SoundManager : public eng::Component {
   static inline eng::Ref<SoundManager> instance;
   std::vector<eng::Ref<eng::AudioSource>> gameAudioSources;
 
+  // lifecycle
   void awake() override;
   void start() override;
 
+  // sounds
   void manageSound(int status);
   void makeSharkDeadSound();
   void makeSwardThrowSound();

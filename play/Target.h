@@ -30,10 +30,14 @@ class Target : public eng::Component {
   eng::Ref<eng::Text> tpTxt1, tpTxt2, tpTxt3;
   eng::Ref<eng::Text> tdTxt1, tdTxt2, tdTxt3;
 
+  // lifecycle
   void awake() override;
   void start() override;
-  void gameStart();
 
+  // controls
+  void gameStart();  // the popup's start control
+
+  // display
   void setSharksCount();
   void setTargetPopUpDispay();
   void setTargetDisplayImagesAndText();
