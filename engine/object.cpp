@@ -3,16 +3,18 @@
 namespace eng {
 
 namespace {
+// The table is never destroyed: objects still alive at exit (a world that was not reset)
+// leave it in their destructors, whatever order the statics go in.
 std::vector<uint32_t>& freeSlots() {
-  static std::vector<uint32_t> f;
-  return f;
+  static auto* f = new std::vector<uint32_t>;
+  return *f;
 }
 std::size_t live = 0;
 }  // namespace
 
 std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-  static std::vector<Entry> e(1);  // slot 0 is the empty handle
-  return e;
+  static auto* e = new std::vector<Entry>(1);  // slot 0 is the empty handle
+  return *e;
 }
 
 uint32_t ObjectTable::add(Object* o, uint32_t& generation) {
