@@ -15,6 +15,7 @@
 #include "scenes/GameplayAttacks.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
+#include "sharks/Radar.h"
 #include "sharks/SharkSpawner.h"
 #include "tests/play_support.h"
 
@@ -171,6 +172,40 @@ expect GameUI.gamePaused == false
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD's radar controls: RADAR grows the frame and the scope (so the dots spread with it)
+// and shrinks them back; "-" takes the radar off after a moment and "+" brings it back.
+TEST_F(PlayScene, TheRadarSizeControlsWorkOnTheScope) {
+  startPlaying();
+  eng::GameObject* frame = find("RadarFrame");
+  eng::GameObject* scope = find("RadarFrame/Radar");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(scope, nullptr);
+  const glm::vec2 normal = scope->getComponent<eng::RectTransform>()->sizeDelta;
+  tap("RadarFrame/RadarFrameButton");
+  frames(40);
+  EXPECT_GT(scope->getComponent<eng::RectTransform>()->sizeDelta.x, normal.x * 1.4f);
+  EXPECT_GT(frame->getComponent<eng::RectTransform>()->sizeDelta.x, 220.f * 1.4f);
+  tap("RadarFrame/RadarFrameButton");
+  frames(60);
+  EXPECT_EQ(scope->getComponent<eng::RectTransform>()->sizeDelta, normal);
+  tap("RadarFrame/EnlargeButton1");
+  frames(100);
+  EXPECT_FALSE(scope->activeSelf());
+  tap("RadarFrame/EnlargeButton2");
+  frames(100);
+  EXPECT_TRUE(scope->activeSelf());
+  // Shown again, it draws: every active shark of the level has its dot on the scope.
+  int dots = 0;
+  for (eng::GameObject* c : scope->children())
+    if (c->name == "RadarDot") ++dots;
+  EXPECT_EQ(dots, static_cast<int>(Radar::radObjects().size()));
+  EXPECT_GT(dots, 0);
 }
 
 }  // namespace
