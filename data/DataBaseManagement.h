@@ -50,9 +50,11 @@ class DataBaseManagement : public eng::Component {
   int32_t arrowUpdateValue = 0;
   int32_t spearUpdateValue = 0;
 
+  // lifecycle
   void awake() override;
   void start() override;
 
+  // the level
   int32_t getLevel() { return currentLevel; }
   int32_t getTarget() { return currentTarget; }
   int32_t getTime() { return currentTime; }
@@ -64,10 +66,12 @@ class DataBaseManagement : public eng::Component {
   void nextButtonClicked();
   void updateCurrentPlayLevel(int targetLevel);
 
+  // totals
   std::pair<int32_t, int32_t> getTotalCoinsAndDiamonds();
   void setCoinsAndDiamonds(int newCoins, int newDiamonds);
   void setTotalCoinsAndDiamondsDisplay();
 
+  // store items
   int32_t getCurrentItemUpdateValue(const std::string& name);
   std::pair<int32_t, int32_t> getCoinsAndDiamonds(const std::string& id);
   void updateItem(const std::string& idName);

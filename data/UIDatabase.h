@@ -41,6 +41,7 @@ class UIDatabase : public eng::Component {
   eng::Ref<eng::GameObject> unlockAllWeaponsButton;
   eng::Ref<eng::GameObject> unlockAllLevelsButton;
 
+  // --- lifecycle ------------------------------------------------------------------------
   void awake() override;
   void start() override;
 

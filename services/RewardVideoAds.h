@@ -31,17 +31,19 @@ class RewardVideoAds : public eng::Component {
   bool SurePressed = false;    // a continue video is pending
   bool AddShow2 = true;        // false while the application is paused
 
+  // lifecycle
   void awake() override;
   void start() override;
   void onDestroy() override;
   void onApplicationPause(bool paused) override { AddShow2 = !paused; }
 
+  // operations
   void ShowRewardedVideo();
   void RequestRewardedVideo();
   void enableandDisableRewardingObjects();
   void makeToast(std::string msg);
 
-  // The SDK's events.
+  // the SDK's events
   void HandleRewardBasedVideoLoaded();
   void HandleRewardBasedVideoFailedToLoad(const std::string& message);
   void HandleRewardBasedVideoOpened();

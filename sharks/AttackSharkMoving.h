@@ -53,14 +53,17 @@ class AttackSharkMoving : public eng::Component {
   static constexpr float cutSceneDistance = 22.f;
   static constexpr float biteDistance = 16.f;
 
+  // lifecycle
   void start() override;
   void update() override;
 
+  // operations
   void sharkDie();
   float getMoveSpeed();
   void sharkMovingRandom();
   void rotateTowards(const glm::vec3& to);
-  // Animation events of the attack.
+
+  // animation events of the attack
   void enableDummyHero();
   void enableEatingBlood();
   void enableEatingHero();
@@ -70,6 +73,8 @@ class AttackSharkMoving : public eng::Component {
  private:
   void detect();
   void startCutScene();
+
+  // sequences
   eng::Sequence sharkUpdating();
   eng::Sequence jumpWaterSplashSequence();
   eng::Sequence landWaterSplashs();

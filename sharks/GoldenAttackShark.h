@@ -53,15 +53,18 @@ class GoldenAttackShark : public eng::Component {
   static constexpr float attackDistance = 15.f;
   static constexpr float biteDistance = 7.f;
 
+  // lifecycle
   void start() override;
   void update() override;
 
+  // operations
   void sharkDie();
   float getMoveSpeed();
   void sharkMovingRandom();
   void rotateTowards(const glm::vec3& to);
   void goldenSharkEatingPerson();
-  // Animation events of the eating.
+
+  // animation events of the eating
   void enableEatingBlood();
   void completeEating();
 
@@ -69,6 +72,8 @@ class GoldenAttackShark : public eng::Component {
   void detect();
   void startAttack();
   void hitBoat();
+
+  // sequences
   eng::Sequence sharkUpdating();
   eng::Sequence playAttackWatersplashes();
   eng::Sequence playDieWaterslashes();
