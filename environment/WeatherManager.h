@@ -69,10 +69,12 @@ class WeatherManager : public eng::Component {
   bool thunder = false;    // a thunder flash sequence is running
   bool startRain = false;  // rainy weather: thunderstorms may come
 
+  // --- lifecycle ------------------------------------------------------------------------
   void awake() override;
   void start() override;
   void update() override;
 
+  // --- weather --------------------------------------------------------------------------
   void initializeEffects(int EffectID);
   void changeClimate(const std::string& option);
   void changeWaterColor(eng::Color base, eng::Color reflection);
@@ -85,7 +87,9 @@ class WeatherManager : public eng::Component {
   int thunderCount = 0;
 
  private:
+  // --- sequences ------------------------------------------------------------------------
   eng::Sequence thunderFlash();
+
   void setSunColour(const eng::Color& c, const glm::vec3& angles);
   void setShaders(const char* player, const char* stick, const char* boat);
 };

@@ -11,6 +11,7 @@ class AnimationScript : public eng::Component {
   ENG_COMPONENT(AnimationScript)
 
  public:
+  // animation events
   void makeSniperReady();
   void throwSward();
   void throwFalse();
@@ -21,6 +22,7 @@ class AnimationScript : public eng::Component {
   void dummyHeroFalling();
 
  private:
+  // sequences
   eng::Sequence spearReset();
   eng::Sequence bowReset();
 };

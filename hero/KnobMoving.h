@@ -34,9 +34,12 @@ class KnobMoving : public eng::Component {
   // The notch a band fires at `angle` (degrees), turning down or up; -1 outside the bands.
   static int notchAt(float angle, bool turningDown);
 
+  // lifecycle
   void start() override;
   void onPointerDown() override;
   void onPointerUp() override;
+
+  // controls
   void zooming(int i);
   void zoomingReduce(int i);
   float angle() const;
@@ -44,6 +47,9 @@ class KnobMoving : public eng::Component {
  private:
   void fire(int i, int step);
   void showAngle();
+
+  // sequences
   eng::Sequence knobMoving();
+
   glm::vec2 ip_{0.f};
 };

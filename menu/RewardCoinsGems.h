@@ -17,9 +17,11 @@ class RewardCoinsGems : public eng::Component {
   eng::Ref<eng::GameObject> CoinspanelEnable, GemsPanelEnable;
   eng::Ref<eng::GameObject> ButtonAnimations, playButton;  // the home screen's controls
 
+  // lifecycle
   void start() override;
   void onDestroy() override;
 
+  // controls and the video's rewards
   void showRewardCoins();
   void showRewardGems();
   void RewardCoins();
@@ -28,6 +30,7 @@ class RewardCoinsGems : public eng::Component {
   void coinsRewarded(int no_Of_Coins);
   void gemsRewarded(int no_Of_Coins);
 
+  // overlays
   // The seven overlays the back key closes: both panels, both notices, both offers and the
   // loading panel.
   bool anyOverlayShown() const;

@@ -16,6 +16,7 @@ class SendMail : public eng::Component {
   std::string email = "feedback@velmorra-games.com";
   eng::Ref<eng::GameObject> openFailedNotice;  // shown when no handler takes the address
 
+  // controls
   void EmailUs();
   void GiveStar();
   void HidePanel();

@@ -67,6 +67,7 @@ class ActionCamera : public Component {
   // Real time since start-up, the clock of the durations.
   static double now();
 
+  // lifecycle
   void lateUpdate() override;
 
  private:
