@@ -30,13 +30,15 @@ class BoatController : public eng::Component {
   bool Noise = false;
   glm::vec3 direction{0.f}, rotationDif{0.f}, positionDif{0.f};
 
+  // lifecycle
   void start() override;
   void update() override;
 
+  // controls
   void Boost(float mult);
   void Aim(glm::vec2 dir) { mouseDirection = dir; }
 
-  // Read-outs for tests and the inspector.
+  // read-outs for tests and the inspector
   float yaw() const { return rotationX; }
   float pitch() const { return rotationY; }
   float targetYaw() const { return rotationXtemp; }

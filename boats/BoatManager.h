@@ -13,11 +13,13 @@ class BoatManager : public eng::Component {
   static inline eng::Ref<BoatManager> instance;
   eng::Ref<eng::GameObject> boatWaterParticles;  // its first three children carry the wake
 
+  // lifecycle
   void start() override;
   void onEnable() override;
   void onDisable() override;
   void update() override;
 
+  // the wake
   void enableBoatWaterParticles();
   void disableBoatWaterParticles();
 };

@@ -22,16 +22,20 @@ class JetRider : public eng::Component {
   static constexpr int contactTurnFrames = 550;
   static constexpr float contactTurnSpeed = 40.f;  // degrees per second
 
+  // lifecycle
   void start() override;
   void onContactBegin(const eng::Contact& c) override;
+
   // A fresh speed in the range (the drive keeps the one drawn at start).
   float getMoveSpeed() const;
   float moveSpeed() const { return moveSpeed_; }
 
  private:
+  // sequences
   eng::Sequence drive();
   eng::Sequence randomTurn(int frames);
   eng::Sequence contactTurn(int frames);
+
   int drawDirection() const;
 
   float moveSpeed_ = 0.f;

@@ -27,12 +27,14 @@ class FPSInputControllerMobile : public eng::Component {
   eng::Ref<eng::Camera> foreGroundCamera;
   eng::Ref<eng::GameObject> zoomUIBackImage;  // the scope overlay, shown while zoomed
 
+  // lifecycle
   void awake() override;
   void start() override;
   void onEnable() override { panning = false; }
   void update() override;
   void lateUpdate() override;
 
+  // controls
   void zoomButtonClicked();
   void zoomOff();
   void lenceZooming(int val);

@@ -25,8 +25,11 @@ class GunShotCycle : public eng::Component {
   eng::Ref<eng::GameObject> gun3, boatPlayerGun3;
   eng::Ref<AnimationScript> heroEvents;  // the spear and bow resets
 
+  // lifecycle
   void start() override;
   void update() override;
+
+  // operations
   // Shows the rifle model for the Gun item's value.
   void selectRifle(int gunId);
   // The end of a shot cycle.

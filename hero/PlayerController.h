@@ -60,9 +60,11 @@ class PlayerController : public eng::Component {
   eng::Ref<eng::Camera> boatSkyBoxCamera;
   eng::Ref<eng::GameObject> currentAttackGoldenShark;
 
+  // lifecycle
   void awake() override;
   void start() override;
 
+  // controls and view switches
   void boatButtonClicked();
   void makePlayerReady();
   void gunbuttonClicked();

@@ -44,7 +44,10 @@ class SharkMoving : public eng::Component {
 
   float moveSpeed() const { return moveSpeed_; }
 
+  // lifecycle
   void start() override;
+
+  // operations and animation events
   void sharkDie();
   float getMoveSpeed();
   void sharkMovingRandom();
@@ -58,11 +61,13 @@ class SharkMoving : public eng::Component {
   void startTurn();
 
  private:
+  // sequences
   eng::Sequence sharkUpdating();
   eng::Sequence shrakRotation();
   eng::Sequence resetJump();
   eng::Sequence sharkFalling();
   eng::Sequence playDeadWaterSplashes();
+
   void turnDraw();
   void helpMarker();
   float moveSpeed_ = 0.f;

@@ -18,6 +18,7 @@ class GunHandler : public Component {
   std::vector<Ref<Gun>> guns;
   int currentGun = 0;
 
+  // controls
   Gun* current() const;
   Gun* first() const;
   // Fires the current gun; false when nothing was fired.
@@ -25,6 +26,7 @@ class GunHandler : public Component {
   void zoomAdjust(int step);
   void selectGun(int index);
 
+  // lifecycle
   void awake() override;
   void start() override;
 };

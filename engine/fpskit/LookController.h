@@ -23,6 +23,7 @@ class LookController : public Component {
   float referenceFov = 60.f;  // the field of view at which the sensitivities hold as they are
   Ref<Camera> viewCamera;
 
+  // controls
   // Turns the view by this frame's aim (x right, y down); ignored while disabled.
   void setAimDirection(glm::vec2 aim);
   // Back to the initial aim.
@@ -30,6 +31,7 @@ class LookController : public Component {
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
 
+  // lifecycle
   void awake() override;
 
  private:
