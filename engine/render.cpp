@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
@@ -453,49 +454,110 @@ void ParticleSystem::clear() { count_ = 0; }
 void ParticleSystem::emit(int n) {
   // Never more than there is room for: a huge burst costs no more than a full one.
   n = std::min(n, std::clamp(maxParticles, 0, capacity) - count_);
-  if (n > 0) markBusy();
-  for (int i = 0; i < n; ++i) spawn();
+  if (n <= 0 || !gameObject()) return;
+  markBusy();
+  const Emitter e = emitter();
+  for (int i = 0; i < n; ++i) spawn(e);
 }
 
-void ParticleSystem::spawn() {
-  const int cap = std::clamp(maxParticles, 0, capacity);
-  if (count_ >= cap || !gameObject()) return;
+Particle ParticleSystem::particle(int i) const {
+  const auto k = static_cast<std::size_t>(i);
+  Particle p;
+  p.position = glm::vec3(p_.px[k], p_.py[k], p_.pz[k]);
+  p.velocity = glm::vec3(p_.vx[k], p_.vy[k], p_.vz[k]);
+  p.color = p_.color[k];
+  p.color.a = p_.alpha[k];
+  p.size = p_.size[k];
+  p.age = p_.age[k];
+  p.lifetime = p_.lifetime[k];
+  p.startAlpha = p_.startAlpha[k];
+  return p;
+}
+
+ParticleSystem::Emitter ParticleSystem::emitter() const {
   const Transform& t = transform();
-  const glm::quat q = t.rotation();
-  glm::vec3 offset((rand01() - 0.5f) * area.x, (rand01() - 0.5f) * area.y, (rand01() - 0.5f) * area.z);
-  glm::vec3 base = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.f, 1.f, 0.f);
+  Emitter e;
+  e.position = t.position();
+  e.rotation = t.rotation();
+  e.base = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.f, 1.f, 0.f);
+  e.spread = std::clamp(spread, 0.f, 1.f);
+  return e;
+}
+
+void ParticleSystem::spawn(const Emitter& e) {
+  const glm::vec3 offset((rand01() - 0.5f) * area.x, (rand01() - 0.5f) * area.y, (rand01() - 0.5f) * area.z);
   // A random direction on the unit sphere, blended in by `spread`.
   const float z = rand01() * 2.f - 1.f, a = rand01() * 6.2831853f, r = std::sqrt(std::max(0.f, 1.f - z * z));
   const glm::vec3 any(r * std::cos(a), r * std::sin(a), z);
-  const float s = std::clamp(spread, 0.f, 1.f);
-  glm::vec3 dir = base * (1.f - s) + any * s;
-  dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : base;
+  glm::vec3 dir = e.base * (1.f - e.spread) + any * e.spread;
+  dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : e.base;
 
-  Particle& p = particles_[static_cast<std::size_t>(count_++)];
-  p.position = t.position() + q * offset;
-  p.velocity = q * dir * (startSpeed * (0.75f + 0.5f * rand01()));
-  p.color = startColor;
-  p.startAlpha = startColor.a;
-  p.size = startSize * (0.8f + 0.4f * rand01());
-  p.age = 0.f;
-  p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
+  const auto k = static_cast<std::size_t>(count_++);
+  const glm::vec3 at = e.position + e.rotation * offset;
+  const glm::vec3 v = e.rotation * dir * (startSpeed * (0.75f + 0.5f * rand01()));
+  p_.px[k] = at.x, p_.py[k] = at.y, p_.pz[k] = at.z;
+  p_.vx[k] = v.x, p_.vy[k] = v.y, p_.vz[k] = v.z;
+  p_.color[k] = startColor;
+  p_.alpha[k] = p_.startAlpha[k] = startColor.a;
+  p_.size[k] = startSize * (0.8f + 0.4f * rand01());
+  p_.age[k] = 0.f;
+  p_.lifetime[k] = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
+  // The alpha lost per second of life (the one division, here rather than every step).
+  p_.fade[k] = p_.startAlpha[k] / p_.lifetime[k];
 }
+
+void ParticleSystem::retire(int i) {
+  const auto k = static_cast<std::size_t>(i), last = static_cast<std::size_t>(--count_);
+  for (Column<float>* c : {&p_.px, &p_.py, &p_.pz, &p_.vx, &p_.vy, &p_.vz, &p_.age, &p_.lifetime, &p_.fade,
+                           &p_.alpha, &p_.startAlpha, &p_.size})
+    (*c)[k] = (*c)[last];
+  p_.color[k] = p_.color[last];
+}
+
+namespace {
+// Whether any of the eight particles at `age`, `lifetime` ends within dt: two four-wide
+// compares and no branch per particle.
+bool anyEnds(const float* age, const float* lifetime, float dt) {
+  using Floats = float __attribute__((vector_size(16)));
+  using Ints = int __attribute__((vector_size(16)));
+  Floats a0, a1, l0, l1;
+  std::memcpy(&a0, age, sizeof a0), std::memcpy(&a1, age + 4, sizeof a1);
+  std::memcpy(&l0, lifetime, sizeof l0), std::memcpy(&l1, lifetime + 4, sizeof l1);
+  const Ints ends = (a0 + dt >= l0) | (a1 + dt >= l1);
+  return (ends[0] | ends[1] | ends[2] | ends[3]) != 0;
+}
+}  // namespace
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0.f) return;
-  // Age and move; dead particles are replaced by the last one.
-  for (int i = 0; i < count_;) {
-    Particle& p = particles_[static_cast<std::size_t>(i)];
-    p.age += dt;
-    if (p.age >= p.lifetime) {
-      p = particles_[static_cast<std::size_t>(--count_)];
-      continue;
+  // The particles whose life ends in this step go first; each is replaced by the last one.
+  // Blocks of eight are tested without a branch (a block may read past the live ones, still
+  // within the columns) and only a block with an end in it is walked one by one.
+  static_assert(capacity % 8 == 0);
+  for (int i = 0; i < count_; i += 8) {
+    const auto b = static_cast<std::size_t>(i);
+    if (!anyEnds(&p_.age[b], &p_.lifetime[b], dt)) continue;
+    for (int j = i; j < std::min(i + 8, count_);) {
+      const auto k = static_cast<std::size_t>(j);
+      if (p_.age[k] + dt >= p_.lifetime[k])
+        retire(j);
+      else
+        ++j;
     }
-    p.velocity.y -= gravity * dt;
-    p.position += p.velocity * dt;
-    if (fadeOut) p.color.a = p.startAlpha * (1.f - p.age / p.lifetime);
-    ++i;
   }
+  // Then every survivor ages and moves, in straight loops over the columns.
+  const std::size_t n = static_cast<std::size_t>(count_);
+  const float dv = gravity * dt;
+  Columns& c = p_;
+  for (std::size_t k = 0; k < n; ++k) {
+    c.age[k] += dt;
+    c.vy[k] -= dv;
+    c.px[k] += c.vx[k] * dt;
+    c.py[k] += c.vy[k] * dt;
+    c.pz[k] += c.vz[k] * dt;
+  }
+  if (fadeOut)
+    for (std::size_t k = 0; k < n; ++k) c.alpha[k] = c.startAlpha[k] - c.fade[k] * c.age[k];
   if (emitting_) {
     cycleTime_ += dt;
     // Emission is clamped per frame to the room left: a rate of 1e10 (or a NaN) must not

@@ -240,7 +240,7 @@ struct Particle {
 
 // A small fixed-capacity particle simulation. Each kind sets sensible defaults (shape,
 // gravity, colour, size, speed, lifetime, burst or stream) which a scene may then tune. The
-// live particles are particles()[0 .. particleCount()), drawn as camera-facing billboards.
+// live particles are particle(0 .. particleCount()), drawn as camera-facing billboards.
 // Simulated in scaled game time by systems::particlesUpdate, only while the object is
 // active; nothing is allocated after construction.
 class ParticleSystem : public Component {
@@ -286,7 +286,8 @@ class ParticleSystem : public Component {
   void emit(int n);
 
   int particleCount() const { return count_; }
-  const Particle* particles() const { return particles_.data(); }
+  // Live particle i (0 <= i < particleCount()), put together from the simulation's columns.
+  Particle particle(int i) const;
 
   // Advances the simulation; called by systems::particlesUpdate.
   void simulate(float dt);
@@ -299,11 +300,27 @@ class ParticleSystem : public Component {
   void onDisable() override;
 
  private:
-  void spawn();
+  // The placement and direction every particle of one emission starts from.
+  struct Emitter {
+    glm::vec3 position, base;
+    glm::quat rotation;
+    float spread;
+  };
+  Emitter emitter() const;
+  void spawn(const Emitter& e);
+  void retire(int i);  // the last particle takes slot i
   float rand01();
 
+  // The particles in columns, one array a value: the step walks only what it changes, in
+  // straight loops the compiler turns into vector code.
+  template <class T>
+  using Column = std::array<T, capacity>;
+  struct Columns {
+    alignas(32) Column<float> px, py, pz, vx, vy, vz, age, lifetime, fade, alpha, startAlpha, size;
+    Column<Color> color;  // rgb; the alpha is `alpha`
+  };
   ParticleKind kind_ = ParticleKind::Splash;
-  std::array<Particle, capacity> particles_{};
+  Columns p_{};
   int count_ = 0;
   bool playing_ = false;
   bool emitting_ = false;

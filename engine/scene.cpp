@@ -14,6 +14,10 @@ namespace eng {
 // --- Euler angles ----------------------------------------------------------------------
 
 glm::quat eulerToQuat(const glm::vec3& d) {
+  // A turn about one axis (a heading, a spin) needs one rotation: the same quaternion the
+  // product below gives, as the other two factors are exactly the identity.
+  if (d.x == 0.f && d.z == 0.f) return glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
+  if (d.x == 0.f && d.y == 0.f) return glm::angleAxis(glm::radians(d.z), glm::vec3(0, 0, 1));
   glm::vec3 r = glm::radians(d);
   glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
   glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));

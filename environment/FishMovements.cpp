@@ -37,8 +37,14 @@ void FishMovements::update() {
   }
   const float dt = eng::Time::deltaTime();
   transform().setPosition(distance <= dt ? rndShift : at + to * (dt / distance));
-  const glm::quat look = eng::lookRotation(to / distance);
-  transform().setRotation(glm::slerp(transform().rotation(), look, glm::clamp(dt, 0.f, 1.f)));
+  // The fish swims straight at its target, so the heading it turns to stays the same from
+  // frame to frame: it is worked out again only when the way changes.
+  const glm::vec3 way = to / distance;
+  if (glm::dot(way, lookWay_) < 1.f - 1e-6f) {
+    lookWay_ = way;
+    look_ = eng::lookRotation(way);
+  }
+  transform().setRotation(glm::slerp(transform().rotation(), look_, glm::clamp(dt, 0.f, 1.f)));
 }
 
 void FishMovements::onContactBegin(const eng::Contact& c) {

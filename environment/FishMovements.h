@@ -22,4 +22,7 @@ class FishMovements : public eng::Component {
 
  private:
   void pickTarget();
+
+  glm::vec3 lookWay_{0.f};  // the way `look_` faces (zero: none yet)
+  glm::quat look_{1.f, 0.f, 0.f, 0.f};
 };

@@ -290,13 +290,13 @@ TEST_F(RenderTest, ParticlesMoveOnlyWhileActiveInGameTimeAndDeactivationClearsTh
   ps->play();
   ps->emit(5);
   Engine::frame();
-  const glm::vec3 before = ps->particles()[0].position;
+  const glm::vec3 before = ps->particle(0).position;
   Time::setTimeScale(0.f);
   Engine::frames(10);
-  EXPECT_EQ(ps->particles()[0].position, before);
+  EXPECT_EQ(ps->particle(0).position, before);
   Time::setTimeScale(1.f);
   Engine::frame();
-  EXPECT_NE(ps->particles()[0].position, before);
+  EXPECT_NE(ps->particle(0).position, before);
   o->setActive(false);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());

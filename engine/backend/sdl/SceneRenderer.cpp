@@ -681,9 +681,8 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
     if (!(cullingMask & (1u << (static_cast<unsigned>(ps->gameObject()->layer) & 31u)))) continue;
     const bool streak = ps->kind() == ParticleKind::Rain;
     const bool flash = ps->kind() == ParticleKind::LightningFlash;
-    const Particle* parts = ps->particles();
     for (int i = 0; i < ps->particleCount(); ++i) {
-      const Particle& pt = parts[i];
+      const Particle pt = ps->particle(i);
       const float alpha = pt.color.a;  // the effect fades its particles itself
       if (alpha <= 0.002f) continue;
       if (flash) flash_ = std::max(flash_, alpha);
