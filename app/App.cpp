@@ -249,7 +249,9 @@ int runSharkHunt(int argc, char** argv) {
     if (!eng::Engine::backend()->writeScreenshot(o.screenshot)) code = 1;
   }
   if (!o.stateJson.empty() && !writeStateSnapshot(o.stateJson) && code == 0) code = 1;
-  if (!eng::Engine::quitRequested()) eng::World::get().sendApplicationQuit();
+  // The end of the run is the application's quit, also when the game asked for it itself (the
+  // exit panel's QUIT), unless the window or a script already sent it.
+  if (!eng::Engine::applicationQuitSent()) eng::World::get().sendApplicationQuit();
   eng::Settings::save();
   eng::Engine::reset();
   eng::WebRequest::waitIdle();

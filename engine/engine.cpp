@@ -24,6 +24,8 @@
 namespace eng {
 
 namespace {
+bool quitEventSent = false;
+
 std::unique_ptr<Backend>& backendSlot() {
   static std::unique_ptr<Backend> b;
   return b;
@@ -148,12 +150,16 @@ void Engine::applicationPause(bool paused) {
 void Engine::applicationFocus(bool focused) { World::get().sendApplicationFocus(focused); }
 
 void Engine::applicationQuit() {
+  quitEventSent = true;
   World::get().sendApplicationQuit();
   Settings::save();
   requestQuit();
 }
 
+bool Engine::applicationQuitSent() { return quitEventSent; }
+
 void Engine::reset() {
+  quitEventSent = false;
   World::get().reset();  // first: removal callbacks may still reach the subsystems
   for (const Subsystem& s : table)
     if (s.reset) s.reset();

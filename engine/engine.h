@@ -57,6 +57,9 @@ class Engine {
   static void applicationPause(bool paused);
   static void applicationFocus(bool focused);
   static void applicationQuit();
+  // True once applicationQuit has told the components in this engine's life, so a run that
+  // ends after a quit the game asked for itself still sends the event exactly once.
+  static bool applicationQuitSent();
 
   // Clears the world, time and every subsystem: a fresh engine.
   static void reset();

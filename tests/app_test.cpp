@@ -265,3 +265,15 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
 }
 
 }  // namespace
+
+// The exit panel's QUIT ends the run as the application's quit: the components hear it, so
+// the next start plays the introduction again.
+TEST_F(AppRun, QuitFromTheExitPanelTellsTheComponentsAndTheNextStartPlaysTheStory) {
+  fs::path s = script("quit.txt", "frames 10\ntap ExitButton\nframes 30\ntap YesButton\nframes 600\n");
+  Outcome r = run("--headless --seed 1 --set Story=1 --script " + s.string() + " --data-dir " + data() +
+                  " --state-json " + (dir_ / "end.json").string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  const eng::Json end = eng::parseJson(slurp(dir_ / "end.json"));
+  EXPECT_LT(end["frame"].get<int>(), 100);  // QUIT ended the run, not the script's last line
+  EXPECT_NE(slurp(dir_ / "data" / "settings.txt").find("Story\t0\n"), std::string::npos);
+}
