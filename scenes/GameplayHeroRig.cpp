@@ -124,8 +124,11 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
     b.cone(0.05f, 0.22f, 6, forwardAt(vec3(0.f, 0.f, 1.6f)), kSteel);
     w.model = model(w.stickInHand, "Model", b);
   } else if (sceneNumber == 3) {
+    // Held out to the left and canted, as an archer holds it, so the aim stays clear.
     w.model = GameObject::create("Bow", w.view);
-    w.model->transform().localPosition = vec3(0.05f, -0.12f, 0.55f);
+    w.model->transform().localPosition = vec3(-0.32f, -0.22f, 0.75f);
+    w.model->transform().setLocalEulerAngles(vec3(0.f, 0.f, 28.f));
+    w.model->transform().localScale = vec3(0.8f);
     b.box(vec3(0.03f, 0.9f, 0.04f), at(vec3(-0.02f, 0.f, 0.f)), kWood);
     b.box(vec3(0.03f, 0.35f, 0.04f),
           glm::rotate(at(vec3(0.f, 0.52f, -0.05f)), glm::radians(-25.f), vec3(1, 0, 0)), kWood);
@@ -134,7 +137,8 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
     b.box(vec3(0.006f, 1.3f, 0.006f), at(vec3(0.f, 0.f, -0.2f)), Color(0.92f, 0.92f, 0.88f));
     model(w.model, "Model", b);
     w.stickInHand = GameObject::create("HeldArrow", w.view);
-    w.stickInHand->transform().localPosition = vec3(0.05f, -0.12f, -0.2f);
+    w.stickInHand->transform().localPosition = vec3(-0.22f, -0.2f, -0.05f);
+    w.stickInHand->transform().setLocalEulerAngles(vec3(0.f, 4.f, 0.f));  // nocked, along the line of aim
     eng::MeshBuilder a;
     a.cylinder(0.01f, 0.8f, 4, forwardAt(vec3(0.f)), kWood);
     a.cone(0.025f, 0.08f, 4, forwardAt(vec3(0.f, 0.f, 0.8f)), kSteel);

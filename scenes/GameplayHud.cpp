@@ -9,9 +9,9 @@
 #include "boats/BoatManager.h"
 #include "engine/animator.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/ScopeOverlay.h"
 #include "engine/log.h"
 #include "engine/ui.h"
-#include "engine/fpskit/ScopeOverlay.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/KnobMoving.h"
 #include "hero/PlayerController.h"
@@ -26,6 +26,7 @@
 #include "scenes/GameplayRadar.h"
 #include "scenes/GameplayShop.h"
 #include "scenes/PanelSlide.h"
+#include "scenes/ShownWith.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -372,22 +373,23 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
   // hero's throw and bow animations.
   GameObject* rig = player.aim ? player.aim->gameObject() : nullptr;
   GameObject* fire =
-      sceneNumber == 2   ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "THROW",
-                              h.hero->gameObject(), "PlayerController.playThrowAnimation")
-      : sceneNumber == 3 ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "SHOOT",
-                                  h.hero->gameObject(), "PlayerController.playArrowAnimation")
-                         : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed, "FIRE",
-                                  rig, "FPSInputControllerMobile.fireButtonClicked");
+      sceneNumber == 2   ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
+                                  "THROW", h.hero->gameObject(), "PlayerController.playThrowAnimation")
+      : sceneNumber == 3 ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
+                                  "SHOOT", h.hero->gameObject(), "PlayerController.playArrowAnimation")
+                         : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
+                                  "FIRE", rig, "FPSInputControllerMobile.fireButtonClicked");
   // Above FIRE in the right thumb's column, clear of the radar frame: the zoom button with
   // the knob beside it (turned down it zooms in, up it zooms out).
   auto* zoomControls = node(h.canvas, "ZoomControls", kBottomRight, {-205.f, 440.f}, {340.f, 170.f});
-  auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kButtonBlue, "ZOOM", rig,
-                      "FPSInputControllerMobile.zoomButtonClicked");
-  auto* knobObject =
-      panel(zoomControls, "ZoomKnob", kCentre, {-85.f, 0.f}, {160.f, 160.f}, Color(0.14f, 0.17f, 0.2f, 0.92f));
+  auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kButtonBlue, "ZOOM",
+                      rig, "FPSInputControllerMobile.zoomButtonClicked");
+  auto* knobObject = panel(zoomControls, "ZoomKnob", kCentre, {-85.f, 0.f}, {160.f, 160.f},
+                           Color(0.14f, 0.17f, 0.2f, 0.92f));
   knobObject->getComponent<eng::Image>()->sprite = discSprite();
   knobObject->transform().setLocalEulerAngles({0.f, 0.f, 350.f});
-  label(knobObject, "Caption", kCentre, {0.f, 0.f}, {150.f, 40.f}, "ZOOM +/-", 22, kText, true)->raycastTarget = false;
+  label(knobObject, "Caption", kCentre, {0.f, 0.f}, {150.f, 40.f}, "ZOOM +/-", 22, kText, true)
+      ->raycastTarget = false;
   auto* mark = panel(knobObject, "Mark", kCentre, {0.f, 60.f}, {26.f, 26.f}, Color(1.f, 0.55f, 0.15f));
   mark->getComponent<eng::Image>()->raycastTarget = false;
   auto* knob = knobObject->addComponent<KnobMoving>();
@@ -404,6 +406,13 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
 
   h.hero->sniperButton = sniper;
   h.hero->boatIconButton = boatIcon;
+  // The radar frame and its controls belong to the boat view: up while its sniper button is.
+  if (GameObject* frame = h.canvas->child("RadarFrame")) {
+    auto* with = sniper->addComponent<ShownWith>();
+    with->objects.push_back(frame);
+    with->hideToo = true;
+    if (!sniper->activeSelf()) frame->setActive(false);
+  }
   h.hero->zoomButton = zoomControls;
   h.hero->fireButton = fire;
   h.manager->sniperButton = sniper;

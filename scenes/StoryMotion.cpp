@@ -11,12 +11,6 @@
 ENG_DEFINE_COMPONENT(FadeByState) {}
 ENG_DEFINE_COMPONENT(FollowTarget) {}
 ENG_DEFINE_COMPONENT(PlaceFrom) {}
-ENG_DEFINE_COMPONENT(ShownWith) {}
-void ShownWith::onEnable() {
-  for (auto& o : objects)
-    if (o) o->setActive(true);
-}
-
 ENG_DEFINE_COMPONENT(MoveForward) { b.field("speed", &MoveForward::speed); }
 
 void MoveForward::update() { transform().translate(glm::vec3(0, 0, speed * eng::Time::deltaTime())); }

@@ -35,16 +35,6 @@ class FollowTarget : public eng::Component {
   void lateUpdate() override;
 };
 
-// Shows the listed objects each time its own object comes on (the menu's home screen with
-// the menu camera, once the story hands over).
-class ShownWith : public eng::Component {
-  ENG_COMPONENT(ShownWith)
- public:
-  std::vector<eng::Ref<eng::GameObject>> objects;
-
-  void onEnable() override;
-};
-
 // Walks or swims straight ahead at a steady pace.
 class MoveForward : public eng::Component {
   ENG_COMPONENT(MoveForward)

@@ -24,6 +24,7 @@
 #include "scenes/MenuStory.h"
 #include "scenes/Models.h"
 #include "scenes/PoseTrack.h"
+#include "scenes/ShownWith.h"
 #include "scenes/Sounds.h"
 #include "scenes/StoryMotion.h"
 #include "scenes/UiKit.h"

@@ -60,6 +60,17 @@ TEST_F(PlayScene, SniperButtonLeadsThroughTheReadyAnimationIntoTheSniperViewAndB
   EXPECT_EQ(viewState(), kBoatView);
 }
 
+TEST_F(PlayScene, TheRadarFrameAndItsControlsShowOnlyInTheBoatView) {
+  startPlaying();
+  EXPECT_TRUE(active("RadarFrame"));
+  tap("SniperButton");
+  frames(60);
+  EXPECT_FALSE(find("RadarFrame")->activeInHierarchy()) << "no empty radar box over the sniper view";
+  tap("BoatIconButton");
+  EXPECT_TRUE(active("RadarFrame"));
+  EXPECT_TRUE(active("RadarFrame/EnlargeButton2"));
+}
+
 TEST_F(PlayScene, SniperButtonWithTwoFingersDownKeepsTheBoatView) {
   startPlaying();
   eng::Input::injectTouch(eng::TouchPhase::Began, 1, {640.f, 400.f});
