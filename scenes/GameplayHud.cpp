@@ -585,10 +585,11 @@ void buildTutorial(Hud& h) {
                                       &h.manager->helpScreen5, &h.manager->helpScreen6};
   for (int i = 0; i < 6; ++i) {
     const std::string n = std::to_string(i + 1);
-    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {0.f, 110.f}, {820.f, 200.f}, kPanel);
-    label(screen, "Step", kTopLeft, {60.f, -34.f}, {100.f, 44.f}, n + "/6", 28, kButton, true);
-    label(screen, "Hint", kCentre, {0.f, 20.f}, {780.f, 70.f}, hints[i], 32, kText, true);
-    auto* next = button(screen, "NextButton", kCentre, {0.f, -55.f}, {220.f, 72.f}, kButtonGreen,
+    // Left of the centre, clear of the zoom knob and the buttons the hints point at.
+    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {-150.f, 110.f}, {740.f, 220.f}, kPanel);
+    label(screen, "Step", kTopLeft, {50.f, -30.f}, {80.f, 40.f}, n + "/6", 26, kButton, true);
+    label(screen, "Hint", kCentre, {0.f, 24.f}, {660.f, 84.f}, hints[i], 28, kText, true);
+    auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kButtonGreen,
                         i == 5 ? "PLAY" : "NEXT", h.gm, "GameManager.helpScreen" + n + "Clicked");
     alsoHides(next, screen);
     screen->setActive(false);
