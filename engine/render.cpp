@@ -5,6 +5,7 @@
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -478,9 +479,10 @@ ParticleSystem::Emitter ParticleSystem::emitter() const {
   const Transform& t = transform();
   Emitter e;
   e.position = t.position();
-  e.rotation = t.rotation();
+  e.turn = glm::mat3_cast(t.rotation());
   e.base = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.f, 1.f, 0.f);
   e.spread = std::clamp(spread, 0.f, 1.f);
+  e.keep = 1.f - e.spread;
   return e;
 }
 
@@ -489,12 +491,13 @@ void ParticleSystem::spawn(const Emitter& e) {
   // A random direction on the unit sphere, blended in by `spread`.
   const float z = rand01() * 2.f - 1.f, a = rand01() * 6.2831853f, r = std::sqrt(std::max(0.f, 1.f - z * z));
   const glm::vec3 any(r * std::cos(a), r * std::sin(a), z);
-  glm::vec3 dir = e.base * (1.f - e.spread) + any * e.spread;
-  dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : e.base;
+  glm::vec3 dir = e.base * e.keep + any * e.spread;
+  const float square = glm::dot(dir, dir);
+  dir = square > 1e-12f ? dir * (1.f / std::sqrt(square)) : e.base;
 
   const auto k = static_cast<std::size_t>(count_++);
-  const glm::vec3 at = e.position + e.rotation * offset;
-  const glm::vec3 v = e.rotation * dir * (startSpeed * (0.75f + 0.5f * rand01()));
+  const glm::vec3 at = e.position + e.turn * offset;
+  const glm::vec3 v = e.turn * dir * (startSpeed * (0.75f + 0.5f * rand01()));
   p_.px[k] = at.x, p_.py[k] = at.y, p_.pz[k] = at.z;
   p_.vx[k] = v.x, p_.vy[k] = v.y, p_.vz[k] = v.z;
   p_.color[k] = startColor;
@@ -549,9 +552,10 @@ void ParticleSystem::simulate(float dt) {
   const std::size_t n = static_cast<std::size_t>(count_);
   const float dv = gravity * dt;
   Columns& c = p_;
+  if (dv != 0.f)
+    for (std::size_t k = 0; k < n; ++k) c.vy[k] -= dv;
   for (std::size_t k = 0; k < n; ++k) {
     c.age[k] += dt;
-    c.vy[k] -= dv;
     c.px[k] += c.vx[k] * dt;
     c.py[k] += c.vy[k] * dt;
     c.pz[k] += c.vz[k] * dt;

@@ -4,6 +4,7 @@
 // lists below); nothing here knows about GL. The headless backend keeps it all as data.
 #include <array>
 #include <cstdint>
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -303,8 +304,8 @@ class ParticleSystem : public Component {
   // The placement and direction every particle of one emission starts from.
   struct Emitter {
     glm::vec3 position, base;
-    glm::quat rotation;
-    float spread;
+    glm::mat3 turn;      // the emitter's world rotation
+    float spread, keep;  // the random direction's share and the base direction's
   };
   Emitter emitter() const;
   void spawn(const Emitter& e);
