@@ -27,6 +27,7 @@
 #include "scenes/GameplayShop.h"
 #include "scenes/PanelSlide.h"
 #include "scenes/ShownWith.h"
+#include "scenes/UiKit.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -137,25 +138,10 @@ std::shared_ptr<eng::Sprite> discSprite() {
 // --- building blocks -----------------------------------------------------------------------
 
 // A rect whose centre sits at `pos` from the anchor point of its parent.
-GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
-  auto* o = GameObject::create(name, parent);
-  auto* rt = o->addComponent<eng::RectTransform>();
-  rt->place(anchor, pos, size);
-  rt->pivot = {0.5f, 0.5f};
-  return o;
-}
-
-GameObject* fullScreen(GameObject* parent, const std::string& name) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<eng::RectTransform>()->stretch();
-  return o;
-}
-
-eng::Image* image(GameObject* o, Color c) {
-  auto* img = o->addComponent<eng::Image>();
-  img->color = c;
-  return img;
-}
+// Rects, full-screen layers and flat images are the menus' own building blocks.
+using uikit::fullScreen;
+using uikit::image;
+using uikit::node;
 
 GameObject* panel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
   auto* o = node(parent, name, anchor, pos, size);
