@@ -515,8 +515,13 @@ void buildRewardPanels(Menu& m) {
              o.op);
     r->*o.field = panel;
   }
-  auto* loading = modal(m.canvas, "LoadingPanel", "LOADING VIDEO", {600.f, 260.f});
-  label(loading->child("Box"), "Message", kCentre, {0.f, -30.f}, {540.f, 60.f}, "One moment, please...", 30);
+  auto* loading = modal(m.canvas, "LoadingPanel", "LOADING VIDEO", {600.f, 320.f});
+  label(loading->child("Box"), "Message", kCentre, {0.f, 10.f}, {540.f, 60.f}, "One moment, please...", 30);
+  // A video may never come (no fill): the wait can be given up, as with the back key, and
+  // the offer under it goes too.
+  auto* giveUp = button(loading->child("Box"), "CloseButton", kBottom, {0.f, 60.f}, {220.f, 84.f}, kNavyLight,
+                        "CLOSE", m.rewardsObject, "RewardCoinsGems.RewardClosed");
+  for (GameObject* p : {loading, r->CoinsVideoPanel.get(), r->GemsVideoPanel.get()}) alsoHides(giveUp, p);
   r->LoadingPanel = loading;
 }
 

@@ -441,4 +441,20 @@ TEST_F(MenuVideo, ACoinRequestBeforeAVideoHasLoadedShowsTheLoadingPanelUntilItPl
   EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 150);
 }
 
+TEST_F(MenuVideo, AWaitForAVideoThatNeverLoadsIsGivenUpByTheLoadingPanelsClose) {
+  eng::Settings::setInt("AdsFill", -1);
+  startMenu();
+  rewards().showRewardCoins();
+  tap("CoinsVideoPanel/Box/WatchButton");
+  frames(framesFor(3 * eng::MobileAds::adLoadSeconds));
+  ASSERT_TRUE(shown(rewards().LoadingPanel));
+  EXPECT_FALSE(shown(rewards().ButtonAnimations));
+  tap("LoadingPanel/Box/CloseButton");
+  EXPECT_FALSE(shown(rewards().LoadingPanel));
+  EXPECT_FALSE(shown(rewards().CoinsVideoPanel));
+  EXPECT_TRUE(shown(rewards().ButtonAnimations));  // the home screen's controls are back
+  EXPECT_FALSE(RewardVideoAds::instance->RewardPressed);
+  EXPECT_FALSE(videoOnScreen());
+}
+
 }  // namespace
