@@ -64,6 +64,8 @@ Scene& scene() {
     auto* show = n.panel->addComponent<ShowCrossPromoGames>();
     show->PrototypeButton = promoButton;
     show->PrototypeContent = n.content;
+    // The world goes before the engine's own statics do (the game resets it before exit too).
+    std::atexit([] { eng::Engine::reset(); });
     return n;
   }();
   return s;
