@@ -1,6 +1,5 @@
 // The game database through the sharkhunt program, run as a separate process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,35 +8,23 @@
 #include <string>
 
 #include "data_support.h"
+#include "tests/binary_run.h"
 
 namespace fs = std::filesystem;
 using datatest::bytesOf;
 
 namespace {
 
-class DataRun : public ::testing::Test {
+class DataRun : public bintest::BinaryRun {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sharkhunt_datarun_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
+    BinaryRun::SetUp();
+    fs::create_directories(data());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program; returns its exit status (128 + signal when a signal ended it).
-  int run(const std::string& args) {
-    const fs::path out = dir_ / "out.txt";
-    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt " + args + " --data-dir " +
-                            data().string() + " >" + out.string() + " 2>&1";
-    const int raw = std::system(cmd.c_str());
-    output_ = bytesOf(out);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
+  int run(const std::string& args) { return runArgs(args + " --data-dir " + data().string()); }
   fs::path data() const { return dir_ / "data"; }
-
-  fs::path dir_;
-  std::string output_;
 };
 
 TEST_F(DataRun, AFirstMenuRunLeavesTheShippedFileByteForByte) {

@@ -1,30 +1,20 @@
 // The menu's acceptance runs: the real binary, headless, from a fresh data directory, driven
 // by scripts that tap the menu's controls as a player does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/binary_run.h"
 #include "tests/data_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MenuRun : public ::testing::Test {
+class MenuRun : public bintest::BinaryRun {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sharkhunt_menu_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The player's database as a first start leaves it, changed by `sql`.
   void prepareData(const std::string& sql) {
     fs::create_directories(dir_ / "data");
@@ -35,20 +25,8 @@ class MenuRun : public ::testing::Test {
   // Runs a script from scene 0 with the introduction already seen in this run, so the home
   // screen shows at once; the exit status, with the output kept for the failure message.
   int run(const std::string& scriptText, const std::string& extra = {}) {
-    const fs::path script = dir_ / "menu.script", out = dir_ / "out.txt";
-    std::ofstream(script) << scriptText;
-    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 1 --set Story=1 --script " +
-                            script.string() + " --data-dir " + (dir_ / "data").string() + " " + extra + " >" +
-                            out.string() + " 2>&1";
-    const int raw = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    output_ = ss.str();
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return runScript("--seed 1 --set Story=1 " + extra, scriptText, dir_ / "data");
   }
-  fs::path dir_;
-  std::string output_;
 };
 
 // Home screen -> world 1 -> a level; the fade between panels takes a few frames. With more

@@ -1,43 +1,25 @@
 // The level-play acceptance run: the real binary, headless, gameplay build index 1 (scene 1,
 // mountain, level 1 of the shipped database), driven by a script.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/binary_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class LevelPlayRun : public ::testing::Test {
+class LevelPlayRun : public bintest::BinaryRun {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sharkhunt_levelplay_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the script with the acceptance command line; the exit status and the output.
   int run(const std::string& scriptText, std::string& output) {
-    const fs::path script = dir_ / "level.script", out = dir_ / "out.txt";
-    std::ofstream(script) << scriptText;
-    const std::string cmd =
-        std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene 1 --set PLS=1 --set Help=1" + " --script " +
-        script.string() + " --data-dir " + (dir_ / "data").string() + " >" + out.string() + " 2>&1";
-    const int raw = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    output = ss.str();
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    const int status = runScript("--scene 1 --set PLS=1 --set Help=1", scriptText, dir_ / "data");
+    output = output_;
+    return status;
   }
-  fs::path dir_;
 };
 
 // Level 1's Time is 16200 and the Time item adds 0 at upgrade level 0: at 3 units a frame the

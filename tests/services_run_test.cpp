@@ -1,43 +1,25 @@
 // The services through the real binary, headless, driven by scripts: a continue paid by a
 // watched video, one lost by closing the video early, and a coin video in the menu.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/binary_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ServicesRun : public ::testing::Test {
+class ServicesRun : public bintest::BinaryRun {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sharkhunt_services_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the script headless with the given extra options; the exit status and the output.
   int run(const std::string& options, const std::string& scriptText, std::string& output) {
-    const fs::path script = dir_ / "run.script", out = dir_ / "out.txt";
-    std::ofstream(script) << scriptText;
-    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless " + options + " --script " +
-                            script.string() + " --data-dir " + (dir_ / "data").string() + " >" +
-                            out.string() + " 2>&1";
-    const int raw = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    output = ss.str();
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    const int status = runScript(options, scriptText, dir_ / "data");
+    output = output_;
+    return status;
   }
-  fs::path dir_;
 };
 
 // Scene 1 with the level timer run out: the time offer's continue plays the video.

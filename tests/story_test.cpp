@@ -3,7 +3,6 @@
 #include "story/Story.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "sharks/StoryBlackShark.h"
 #include "story/HeroRunning.h"
 #include "story/StoryBoat.h"
+#include "tests/binary_run.h"
 #include "tests/data_support.h"
 
 namespace {
@@ -281,28 +281,11 @@ TEST_F(StorySharks, FollowersSlowToTwoOnRequest) {
 namespace {
 
 // The real binary from a fresh data directory, as a player first starts the game.
-class StoryRun : public ::testing::Test {
+class StoryRun : public bintest::BinaryRun {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sharkhunt_story_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   int run(const std::string& script, const std::string& extra = {}) {
-    const auto file = dir_ / "story.script", out = dir_ / "out.txt";
-    std::ofstream(file) << script;
-    const std::string cmd = std::string(SH_BIN_DIR) + "/sharkhunt --headless --seed 3 --data-dir " +
-                            (dir_ / ("data" + std::to_string(++runs_))).string() + " --script " +
-                            file.string() + " " + extra + " >" + out.string() + " 2>&1";
-    const int raw = std::system(cmd.c_str());
-    output_ = datatest::bytesOf(out);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return runScript("--seed 3 " + extra, script, dir_ / ("data" + std::to_string(++runs_)));
   }
-  std::filesystem::path dir_;
-  std::string output_;
   int runs_ = 0;  // each run starts from a fresh data directory
 };
 
