@@ -376,7 +376,7 @@ void buildShore(GameObject* set) {
   Models::addModel(set, "Pier", pier())->transform().localPosition = vec3(-12.f, 0.f, -2.f);
 }
 
-void buildBoat(StorySet& s, const MenuStoryParts& parts) {
+void buildBoat(StorySet& s) {
   // The boat lies at the pier's end with its driver waiting; the heroes board it.
   auto* boat = GameObject::create("StoryBoat", s.set);
   s.boat = boat;
@@ -477,7 +477,6 @@ void buildBoat(StorySet& s, const MenuStoryParts& parts) {
            {{0.f, vec3(-6.f, 16.f, -52.f), followEuler}, {0.6f, sideAt, sideEuler}});
   sb->storyCamera = shotAnimator;
   story->storyCamera5 = addCamera(boat, "StoryCamera5", vec3(10.f, 22.f, -120.f), vec3(0, 0, 0.f), 50.f);
-  (void)parts;
 }
 
 void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
@@ -595,7 +594,7 @@ void buildStoryCanvas(StorySet& s) {
              Color(0.1f, 0.1f, 0.12f, 0.75f), "SKIP  >>", story->gameObject(), "Story.skipStory");
 }
 
-void buildSea(StorySet& s, const MenuStoryParts& parts) {
+void buildSea(StorySet& s) {
   // A sheet of sea under whatever the story shows: the boat, then the hero on his beach.
   GameObject* bayWater = eng::World::get().find("MenuBackdrop/Water");
   std::shared_ptr<eng::Material> material;
@@ -609,10 +608,31 @@ void buildSea(StorySet& s, const MenuStoryParts& parts) {
   auto* underHero = sea->addComponent<FollowTarget>();
   underHero->target = s.story->storyCamera6;  // live from the hero's shot on
   underHero->keepHeight = true;
-  (void)parts;
 }
 
-void buildStartup(Story* story);
+// The start-up component and its loading screen: a root object of its own, so that the
+// first one of the run can outlive the menu scene together with its screen.
+void buildStartup(Story* story) {
+  using namespace uikit;
+  auto* startup = GameObject::create("GameStartup");
+  auto* loading = GameObject::create("LoadingCanvas", startup);
+  loading->addComponent<eng::Canvas>()->sortOrder = 200;
+  image(fullScreen(loading, "Backdrop"), Color(0.03f, 0.09f, 0.16f, 1.f));
+  shadowedLabel(loading, "Title", kCentre, vec2(0.f, 60.f), vec2(900.f, 120.f), "SHARK HUNT", 96, kGold);
+  label(loading, "Loading", kCentre, vec2(0.f, -150.f), vec2(400.f, 48.f), "Loading...", 32);
+  // A ring with a gap that turns while the menu scene starts.
+  auto ring = drawnIcon("LoadingRing", kWhite, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const bool gap = u > 0.f && v > 0.f && v < u * 1.2f;
+    return (r > 0.62f && r < 0.95f && !gap) ? 1.f : 0.f;
+  });
+  icon(loading, "Spinner", kCentre, vec2(0.f, -70.f), 72.f, ring)
+      ->gameObject()
+      ->addComponent<LoadingRotate>();
+  auto* gs = startup->addComponent<GameStartup>();
+  gs->LoadingCanvas = loading;
+  gs->stry = story;
+}
 
 }  // namespace
 
@@ -642,7 +662,7 @@ void buildStorySet(const MenuStoryParts& parts) {
   buildShore(s.set);
   auto* moored = Models::addModel(s.set, "Mooring", mooring());
   story->parkingboat0 = moored;
-  buildBoat(s, parts);
+  buildBoat(s);
 
   story->enterHero1 =
       addWalker(s.set, "EnterHero1", Color(0.95f, 0.55f, 0.1f), vec3(-13.f, 2.85f, -64.f), 8.f);
@@ -667,32 +687,6 @@ void buildStorySet(const MenuStoryParts& parts) {
 
   buildRunningHero(s);
   buildStoryCanvas(s);
-  buildSea(s, parts);
+  buildSea(s);
   buildStartup(story);
 }
-
-namespace {
-// The start-up component and its loading screen: a root object of its own, so that the
-// first one of the run can outlive the menu scene together with its screen.
-void buildStartup(Story* story) {
-  using namespace uikit;
-  auto* startup = GameObject::create("GameStartup");
-  auto* loading = GameObject::create("LoadingCanvas", startup);
-  loading->addComponent<eng::Canvas>()->sortOrder = 200;
-  image(fullScreen(loading, "Backdrop"), Color(0.03f, 0.09f, 0.16f, 1.f));
-  shadowedLabel(loading, "Title", kCentre, vec2(0.f, 60.f), vec2(900.f, 120.f), "SHARK HUNT", 96, kGold);
-  label(loading, "Loading", kCentre, vec2(0.f, -150.f), vec2(400.f, 48.f), "Loading...", 32);
-  // A ring with a gap that turns while the menu scene starts.
-  auto ring = drawnIcon("LoadingRing", kWhite, [](float u, float v) {
-    const float r = std::sqrt(u * u + v * v);
-    const bool gap = u > 0.f && v > 0.f && v < u * 1.2f;
-    return (r > 0.62f && r < 0.95f && !gap) ? 1.f : 0.f;
-  });
-  icon(loading, "Spinner", kCentre, vec2(0.f, -70.f), 72.f, ring)
-      ->gameObject()
-      ->addComponent<LoadingRotate>();
-  auto* gs = startup->addComponent<GameStartup>();
-  gs->LoadingCanvas = loading;
-  gs->stry = story;
-}
-}  // namespace
