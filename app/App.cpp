@@ -13,11 +13,12 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
-#include "app/ThreatBot.h"
 #include "app/ControlList.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
+#include "app/ThreatBot.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -28,7 +29,6 @@
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "scenes/Scenes.h"
-#include "scenes/Sounds.h"
 #include "scenes/Sounds.h"
 #ifdef SH_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
@@ -74,6 +74,36 @@ CLI::Validator numberIn(double lo, double hi, const std::string& range) {
       "", "number");
 }
 
+// "WxH" with both sides whole numbers within lo..hi.
+bool parseWindowSize(const std::string& text, int lo, int hi, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto whole = [lo, hi](std::string_view part, int& out) {
+    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out, 10);
+    return !part.empty() && ec == std::errc() && ptr == part.data() + part.size() && out >= lo && out <= hi;
+  };
+  const std::string_view all(text);
+  return whole(all.substr(0, x), w) && whole(all.substr(x + 1), h);
+}
+
+CLI::Validator windowSize() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        int w = 0, h = 0;
+        if (!parseWindowSize(text, Options::minWindowSide, Options::maxWindowSide, w, h))
+          return "takes WIDTHxHEIGHT in pixels, each " + std::to_string(Options::minWindowSide) + " to " +
+                 std::to_string(Options::maxWindowSide) + ", got '" + text + "'";
+        return {};
+      },
+      "", "WxH");
+}
+
+// A parse error that names one option: "--frames: ..." gives "--frames".
+std::string optionNamed(const std::string& what) {
+  const auto colon = what.find(':');
+  return colon == std::string::npos ? std::string() : what.substr(0, colon);
+}
+
 bool isReadableFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -102,9 +132,14 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_flag("--trace-sql", o.traceSql, "log every statement text before it runs");
   cli.add_option("--log-level", o.logLevel, "error, warn, info or debug");
   auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "(window) write a PNG after the last frame");
+  auto* windowOpt =
+      cli.add_option("--window", o.window,
+                     "(window) open the window at WxH pixels, e.g. 2400x1080 (default 1280x720)")
+          ->check(windowSize());
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the game");
   cli.add_flag("--list-controls", o.listControls,
                "after the first frame, print each active control: path, label, bound operation");
+  cli.footer("exit status: 0 done, 1 failure at run time, 2 usage error, 3 a script expectation failed");
   const auto usage = [&](const std::string& text) {
     message = "sharkhunt: " + text + "\n";
     return 2;
@@ -118,6 +153,14 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
     // A value out of range: one line, not the whole usage.
     message = "sharkhunt: " + std::string(e.what()) + "\n";
     return 2;
+  } catch (const CLI::ArgumentMismatch& e) {
+    // An option given twice, or without its value: one line, as for a bad value.
+    const std::string name = optionNamed(e.what());
+    for (const CLI::Option* opt : cli.get_options())
+      if (opt->check_name(name) && opt->count() > 1)
+        return usage(name + " is given " + std::to_string(opt->count()) + " times; give it once");
+    if (!name.empty()) return usage(name + " needs a value");
+    return usage(e.what());
   } catch (const CLI::ParseError& e) {
     message = "sharkhunt: " + std::string(e.what()) + "\n\n" + cli.help();
     return 2;
@@ -140,6 +183,10 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   if (stateOpt->count() > 0 && o.stateJson.empty()) return usage("--state-json needs a file");
   if (shotOpt->count() > 0 && o.screenshot.empty()) return usage("--screenshot needs a file");
   if (o.headless && !o.screenshot.empty()) return usage("--screenshot needs the window; drop --headless");
+  if (windowOpt->count() > 0) {
+    if (o.headless) return usage("--window needs the window; drop --headless");
+    parseWindowSize(o.window, Options::minWindowSide, Options::maxWindowSide, o.windowWidth, o.windowHeight);
+  }
   if (scriptOpt->count() > 0) {
     if (!isReadableFile(o.script)) return usage("--script needs a readable file, got '" + o.script + "'");
     std::ifstream in(o.script, std::ios::binary);
@@ -181,7 +228,10 @@ int runSharkHunt(int argc, char** argv) {
   } else {
 #ifdef SH_HAVE_SDL
     std::string err;
-    auto b = eng::createSdlBackend(eng::WindowOptions{}, err);
+    eng::WindowOptions window;
+    window.width = o.windowWidth;
+    window.height = o.windowHeight;
+    auto b = eng::createSdlBackend(window, err);
     if (!b) {
       std::cerr << "sharkhunt: no display available (" << err << "); run with --headless\n";
       return 2;

@@ -30,6 +30,10 @@ struct Options {
   std::string logLevel = "info";
   eng::LogLevel level = eng::LogLevel::Info;
   std::string screenshot;
+  // --window WxH: the window's size in pixels (the phone's 2400x1080 fits a desktop).
+  static constexpr int minWindowSide = 240, maxWindowSide = 7680;
+  std::string window;
+  int windowWidth = 1280, windowHeight = 720;
   bool autoplay = false;
   bool listControls = false;  // print the controls after the first frame
 };

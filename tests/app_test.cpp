@@ -129,6 +129,16 @@ TEST_F(AppRun, UsageErrorsExitTwoWithTheUsage) {
   }
 }
 
+TEST_F(AppRun, HelpListsTheOptionsAndTheExitStatuses) {
+  Outcome r = run("--help");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("--window"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(
+                "exit status: 0 done, 1 failure at run time, 2 usage error, 3 a script expectation failed"),
+            std::string::npos)
+      << r.output;
+}
+
 TEST_F(AppRun, SetWritesSettingsBeforeTheFirstSceneAndTheyPersist) {
   Outcome r = run("--headless --frames 2 --set PLS=1 --set Help=1 --data-dir " + data());
   ASSERT_EQ(r.status, 0) << r.output;
@@ -155,6 +165,11 @@ TEST_F(AppRun, BadValuesAndEmptyPathsAreUsageErrorsWithAShortMessage) {
       {"--script " + folder, "--script needs a readable file"},
       {"--set 'two words=1'", "--set: a key is 1 to 64 letters"},
       {"--set $'\\xff\\xfe=1'", "--set: a key is 1 to 64 letters"},
+      {"--window 10x10", "--window: takes WIDTHxHEIGHT in pixels, each 240 to 7680, got '10x10'"},
+      {"--window 2400", "got '2400'"},
+      {"--window 2400x1080", "--window needs the window; drop --headless"},
+      {"--log-level warn --log-level info", "--log-level is given 2 times; give it once"},
+      {"--seed", "--seed needs a value"},
   };
   // HOME points into the test's folder: an empty --data-dir must not fall back to it.
   const std::pair<const char*, const char*> env[] = {

@@ -769,6 +769,18 @@ TEST(RenderSmoke, GameplaySceneScreenshotIsWrittenAtWindowSize) {
   EXPECT_EQ(p.h, 720);
 }
 
+// --window opens the window at another shape: the wide phone's, larger than the X screen.
+TEST(RenderSmoke, WindowOptionOpensTheWindowAtThatSize) {
+  NEEDS_DISPLAY();
+  const std::string shot = shotDir() + "/menu-phone.png";
+  ASSERT_TRUE(runGame("--set Story=1 --window 2400x1080 --frames 3", shot)) << "see " << shot << ".log";
+  Picture p;
+  ASSERT_TRUE(p.load(shot));
+  EXPECT_EQ(p.w, 2400);
+  EXPECT_EQ(p.h, 1080);
+  EXPECT_GT(p.lumaSpread(), 0.05f) << "the menu is drawn over the whole window";
+}
+
 }  // namespace
 
 namespace {
