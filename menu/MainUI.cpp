@@ -205,9 +205,18 @@ void MainUI::unlockallLevels() {
 
 // --- switches and settings -------------------------------------------------------------------
 
+namespace {
+void showSwitchState(const eng::Ref<eng::Text>& word, bool on) {
+  if (!word) return;
+  word->text = on ? "ON" : "OFF";
+  word->color = on ? eng::Color(1.f, 0.8f, 0.2f, 1.f) : eng::Color(1, 1, 1, 0.55f);
+}
+}  // namespace
+
 void MainUI::manageSoundImage(int status) {
   const bool on = status == 1;
   if (soundButtonImage) soundButtonImage->color = on ? eng::Color(1, 1, 1, 1) : eng::Color(1, 1, 1, 0.35f);
+  showSwitchState(soundStateText, on);
   for (auto& source : gameAudioSources)
     if (source) source->setVolume(on ? 1.f : 0.f);
 }
@@ -215,6 +224,7 @@ void MainUI::manageSoundImage(int status) {
 void MainUI::manageMusicImage(int status) {
   const bool on = status == 1;
   if (musicButtonImage) musicButtonImage->color = on ? eng::Color(1, 1, 1, 1) : eng::Color(1, 1, 1, 0.35f);
+  showSwitchState(musicStateText, on);
   if (bgSource) bgSource->setVolume(on ? 1.f : 0.f);
 }
 

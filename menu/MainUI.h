@@ -27,6 +27,8 @@ class MainUI : public eng::Component {
   static constexpr int startOrder = -60;
 
   eng::Ref<eng::Image> soundButtonImage, musicButtonImage;
+  // The word beside each switch, "ON" or "OFF": the dimmed icon alone is easy to misread.
+  eng::Ref<eng::Text> soundStateText, musicStateText;
   std::vector<eng::Ref<eng::AudioSource>> gameAudioSources;
   eng::Ref<eng::AudioSource> bgSource;
   std::shared_ptr<eng::AudioClip> bgclip;

@@ -236,17 +236,21 @@ void buildSettings(Menu& m) {
     const char* op;
     std::shared_ptr<eng::Sprite> sprite;
     eng::Ref<eng::Image> MainUI::*field;
+    eng::Ref<eng::Text> MainUI::*state;
   };
   const Switch switches[2] = {
-      {"SoundButton", "SOUND", "MainUI.SoundButtonClicked", speakerIcon(), &MainUI::soundButtonImage},
-      {"MusicButton", "MUSIC", "MainUI.MusicButtonClicked", noteIcon(), &MainUI::musicButtonImage},
+      {"SoundButton", "SOUND", "MainUI.SoundButtonClicked", speakerIcon(), &MainUI::soundButtonImage,
+       &MainUI::soundStateText},
+      {"MusicButton", "MUSIC", "MainUI.MusicButtonClicked", noteIcon(), &MainUI::musicButtonImage,
+       &MainUI::musicStateText},
   };
   for (int i = 0; i < 2; ++i) {
     auto* b = button(panel, switches[i].name, kTop, {0.f, -106.f - 92.f * static_cast<float>(i)},
                      {280.f, 88.f}, kBlue, "", m.mainObject, switches[i].op);
     // The icon dims while its switch is off.
-    m.ui->*switches[i].field = icon(b, "Icon", kLeft, {52.f, 0.f}, 56.f, switches[i].sprite);
-    label(b, "Label", kCentre, {34.f, 0.f}, {180.f, 60.f}, switches[i].caption, 34, kWhite, true);
+    m.ui->*switches[i].field = icon(b, "Icon", kLeft, {40.f, 0.f}, 50.f, switches[i].sprite);
+    label(b, "Label", kCentre, {-12.f, 0.f}, {130.f, 60.f}, switches[i].caption, 30, kWhite, true);
+    m.ui->*switches[i].state = label(b, "State", kRight, {-42.f, 0.f}, {76.f, 60.f}, "ON", 30, kGold, true);
   }
   button(panel, "CloseSettings", kBottom, {0.f, 46.f}, {200.f, 76.f}, kNavyLight, "CLOSE", m.mainObject,
          "MainUI.settingButtonClicked");

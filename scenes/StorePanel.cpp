@@ -14,12 +14,14 @@ using namespace uikit;
 
 namespace {
 
-const char* const kItemTitles[StoreBase::itemCount] = {"GUN", "TIME", "BOAT", "BOW", "SPEAR"};
+// The list names each item as the detail panel's title does (the item's stored name): the
+// bow's upgrade is its arrows.
+const char* const kItemTitles[StoreBase::itemCount] = {"GUN", "TIME", "BOAT", "ARROW", "SPEAR"};
 const char* const kDescriptions[StoreBase::itemCount] = {
     "A better rifle: an extra shot in every level of world 1.",
     "More time on the clock in every level.",
     "A faster boat to reach the sharks first.",
-    "A stronger bow: an extra arrow in every level of world 3.",
+    "Arrows for the bow: an extra arrow in every level of world 3.",
     "A sharper spear: an extra throw in every level of world 2.",
 };
 

@@ -2,6 +2,7 @@
 // built headless over a fresh copy of the shipped database.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <glm/geometric.hpp>
 #include <string>
 
@@ -106,11 +107,18 @@ TEST_F(MenuScene, ASwitchKeyOtherThanOneCountsAsOffAndAPressWritesOne) {
     EXPECT_FLOAT_EQ(ui().musicButtonImage->color.a, c.alpha);
     EXPECT_FLOAT_EQ(ui().canvasAudioSource->volume(), c.volume);
     EXPECT_FLOAT_EQ(ui().bgSource->volume(), c.volume);
+    // Each switch also says its state in a word.
+    const char* word = c.stored == 1 ? "ON" : "OFF";
+    EXPECT_EQ(ui().soundStateText->text, word);
+    EXPECT_EQ(ui().musicStateText->text, word);
     ui().SoundButtonClicked();
     ui().MusicButtonClicked();
     EXPECT_EQ(eng::Settings::getInt("SC"), c.stored == 1 ? 0 : 1);
     EXPECT_EQ(eng::Settings::getInt("MC"), c.stored == 1 ? 0 : 1);
     EXPECT_FLOAT_EQ(ui().bgSource->volume(), c.stored == 1 ? 0.f : 1.f);
+    const char* pressed = c.stored == 1 ? "OFF" : "ON";
+    EXPECT_EQ(ui().soundStateText->text, pressed);
+    EXPECT_EQ(ui().musicStateText->text, pressed);
   }
 }
 
@@ -619,6 +627,22 @@ TEST_F(MenuScene, TappingAnItemHighlightsItAndShowsItsTitleAndPrice) {
     EXPECT_FLOAT_EQ(
         store().storeItems[static_cast<std::size_t>(i)]->getComponent<eng::Button>()->normalColor.r,
         i == 1 ? 1.f : 0.5f);
+}
+
+TEST_F(MenuScene, EachItemIsCalledTheSameInTheListAndInItsDetailTitle) {
+  start();
+  showOnly(ui().StoreHandle);
+  const auto upper = [](std::string t) {
+    for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return t;
+  };
+  for (const eng::Ref<eng::GameObject>& item : store().storeItems) {
+    SCOPED_TRACE(item->name);
+    tap(item->name);
+    const eng::GameObject* caption = item->child("Name");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(upper(store().showPanelTitleTex->text), caption->getComponent<eng::Text>()->text);
+  }
 }
 
 // --- rewards and feedback ------------------------------------------------------------------------------
