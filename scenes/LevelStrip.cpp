@@ -27,12 +27,15 @@ LevelStrip buildLevelStrip(GameObject* parent, const LevelStripLook& look, GameO
     auto* control = b->addComponent<eng::Button>();
     control->disabledColor = Color(0.9f, 0.9f, 0.9f, 1.f);  // a locked level stays solid
     control->onClick.push_back(eng::bind(target, op, {std::to_string(level)}));
+    // Child 0, up while the level is open: what lies under the number (the environment in
+    // the menu); a locked level's sprite has its padlock there instead.
     auto* marker = node(b, "Marker", kCentre, {0.f, 0.f}, look.buttonSize);
-    label(marker, "Number", kCentre, {0.f, look.environments ? 14.f : 0.f}, {look.buttonSize.x - 16.f, 80.f},
-          std::to_string(level), look.environments ? 64 : 60, kWhite, true);
     if (look.environments)
       label(marker, "Environment", kBottom, {0.f, 24.f}, {look.buttonSize.x - 6.f, 30.f},
             envNames[levels::environmentOf(level)], 20, Color(0.85f, 0.95f, 1.f), true);
+    // The number shows on open and locked levels alike.
+    label(b, "Number", kCentre, {0.f, 14.f}, {look.buttonSize.x - 16.f, 80.f}, std::to_string(level),
+          look.environments ? 64 : 60, kWhite, true);
     out.buttons.emplace_back(b);
   }
 

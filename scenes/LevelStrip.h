@@ -1,8 +1,9 @@
 #pragma once
 // The level grid that the menu's level selection and the in-play level window share: 20
 // level buttons in two rows of ten on a strip that slides under its viewport with a
-// scrollbar, five columns in view at a time. Each button carries its level's marker (child
-// 0: the number and, in the menu, the environment) and is bound to `op` with its level.
+// scrollbar, five columns in view at a time. Each button shows its number whether open or
+// locked, carries its level's marker (child 0, shown while open: in the menu the level's
+// environment) and is bound to `op` with its level.
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>

@@ -30,6 +30,7 @@
 #include "scenes/SharkAnimation.h"
 #include "scenes/Sounds.h"
 #include "scenes/StorePanel.h"
+#include "scenes/TotalsMirror.h"
 #include "scenes/UiKit.h"
 #include "sharks/StartSharkMoving.h"
 #include "story/SceneThreeHeroAnimation.h"
@@ -344,6 +345,11 @@ void buildLevelSelection(Menu& m) {
   icon(all, "DiamondIcon", kRight, {-50.f, 0.f}, 44.f, diamondIcon());
   levels->unlockAllLevelsButton = all;
   m.db->unlockAllLevelsButton = all;
+  // The grid covers the main total displays (and their + controls, which lead to panels of
+  // the home screen): the totals show here too, beside the price of opening every level.
+  auto* totals = m.levelPanel->addComponent<TotalsMirror>();
+  totals->coinsText = figure(m.levelPanel, "LevelCoins", kBottomLeft, {150.f, 62.f}, true);
+  totals->diamondsText = figure(m.levelPanel, "LevelDiamonds", kBottomRight, {-150.f, 62.f}, false);
   m.ui->uiLevelScript = levels;
   m.ui->LevelSelection = m.levelPanel;
   m.levelPanel->setActive(false);

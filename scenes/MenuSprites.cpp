@@ -131,11 +131,17 @@ std::shared_ptr<eng::Sprite> levelButtonSprite(bool unlocked) {
       // A light rim.
       if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4) c = c * 1.25f;
       if (!unlocked) {
-        // The padlock in the middle, 64 pixels.
-        const int lx = x - (w - 64) / 2, ly = y - (h - 64) / 2;
-        if (lx >= 0 && ly >= 0 && lx < 64 && ly < 64) {
-          const uint8_t* p = &lock->pixels[static_cast<std::size_t>((ly * 64 + lx) * 4)];
-          const float la = static_cast<float>(p[3]) / 255.f * 0.8f;
+        // The padlock under the level's number, 40 pixels (the 64-pixel icon, scaled down).
+        constexpr int side = 40, bottomGap = 14;
+        const int lx = x - (w - side) / 2, ly = y - (h - bottomGap - side);
+        if (lx >= 0 && ly >= 0 && lx < side && ly < side) {
+          // The mean cover of the icon's pixels under this one.
+          float cover = 0.f;
+          int n = 0;
+          for (int sy = ly * 64 / side; sy < (ly + 1) * 64 / side; ++sy)
+            for (int sx = lx * 64 / side; sx < (lx + 1) * 64 / side; ++sx, ++n)
+              cover += static_cast<float>(lock->pixels[static_cast<std::size_t>((sy * 64 + sx) * 4 + 3)]);
+          const float la = (n ? cover / static_cast<float>(n) : 0.f) / 255.f * 0.8f;
           c = Color::lerp(c, Color(0.75f, 0.78f, 0.82f), la);
         }
       }

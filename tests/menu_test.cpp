@@ -213,8 +213,16 @@ TEST_F(MenuScene, UnlockAllLevelsReturnsTwentyOneLessTheOpenLevelsAndOpensEveryB
   ui().sceneButtonClick(1);
   showOnly(ui().LevelSelection);
   EXPECT_EQ(levels().unlockedShown, 5);
+  // The grid shows what the player has beside the price.
+  const auto figure = [](const char* name) {
+    return find(std::string(name) + "/Value")->getComponent<eng::Text>()->text;
+  };
+  EXPECT_EQ(figure("LevelDiamonds"), "30");
+  EXPECT_EQ(figure("LevelCoins"), std::to_string(db().totalCoins));
   ui().unlockallLevels();
   EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), 36);
+  frames(1);
+  EXPECT_EQ(figure("LevelDiamonds"), "36");
   EXPECT_EQ(ui().BonusCoinsText->text, "16");
   EXPECT_TRUE(shown(ui().BonusReturnPanel));
   EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1"), 20);
@@ -414,8 +422,13 @@ TEST_F(MenuScene, TheGridShowsTheWorldsUnlockedLevelsAndScrollsForFarPlayers) {
     ui().sceneButtonClick(3);
     showOnly(ui().LevelSelection);
     EXPECT_EQ(levels().unlockedShown, c.shown);
-    int clickable = 0, markers = 0;
+    int clickable = 0, markers = 0, level = 0;
     for (auto& b : levels().levels) {
+      // Open or locked, a button shows its number.
+      const eng::GameObject* number = b->child("Number");
+      ASSERT_NE(number, nullptr);
+      EXPECT_EQ(number->activeInHierarchy(), b->activeInHierarchy());  // not hidden with the marker
+      EXPECT_EQ(number->getComponent<eng::Text>()->text, std::to_string(++level));
       clickable += b->getComponent<eng::Button>()->interactable;
       markers += b->children()[0]->activeSelf();
       const bool open = b->getComponent<eng::Button>()->interactable;
