@@ -28,6 +28,7 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/web.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 #ifdef SH_HAVE_SDL
@@ -237,6 +238,8 @@ int runSharkHunt(int argc, char** argv) {
       return 2;
     }
     eng::Engine::setBackend(std::move(b));
+    // The window shows the loading screen while the first scene is built and made ready.
+    showLoadingScreenNow();
 #else
     std::cerr << "sharkhunt: this build has no window support; run with --headless\n";
     return 2;

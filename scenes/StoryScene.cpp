@@ -19,8 +19,8 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "environment/LoadingRotate.h"
 #include "menu/MainUI.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/MenuStory.h"
 #include "scenes/Models.h"
 #include "scenes/PoseTrack.h"
@@ -613,22 +613,8 @@ void buildSea(StorySet& s) {
 // The start-up component and its loading screen: a root object of its own, so that the
 // first one of the run can outlive the menu scene together with its screen.
 void buildStartup(Story* story) {
-  using namespace uikit;
   auto* startup = GameObject::create("GameStartup");
-  auto* loading = GameObject::create("LoadingCanvas", startup);
-  loading->addComponent<eng::Canvas>()->sortOrder = 200;
-  image(fullScreen(loading, "Backdrop"), Color(0.03f, 0.09f, 0.16f, 1.f));
-  shadowedLabel(loading, "Title", kCentre, vec2(0.f, 60.f), vec2(900.f, 120.f), "SHARK HUNT", 96, kGold);
-  label(loading, "Loading", kCentre, vec2(0.f, -150.f), vec2(400.f, 48.f), "Loading...", 32);
-  // A ring with a gap that turns while the menu scene starts.
-  auto ring = drawnIcon("LoadingRing", kWhite, [](float u, float v) {
-    const float r = std::sqrt(u * u + v * v);
-    const bool gap = u > 0.f && v > 0.f && v < u * 1.2f;
-    return (r > 0.62f && r < 0.95f && !gap) ? 1.f : 0.f;
-  });
-  icon(loading, "Spinner", kCentre, vec2(0.f, -70.f), 72.f, ring)
-      ->gameObject()
-      ->addComponent<LoadingRotate>();
+  auto* loading = buildLoadingScreen(startup);
   auto* gs = startup->addComponent<GameStartup>();
   gs->LoadingCanvas = loading;
   gs->stry = story;

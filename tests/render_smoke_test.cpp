@@ -33,6 +33,7 @@
 #include "environment/WeatherManager.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayWeather.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/Models.h"
 #include "tests/data_support.h"
 #ifdef SH_HAVE_SDL
@@ -676,6 +677,23 @@ TEST_F(RenderFixture, ATurnedImageIsDrawnTurnedAboutItsPivot) {
   EXPECT_LT(glm::length(turned.at(800, 360)), 0.1f) << "still drawn flat";
   EXPECT_GT(glm::length(turned.at(640, 200)), 1.5f) << "not drawn upright about its centre";
   EXPECT_GT(glm::length(turned.at(640, 520)), 1.5f);
+}
+
+// What a window run shows while its first scene is built: the loading screen, drawn and
+// shown at once (the menu's smoke run checks that the scene then replaces it).
+TEST_F(RenderFixture, TheLoadingScreenIsShownTheMomentItIsAskedFor) {
+  NEEDS_DISPLAY();
+  showLoadingScreenNow();
+  const std::string file = shotDir() + "/loading.png";
+  ASSERT_TRUE(Engine::backend()->writeScreenshot(file));
+  Picture p;
+  ASSERT_TRUE(p.load(file));
+  EXPECT_LT(distance(p.mean(0.f, 0.f, 0.2f, 0.2f), glm::vec3(0.03f, 0.09f, 0.16f)), 0.05f)
+      << "the dark backdrop";
+  // The gold title across the middle, the white ring under it.
+  const glm::vec3 title = p.mean(0.3f, 0.33f, 0.7f, 0.45f);
+  EXPECT_GT(title.r, title.b + 0.1f) << "no gold title";
+  EXPECT_GT(glm::length(p.mean(0.47f, 0.56f, 0.53f, 0.64f)), 0.4f) << "no ring";
 }
 
 #endif  // SH_HAVE_SDL
