@@ -54,7 +54,9 @@ INSERT INTO LevelTable (Level, Target, Time, Effects, BlueShark, BlackShark, Whi
   (19, 21, 61560, 5, 10, 6, 5, 1000, 8),
   (20, 22, 64080, 4, 11, 6, 5, 1100, 10);
 
--- How many sharks of each kind swim in a level (at least its kill target of that kind).
+-- How many sharks of each kind swim in a level: at least its kill target of that kind, and
+-- none of a kind the level does not ask for (the target popup shows only the hunted kinds,
+-- so a black or white shark never turns up unannounced).
 CREATE TABLE SharkTable (
   Level INTEGER NOT NULL UNIQUE,
   BlueShark INTEGER NOT NULL,
@@ -63,11 +65,11 @@ CREATE TABLE SharkTable (
 );
 INSERT INTO SharkTable (Level, BlueShark, BlackShark, WhiteShark) VALUES
   ( 1,  5, 0, 0),
-  ( 2,  6, 1, 0),
+  ( 2,  6, 0, 0),
   ( 3,  6, 2, 0),
   ( 4,  7, 2, 0),
   ( 5,  7, 3, 0),
-  ( 6,  8, 3, 1),
+  ( 6,  8, 3, 0),
   ( 7,  8, 3, 2),
   ( 8,  9, 4, 2),
   ( 9,  9, 4, 2),

@@ -116,7 +116,13 @@ void GameManager::updateItems() {
 void GameManager::gameStart() {
   gamePaused = false;
   if (boatScript) boatScript->setEnabled(true);
-  if (PlayerController* pc = hero()) pc->boatButtonClicked();
+  // The pause and AIM controls stand dimmed under the target popup; play brings them alive
+  // (the tutorial below locks them again until its steps free them).
+  setInteractable(pauseButton, true);
+  if (PlayerController* pc = hero()) {
+    setInteractable(pc->sniperButton, true);
+    pc->boatButtonClicked();
+  }
 
   const DataBaseManagement* db = DataBaseManagement::instance.get();
   const bool firstPlay = eng::Settings::getInt("Help", 0) == 0 && eng::Settings::getInt("PLS", 0) == 1 &&

@@ -27,6 +27,7 @@
 #include "scenes/GameplayShop.h"
 #include "scenes/PanelSlide.h"
 #include "scenes/ShownWith.h"
+#include "scenes/TutorialAction.h"
 #include "scenes/UiKit.h"
 
 using eng::Color;
@@ -244,6 +245,8 @@ void buildTopBar(Hud& h) {
   // Pause.
   auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kButton, "II", h.gm,
                        "GameManager.pauseButtonClicked");
+  // Dimmed until START: nothing to pause before play begins.
+  pause->getComponent<eng::Button>()->interactable = false;
   h.manager->pauseButton = pause;
   ui->PauseHide = pause;
 
@@ -355,6 +358,8 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
   auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButtonBlue,
                           "BOAT", h.hero->gameObject(), "PlayerController.boatButtonClicked");
   boatIcon->setActive(false);
+  // Like the pause control, AIM is dimmed under the target popup until START.
+  sniper->getComponent<eng::Button>()->interactable = false;
   // The weapon's fire action: the rifle fires at once, the spear and the bow through the
   // hero's throw and bow animations.
   GameObject* rig = player.aim ? player.aim->gameObject() : nullptr;
@@ -556,7 +561,8 @@ void buildEndPanels(Hud& h) {
 }
 
 // The six tutorial screens of the very first level; each screen's control runs its step
-// and closes the screen.
+// and closes the screen. The AIM screen has no control of its own: it waits for the rifle
+// to come up, so the aiming screen after it is never shown in the boat view.
 void buildTutorial(Hud& h) {
   const char* hints[6] = {
       "Drag anywhere to steer the boat.",
@@ -572,12 +578,21 @@ void buildTutorial(Hud& h) {
   for (int i = 0; i < 6; ++i) {
     const std::string n = std::to_string(i + 1);
     // Left of the centre, clear of the zoom knob and the buttons the hints point at.
-    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {-150.f, 110.f}, {740.f, 220.f}, kPanel);
+    const bool waitsForAim = i == 1;
+    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {-150.f, waitsForAim ? 145.f : 110.f},
+                         {740.f, waitsForAim ? 150.f : 220.f}, kPanel);
     label(screen, "Step", kTopLeft, {50.f, -30.f}, {80.f, 40.f}, n + "/6", 26, kButton, true);
-    label(screen, "Hint", kCentre, {0.f, 24.f}, {660.f, 84.f}, hints[i], 28, kText, true);
-    auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kButtonGreen,
-                        i == 5 ? "PLAY" : "NEXT", h.gm, "GameManager.helpScreen" + n + "Clicked");
-    alsoHides(next, screen);
+    label(screen, "Hint", kCentre, {0.f, waitsForAim ? 0.f : 24.f}, {660.f, 84.f}, hints[i], 28, kText, true);
+    const std::string step = "GameManager.helpScreen" + n + "Clicked";
+    if (waitsForAim) {
+      auto* action = h.hero->boatIconButton->addComponent<TutorialAction>();
+      action->screen = screen;
+      action->step = eng::bind(h.gm, step);
+    } else {
+      auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kButtonGreen,
+                          i == 5 ? "PLAY" : "NEXT", h.gm, step);
+      alsoHides(next, screen);
+    }
     screen->setActive(false);
     *screens[i] = screen;
   }

@@ -76,7 +76,7 @@ TEST_F(ShippedDatabase, TargetsRiseAndAreMadeOfTheKindTargets) {
   }
 }
 
-TEST_F(ShippedDatabase, SharksOfALevelFitThePoolsAndCoverItsKindTargets) {
+TEST_F(ShippedDatabase, SharksOfALevelFitThePoolsCoverItsKindTargetsAndAreAllAnnounced) {
   Rows r = rows(
       "SELECT s.Level, s.BlueShark, s.BlackShark, s.WhiteShark, l.BlueShark, l.BlackShark, l.WhiteShark "
       "FROM SharkTable s JOIN LevelTable l ON l.Level = s.Level ORDER BY s.rowid");
@@ -88,6 +88,10 @@ TEST_F(ShippedDatabase, SharksOfALevelFitThePoolsAndCoverItsKindTargets) {
       const int toKill = num(row[static_cast<std::size_t>(4 + kind)]);
       EXPECT_LE(swimming, pools[kind]) << "level " << row[0] << " kind " << kind;
       EXPECT_GE(swimming, toKill) << "level " << row[0] << " kind " << kind;
+      // The popup names only the hunted kinds: a kind without a target does not swim.
+      if (toKill == 0) {
+        EXPECT_EQ(swimming, 0) << "level " << row[0] << " kind " << kind;
+      }
       EXPECT_GE(toKill, 0);
     }
 }

@@ -66,8 +66,16 @@ TEST_F(PlayScene, StartControlStartsPlayAndPutsTheHeroOnTheBoat) {
   const glm::vec3 moored = gm().boat->transform().position();
   frames(30);
   EXPECT_EQ(gm().boat->transform().position(), moored);  // the boat waits under the popup
+  // Pause and AIM would do nothing yet, so they stand dimmed and take no tap.
+  for (const char* c : {"PauseButton", "BoatHide/SniperButton"}) {
+    EXPECT_TRUE(active(c)) << c;
+    EXPECT_FALSE(buttonInteractable(find(c))) << c;
+    EXPECT_EQ(find(c)->getComponent<eng::Button>()->state(), eng::SelectionState::Disabled) << c;
+  }
   tap("TargetPopUp/StartButton");
   frames(1);
+  for (const char* c : {"PauseButton", "BoatHide/SniperButton"})
+    EXPECT_TRUE(buttonInteractable(find(c))) << c;
   EXPECT_FALSE(active("TargetPopUp"));
   EXPECT_FALSE(gm().gamePaused);
   EXPECT_FALSE(ui().gamePaused);
@@ -134,7 +142,15 @@ TEST_F(PlayScene, TutorialRunsOnFirstPlayOfLevelOneInSceneOneAndStepsThrough) {
   EXPECT_FALSE(active("HelpScreen1"));
   EXPECT_TRUE(active("HelpScreen2"));
   EXPECT_TRUE(buttonInteractable(find("BoatHide/SniperButton")));
-  tap("HelpScreen2/NextButton");
+  // "Tap AIM" offers no way on but AIM itself, and its screen stays until the rifle is up.
+  EXPECT_EQ(find("HelpScreen2/NextButton"), nullptr);
+  tap("BoatHide/SniperButton");
+  EXPECT_TRUE(active("HelpScreen2"));
+  for (int i = 0; i < 300 && !PlayerController::instance->sniperView(); ++i) frames(1);
+  ASSERT_TRUE(PlayerController::instance->sniperView());
+  EXPECT_FALSE(active("HelpScreen2"));
+  EXPECT_TRUE(active("HelpScreen3"));  // "Drag to aim" in the sniper view
+  EXPECT_FALSE(buttonInteractable(find("BoatHide/BoatIconButton")));
   tap("HelpScreen3/NextButton");
   tap("HelpScreen4/NextButton");
   EXPECT_TRUE(gm().gamePaused);
