@@ -11,6 +11,7 @@
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/ScopeOverlay.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/KnobMoving.h"
@@ -25,6 +26,7 @@
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/GameplayShop.h"
+#include "scenes/HudCutAway.h"
 #include "scenes/PanelSlide.h"
 #include "scenes/ShownWith.h"
 #include "scenes/TutorialAction.h"
@@ -417,9 +419,14 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
   h.display->BoatHide = boatHide;
 }
 
-// The radar frame in the bottom-left corner, with its size controls.
+// The radar frame in the bottom-left corner, with its size controls. Its backing and the
+// "-" control are up only while the radar display is: "-" folds the radar away to the
+// RADAR tab and "+", which brings it back.
 void buildRadar(Hud& h) {
-  auto* frame = panel(h.canvas, "RadarFrame", kBottomLeft, {130.f, 130.f}, {220.f, 220.f}, kPanelLight);
+  auto* frame = node(h.canvas, "RadarFrame", kBottomLeft, {130.f, 130.f}, {220.f, 220.f});
+  auto* back = GameObject::create("RadarBack", frame);
+  back->addComponent<eng::RectTransform>()->stretch();
+  image(back, kPanelLight);
   twoStateAnimator(frame, "RadarFrame", "SemiClick", "Normal", "Enlarged");
   h.display->SemiCircleAnimator = frame->getComponent<eng::Animator>();
   auto* radar = panel(frame, "Radar", kCentre, {0.f, 0.f}, {190.f, 190.f}, Color(0.05f, 0.3f, 0.22f, 0.9f));
@@ -434,6 +441,9 @@ void buildRadar(Hud& h) {
                           h.ui, "GameUI.RadarViewChange");
   h.display->EnlargeButton1 = enlarge1;
   h.display->EnlargeButton2 = enlarge2;
+  auto* folds = radar->addComponent<ShownWith>();
+  folds->objects = {back, enlarge1};
+  folds->hideToo = true;
 }
 
 GameObject* modal(Hud& h, const std::string& name, const std::string& heading, vec2 size = {720.f, 470.f}) {
@@ -497,18 +507,22 @@ void buildContinueOffers(Hud& h) {
 
 void buildEndPanels(Hud& h) {
   GameUI* ui = h.display;
-  // Both end panels are one size, so the totals row below sits inside either, between its
-  // figures and its controls, clear of the HUD's top bar.
-  const vec2 endBox{760.f, 530.f};
-  auto* over = modal(h, "GameOverPanel", "GAME OVER", endBox);
+  // The totals row below sits inside either end panel, between its figures and its
+  // controls, and the controls stand at one height in both. The game over panel has one row
+  // of figures to the completed panel's three, so it is shorter and sits lower, its heading
+  // close above the row.
+  const vec2 endBox{760.f, 530.f}, overSize{760.f, 430.f};
+  const float overDrop = -50.f;
+  auto* over = modal(h, "GameOverPanel", "GAME OVER", overSize);
   auto* overBox = over->child("Box");
-  label(overBox, "EarnedLabel", kCentre, {-110.f, 70.f}, {300.f, 60.f}, "Coins earned", 32);
+  overBox->getComponent<eng::RectTransform>()->anchoredPosition.y = overDrop;
+  label(overBox, "EarnedLabel", kCentre, {-110.f, 20.f - overDrop}, {300.f, 60.f}, "Coins earned", 32);
   ui->earnedLevlFailedCoins =
-      label(overBox, "EarnedCoins", kCentre, {140.f, 70.f}, {160.f, 70.f}, "0", 52, kButton, true);
-  button(overBox, "MenuButton", kCentre, {-150.f, -185.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+      label(overBox, "EarnedCoins", kCentre, {140.f, 20.f - overDrop}, {160.f, 70.f}, "0", 52, kButton, true);
+  button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(overBox, "ReplayButton", kCentre, {150.f, -185.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
-         "GameUI.replayButtonClick");
+  button(overBox, "ReplayButton", kCentre, {150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonGreen, "REPLAY",
+         h.ui, "GameUI.replayButtonClick");
   ui->gameOverPanel = over;
 
   auto* done = modal(h, "LevelCompletedPopUp", "LEVEL COMPLETED", endBox);
@@ -626,6 +640,18 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
   buildInPlayShop(shop);
 }
 
+// Cut-scenes and the end of the level have the screen to themselves: the play display
+// goes down meanwhile (the radar frame goes with the AIM button in BoatHide).
+void buildCutAway(Hud& h, const GameplayPlayerParts& player) {
+  auto* away = h.canvas->addComponent<HudCutAway>();
+  for (const char* part : {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide", "BoatHide"})
+    away->parts.push_back({h.canvas->child(part), {}});
+  away->parts.push_back({h.canvas->child("ZoomControls"), h.canvas->find("BoatHide/FireButton")});
+  away->actionCamera = player.actionCamera;
+  if (GameObject* cam = h.hero->attackCamera.get()) away->attackCamera = cam->getComponent<eng::Camera>();
+  else eng::Log::warn("gameplay scene: no attack camera; the display stays up through attacks");
+}
+
 }  // namespace
 
 void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
@@ -666,6 +692,7 @@ void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
   buildContinueOffers(h);
   buildEndPanels(h);
   buildInPlayPanels(h, root);
+  buildCutAway(h, player);
   // The popup stands over everything until play starts.
   buildTargetPopup(h, slots);
 }

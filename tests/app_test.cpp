@@ -264,8 +264,9 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
   };
   const std::string startLine = listed("GameplayRoot/HudCanvas/TargetPopUp/StartButton\t");
   EXPECT_EQ(startLine, "GameplayRoot/HudCanvas/TargetPopUp/StartButton\tSTART\tTarget.gameStart") << r.output;
+  // Under the target popup the pause control stands dimmed until START.
   EXPECT_EQ(listed("GameplayRoot/HudCanvas/PauseButton\t"),
-            "GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked");
+            "GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked (locked)");
   for (const char* hidden : {"FireButton", "ResumeButton", "ContinueButton", "NextButton"})
     for (const std::string& l : lines) EXPECT_EQ(l.find(hidden), std::string::npos) << l;
   for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;

@@ -53,6 +53,10 @@ class Shots : public PlayScene {
   // Presses the fire button and runs until the shot cycle and any bullet camera are over.
   void fireAndSettle(int maxFrames = 60 * 30) {
     tap("FireButton");
+    settle(maxFrames);
+  }
+  // Runs until the shot cycle and any bullet camera are over.
+  void settle(int maxFrames = 60 * 30) {
     for (int i = 0; i < maxFrames && (GameManager::instance->bulletMoving || cam().inAction()); ++i)
       frames(1);
   }
@@ -187,7 +191,7 @@ TEST_F(Shots, AHitKillsPaysFiveCountsOnceAndTheActionEndsInTheBoatViewWithTheLev
   frames(3);
   EXPECT_TRUE(cam().inAction());  // the look-ahead found the shark: slow motion
   EXPECT_LT(eng::Time::timeScale(), 0.2f);
-  fireAndSettle();
+  settle();
   EXPECT_TRUE(s->sharkDead);
   EXPECT_EQ(shark->tag, "Untagged");
   EXPECT_EQ(ui().earnedCoins, 5);
@@ -197,8 +201,10 @@ TEST_F(Shots, AHitKillsPaysFiveCountsOnceAndTheActionEndsInTheBoatViewWithTheLev
   EXPECT_FALSE(PlayerController::instance->sniperView());
   EXPECT_TRUE(find("LevelCompletedPopUp")->activeSelf());
 
-  // A second bullet into the same, dying shark counts nothing more.
+  // A second bullet into the same, dying shark counts nothing more (play goes on past the
+  // panel, so the display with the fire control is up again).
   ui().totalTarget = 5;
+  ui().gameOver = false;
   PlayerController::instance->gunbuttonClicked();
   frames(2);
   shark->transform().setPosition(fps().transform().position() + fps().transform().forward() * 40.f);
@@ -206,6 +212,29 @@ TEST_F(Shots, AHitKillsPaysFiveCountsOnceAndTheActionEndsInTheBoatViewWithTheLev
   fireAndSettle();
   EXPECT_EQ(ui().earnedCoins, 5);
   EXPECT_EQ(ui().totalGain, 1);
+}
+
+// The bullet camera has the screen to itself: the play display goes down while it follows
+// and comes back in the boat view when the follow ends.
+TEST_F(Shots, TheDisplayStandsDownWhileTheBulletCameraFollowsAndComesBackAfter) {
+  sniper();
+  ui().totalTarget = 5;  // the kill does not end the level
+  ASSERT_NE(sharkAhead(60.f), nullptr);
+  const char* display[] = {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide", "BoatHide",
+                           "ZoomControls"};
+  for (const char* p : display) EXPECT_TRUE(active(p)) << p;
+  tap("FireButton");
+  frames(3);
+  ASSERT_TRUE(cam().inAction());
+  for (const char* p : display) EXPECT_FALSE(active(p)) << p << " up over the bullet camera";
+  settle();
+  frames(1);
+  ASSERT_EQ(ui().totalGain, 1);
+  for (const char* p : display)
+    if (std::string(p) != "ZoomControls") EXPECT_TRUE(active(p)) << p;
+  EXPECT_FALSE(active("ZoomControls")) << "back in the boat view, not the sniper view";
+  EXPECT_TRUE(active("BoatHide/SniperButton"));
+  EXPECT_TRUE(active("RadarFrame"));
 }
 
 TEST_F(Shots, ABulletThatPassesItsTargetEndsTheSlowMotion) {
@@ -219,7 +248,7 @@ TEST_F(Shots, ABulletThatPassesItsTargetEndsTheSlowMotion) {
   tap("FireButton");
   frames(2);
   ASSERT_TRUE(cam().inAction());
-  fireAndSettle();
+  settle();
   frames(120);
   EXPECT_FALSE(cam().inAction());
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);

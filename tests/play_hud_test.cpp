@@ -135,9 +135,16 @@ TEST_F(PlayScene, RadarFrameSwitchesSizesAndTheSizeControlsHideAndShowTheRadar) 
   EXPECT_TRUE(radar->activeSelf());
   frames(15);  // past 1.5 s
   EXPECT_FALSE(radar->activeSelf());
-  ui().RadarViewNormal();
+  // Folded away: no empty box and no "-" left behind, only the RADAR tab and "+".
+  EXPECT_FALSE(active("RadarFrame/RadarBack"));
+  EXPECT_FALSE(active("RadarFrame/EnlargeButton1"));
+  EXPECT_TRUE(active("RadarFrame/EnlargeButton2"));
+  EXPECT_TRUE(active("RadarFrame/RadarFrameButton"));
+  tap("RadarFrame/EnlargeButton2");
   frames(95);
   EXPECT_TRUE(radar->activeSelf());
+  EXPECT_TRUE(active("RadarFrame/RadarBack"));
+  EXPECT_TRUE(active("RadarFrame/EnlargeButton1"));
 }
 
 TEST_F(PlayScene, ANewSceneStartsWithAFreshPlayState) {

@@ -1,6 +1,8 @@
 // The gameplay HUD's layout at a desktop window's shape and a wide phone's: what stands over
 // play never hides a control that is up, the end panels' totals show their figures inside
 // the panel, and the target display's slide control points the way it will go.
+#include <algorithm>
+
 #include "engine/platform.h"
 #include "tests/play_support.h"
 
@@ -92,6 +94,20 @@ TEST_F(HudLayout, EndPanelsShowTheTotalsInsideThePanelClearOfTheTopBar) {
       EXPECT_EQ(find(coins + "/Amount")->getComponent<eng::Text>()->text,
                 std::to_string(e.completed ? 205 : 105));
       EXPECT_EQ(find(gems + "/Amount")->getComponent<eng::Text>()->text, e.completed ? "1" : "0");
+      // The play display is down beside the panel, the coin box with it.
+      for (const char* p : {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide", "BoatHide"})
+        EXPECT_FALSE(active(p)) << p;
+      // No empty band inside the panel: from its heading down to its controls, what it shows
+      // (rows, the totals) stands closer than a tenth of the panel's height.
+      std::vector<eng::Rect> shown = {rect(coins), rect(gems)};
+      for (eng::GameObject* c : find(std::string(e.panel) + "/Box")->children())
+        if (c->activeSelf()) shown.push_back(eng::UI::rectOf(c));
+      std::sort(shown.begin(), shown.end(), [](const eng::Rect& a, const eng::Rect& b) { return a.y < b.y; });
+      float reach = shown.front().y + shown.front().height;
+      for (const eng::Rect& r : shown) {
+        EXPECT_LT(r.y - reach, box.height / 10.f) << "a band above " << describe(r);
+        reach = std::max(reach, r.y + r.height);
+      }
       eng::Engine::reset();
     }
 }

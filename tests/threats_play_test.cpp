@@ -86,6 +86,31 @@ TEST_F(PlayScene, BothSharkContinuesGiveBackTheHeroBoatCamerasAndButtons) {
   }
 }
 
+// The attack cut-scene plays on a clear screen; its continue offer brings the display back
+// under the offer, and declining it takes the display down for the game over panel.
+TEST_F(PlayScene, TheDisplayStandsDownThroughAnAttackUntilItsOffer) {
+  startPlaying();
+  PlayerController& pc = *PlayerController::instance;
+  placeAttacker(false, 30.f);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 900 && !camOn(pc.attackCamera); ++i) frames(1);
+    return camOn(pc.attackCamera);
+  }());
+  frames(1);
+  const char* display[] = {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide"};
+  for (const char* p : display) EXPECT_FALSE(active(p)) << p << " up over the cut-scene";
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 900 && !ui().gameCantinuePanelShow; ++i) frames(1);
+    return ui().gameCantinuePanelShow;
+  }());
+  frames(1);
+  for (const char* p : display) EXPECT_TRUE(active(p)) << p;
+  tap("SharkContinuePanel/Box/NoThanksButton");
+  frames(1);
+  ASSERT_TRUE(active("GameOverPanel"));
+  for (const char* p : display) EXPECT_FALSE(active(p)) << p << " up beside the game over panel";
+}
+
 // The falling hero's animation event lets the white shark snatch him; its meal ends in the
 // offer.
 TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
