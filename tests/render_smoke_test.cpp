@@ -774,29 +774,27 @@ TEST(RenderSmoke, TheWindowIsPacedToTheDisplayRefresh) {
   EXPECT_GE(j["realtime"].get<double>(), 0.9 * (frames - 1) / hz) << "frames ran faster than " << hz << " Hz";
 }
 
-// The real gameplay scene of the acceptance run writes its picture at the window's size.
-// (What the picture holds is checked on the fixture scenes above until the scene builder
-// holds the hero's camera and the heads-up display.)
-TEST(RenderSmoke, GameplaySceneScreenshotIsWrittenAtWindowSize) {
-  NEEDS_DISPLAY();
-  const std::string shot = shotDir() + "/scene1.png";
-  ASSERT_TRUE(runGame("--scene 1 --set PLS=1 --set Help=1 --frames 120", shot)) << "see " << shot << ".log";
-  Picture p;
-  ASSERT_TRUE(p.load(shot));
-  EXPECT_EQ(p.w, 1280);
-  EXPECT_EQ(p.h, 720);
-}
-
+// The real gameplay scene of the acceptance run writes its picture at the window's size, and
 // --window opens the window at another shape: the wide phone's, larger than the X screen.
-TEST(RenderSmoke, WindowOptionOpensTheWindowAtThatSize) {
+// (What the gameplay picture holds is checked on the fixture scenes above.)
+TEST(RenderSmoke, ScreenshotsAreWrittenAtTheWindowsSize) {
   NEEDS_DISPLAY();
-  const std::string shot = shotDir() + "/menu-phone.png";
-  ASSERT_TRUE(runGame("--set Story=1 --window 2400x1080 --frames 3", shot)) << "see " << shot << ".log";
-  Picture p;
-  ASSERT_TRUE(p.load(shot));
-  EXPECT_EQ(p.w, 2400);
-  EXPECT_EQ(p.h, 1080);
-  EXPECT_GT(p.lumaSpread(), 0.05f) << "the menu is drawn over the whole window";
+  struct Case {
+    const char* name;
+    const char* args;
+    int w, h;
+  };
+  for (const Case c : {Case{"scene1", "--scene 1 --set PLS=1 --set Help=1 --frames 120", 1280, 720},
+                       Case{"menu-phone", "--set Story=1 --window 2400x1080 --frames 3", 2400, 1080}}) {
+    SCOPED_TRACE(c.args);
+    const std::string shot = shotDir() + "/" + c.name + ".png";
+    ASSERT_TRUE(runGame(c.args, shot)) << "see " << shot << ".log";
+    Picture p;
+    ASSERT_TRUE(p.load(shot));
+    EXPECT_EQ(p.w, c.w);
+    EXPECT_EQ(p.h, c.h);
+    EXPECT_GT(p.lumaSpread(), 0.05f) << "drawn over the whole window";
+  }
 }
 
 }  // namespace
