@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#elif defined(__ARM_NEON) && defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <unordered_map>
 
+#include "engine/fastmath.h"
 #include "engine/log.h"
 #include "engine/screen.h"
 
@@ -427,11 +433,16 @@ void ParticleSystem::setKind(ParticleKind kind) {
 }
 
 float ParticleSystem::rand01() {
-  // xorshift32: each effect has its own stream, so effects never disturb the game's seed.
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+  // Each effect has its own stream, so effects never disturb the game's seed. A draw is a
+  // hash of a counter: the draws of one particle do not wait on each other, as a chained
+  // generator's would.
+  uint32_t x = (rng_ += 0x9e3779b9u);
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return static_cast<float>(x >> 8) * (1.f / static_cast<float>(1u << 24));
 }
 
 void ParticleSystem::play() {
@@ -463,15 +474,19 @@ void ParticleSystem::emit(int n) {
 
 Particle ParticleSystem::particle(int i) const {
   const auto k = static_cast<std::size_t>(i);
+  const Birth& b = births_[k];
+  const float age = clock_ - b.born;
   Particle p;
-  p.position = glm::vec3(p_.px[k], p_.py[k], p_.pz[k]);
-  p.velocity = glm::vec3(p_.vx[k], p_.vy[k], p_.vz[k]);
-  p.color = p_.color[k];
-  p.color.a = p_.alpha[k];
-  p.size = p_.size[k];
-  p.age = p_.age[k];
-  p.lifetime = p_.lifetime[k];
-  p.startAlpha = p_.startAlpha[k];
+  p.velocity = b.velocity;
+  p.velocity.y -= b.fall * age;
+  p.position = b.at + b.velocity * age;
+  p.position.y -= 0.5f * b.fall * age * age;
+  p.color = b.color;
+  p.startAlpha = b.color.a;
+  if (fadeOut) p.color.a -= b.fade * age;
+  p.size = b.size;
+  p.age = age;
+  p.lifetime = ends_[k] - b.born;
   return p;
 }
 
@@ -489,79 +504,84 @@ ParticleSystem::Emitter ParticleSystem::emitter() const {
 void ParticleSystem::spawn(const Emitter& e) {
   const glm::vec3 offset((rand01() - 0.5f) * area.x, (rand01() - 0.5f) * area.y, (rand01() - 0.5f) * area.z);
   // A random direction on the unit sphere, blended in by `spread`.
-  const float z = rand01() * 2.f - 1.f, a = rand01() * 6.2831853f, r = std::sqrt(std::max(0.f, 1.f - z * z));
-  const glm::vec3 any(r * std::cos(a), r * std::sin(a), z);
+  const float z = rand01() * 2.f - 1.f, r = std::sqrt(std::max(0.f, 1.f - z * z));
+  const SinCos a = sinCosTurns(rand01());
+  const glm::vec3 any(r * a.cos, r * a.sin, z);
   glm::vec3 dir = e.base * e.keep + any * e.spread;
   const float square = glm::dot(dir, dir);
   dir = square > 1e-12f ? dir * (1.f / std::sqrt(square)) : e.base;
 
   const auto k = static_cast<std::size_t>(count_++);
-  const glm::vec3 at = e.position + e.turn * offset;
-  const glm::vec3 v = e.turn * dir * (startSpeed * (0.75f + 0.5f * rand01()));
-  p_.px[k] = at.x, p_.py[k] = at.y, p_.pz[k] = at.z;
-  p_.vx[k] = v.x, p_.vy[k] = v.y, p_.vz[k] = v.z;
-  p_.color[k] = startColor;
-  p_.alpha[k] = p_.startAlpha[k] = startColor.a;
-  p_.size[k] = startSize * (0.8f + 0.4f * rand01());
-  p_.age[k] = 0.f;
-  p_.lifetime[k] = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
-  // The alpha lost per second of life (the one division, here rather than every step).
-  p_.fade[k] = p_.startAlpha[k] / p_.lifetime[k];
+  Birth& b = births_[k];
+  b.at = e.position + e.turn * offset;
+  b.velocity = e.turn * dir * (startSpeed * (0.75f + 0.5f * rand01()));
+  b.color = startColor;
+  b.size = startSize * (0.8f + 0.4f * rand01());
+  const float lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
+  b.born = clock_;
+  b.fall = gravity;
+  // The alpha lost per second of life (the one division, here rather than at every read).
+  b.fade = startColor.a / lifetime;
+  ends_[k] = clock_ + lifetime;
 }
 
 void ParticleSystem::retire(int i) {
   const auto k = static_cast<std::size_t>(i), last = static_cast<std::size_t>(--count_);
-  for (Column<float>* c : {&p_.px, &p_.py, &p_.pz, &p_.vx, &p_.vy, &p_.vz, &p_.age, &p_.lifetime, &p_.fade,
-                           &p_.alpha, &p_.startAlpha, &p_.size})
-    (*c)[k] = (*c)[last];
-  p_.color[k] = p_.color[last];
+  births_[k] = births_[last];
+  ends_[k] = ends_[last];
 }
 
 namespace {
-// Whether any of the eight particles at `age`, `lifetime` ends within dt: two four-wide
-// compares and no branch per particle.
-bool anyEnds(const float* age, const float* lifetime, float dt) {
-  using Floats = float __attribute__((vector_size(16)));
-  using Ints = int __attribute__((vector_size(16)));
-  Floats a0, a1, l0, l1;
-  std::memcpy(&a0, age, sizeof a0), std::memcpy(&a1, age + 4, sizeof a1);
-  std::memcpy(&l0, lifetime, sizeof l0), std::memcpy(&l1, lifetime + 4, sizeof l1);
-  const Ints ends = (a0 + dt >= l0) | (a1 + dt >= l1);
-  return (ends[0] | ends[1] | ends[2] | ends[3]) != 0;
+// Which of the eight end times at `ends` are over by `now`, a bit each (lane 0 the lowest).
+unsigned endedMask(const float* ends, float now) {
+#if defined(__SSE__)
+  const __m128 t = _mm_set1_ps(now);
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(ends), t))) |
+         static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(ends + 4), t))) << 4;
+#elif defined(__ARM_NEON) && defined(__aarch64__)
+  const float32x4_t t = vdupq_n_f32(now);
+  const uint32x4_t bits = {1u, 2u, 4u, 8u};
+  return vaddvq_u32(vandq_u32(vcleq_f32(vld1q_f32(ends), t), bits)) |
+         vaddvq_u32(vandq_u32(vcleq_f32(vld1q_f32(ends + 4), t), bits)) << 4;
+#else
+  unsigned mask = 0;
+  for (unsigned lane = 0; lane < 8; ++lane) mask |= (ends[lane] <= now ? 1u : 0u) << lane;
+  return mask;
+#endif
 }
 }  // namespace
 
+void ParticleSystem::rebaseClock() {
+  const float shift = clock_;
+  for (int k = 0; k < count_; ++k) {
+    births_[static_cast<std::size_t>(k)].born -= shift;
+    ends_[static_cast<std::size_t>(k)] -= shift;
+  }
+  clock_ = 0.f;
+}
+
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0.f) return;
-  // The particles whose life ends in this step go first; each is replaced by the last one.
-  // Blocks of eight are tested without a branch (a block may read past the live ones, still
-  // within the columns) and only a block with an end in it is walked one by one.
+  // A float clock keeps ages to a microsecond for the first minutes; it starts again from
+  // 0 long before that wears thin.
+  if (clock_ > 256.f) rebaseClock();
+  clock_ += dt;
+  // The particles whose life is over go; each is replaced by the last one. The end times are
+  // tested eight at a time, from the last block to the first and, in a block, from its last
+  // particle down: the last particle, moved into a freed slot, has then already been found
+  // alive. A block may read past the live ones (still within the column); those lanes are
+  // masked off.
   static_assert(capacity % 8 == 0);
-  for (int i = 0; i < count_; i += 8) {
-    const auto b = static_cast<std::size_t>(i);
-    if (!anyEnds(&p_.age[b], &p_.lifetime[b], dt)) continue;
-    for (int j = i; j < std::min(i + 8, count_);) {
-      const auto k = static_cast<std::size_t>(j);
-      if (p_.age[k] + dt >= p_.lifetime[k])
-        retire(j);
-      else
-        ++j;
+  for (int base = (count_ - 1) & ~7; base >= 0; base -= 8) {
+    const int live = count_ - base;
+    unsigned ended = endedMask(&ends_[static_cast<std::size_t>(base)], clock_);
+    if (live < 8) ended &= (1u << live) - 1u;
+    while (ended) {
+      const int lane = 31 - __builtin_clz(ended);
+      retire(base + lane);
+      ended &= ~(1u << lane);
     }
   }
-  // Then every survivor ages and moves, in straight loops over the columns.
-  const std::size_t n = static_cast<std::size_t>(count_);
-  const float dv = gravity * dt;
-  Columns& c = p_;
-  if (dv != 0.f)
-    for (std::size_t k = 0; k < n; ++k) c.vy[k] -= dv;
-  for (std::size_t k = 0; k < n; ++k) {
-    c.age[k] += dt;
-    c.px[k] += c.vx[k] * dt;
-    c.py[k] += c.vy[k] * dt;
-    c.pz[k] += c.vz[k] * dt;
-  }
-  if (fadeOut)
-    for (std::size_t k = 0; k < n; ++k) c.alpha[k] = c.startAlpha[k] - c.fade[k] * c.age[k];
   if (emitting_) {
     cycleTime_ += dt;
     // Emission is clamped per frame to the room left: a rate of 1e10 (or a NaN) must not

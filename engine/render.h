@@ -244,6 +244,12 @@ struct Particle {
 // live particles are particle(0 .. particleCount()), drawn as camera-facing billboards.
 // Simulated in scaled game time by systems::particlesUpdate, only while the object is
 // active; nothing is allocated after construction.
+//
+// A particle flies free from its birth: a straight line under its own gravity, its alpha
+// falling evenly to 0 over its life. That motion has an exact form, so a particle keeps only
+// where, when and how it started, and where it is and how it looks at the effect's present
+// time are worked out when it is read (as a vertex shader would). A step only advances the
+// effect's clock, ends the particles whose time is up and emits the new ones.
 class ParticleSystem : public Component {
   ENG_COMPONENT(ParticleSystem)
  public:
@@ -312,21 +318,24 @@ class ParticleSystem : public Component {
   void retire(int i);  // the last particle takes slot i
   float rand01();
 
-  // The particles in columns, one array a value: the step walks only what it changes, in
-  // straight loops the compiler turns into vector code.
-  template <class T>
-  using Column = std::array<T, capacity>;
-  struct Columns {
-    alignas(32) Column<float> px, py, pz, vx, vy, vz, age, lifetime, fade, alpha, startAlpha, size;
-    Column<Color> color;  // rgb; the alpha is `alpha`
+  // A particle's birth state, written once; its end time is kept apart in one column, the
+  // only thing a step reads of every particle.
+  struct Birth {
+    glm::vec3 at{0.f}, velocity{0.f};
+    float born = 0.f, fall = 0.f, fade = 0.f, size = 0.f;
+    Color color;  // the alpha is the start alpha; it falls by `fade` a second
   };
+  // Moves the clock and every birth time back by the clock's value, so ages stay exact.
+  void rebaseClock();
   ParticleKind kind_ = ParticleKind::Splash;
-  Columns p_{};
+  std::array<Birth, capacity> births_{};
+  alignas(32) std::array<float, capacity> ends_{};
   int count_ = 0;
   bool playing_ = false;
   bool emitting_ = false;
   float cycleTime_ = 0.f;
   float emitDebt_ = 0.f;
+  float clock_ = 0.f;  // the effect's own time, in the steps' scaled seconds
   uint32_t rng_ = 0x9e3779b9u;
   static inline LiveList<ParticleSystem> all_;
   void markBusy();

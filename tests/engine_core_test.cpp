@@ -2,11 +2,14 @@
 // handles, error containment and transforms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
+#include "engine/fastmath.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -373,3 +376,21 @@ TEST_F(EngineCore, ReparentingKeepsOrDropsTheWorldPlacement) {
 }
 
 }  // namespace
+
+TEST(FastMath, SineAndCosineFollowTheLibraryOverEveryQuarterAndFarTurns) {
+  // Each quarter turn, its edges (where the reduction changes quadrant), negative angles and
+  // angles many turns out.
+  const float turns[] = {0.f,     0.1f,   0.125f, 0.24999f, 0.25f,   0.375f,  0.5f,     0.62f,   0.75f,
+                         0.99f,   1.f,    -0.1f,  -0.25f,   -0.6f,   -0.875f, 3.3f,     -7.77f,  123.456f,
+                         1000.3f, 1e5f + 0.2f};
+  for (float t : turns) {
+    SCOPED_TRACE(t);
+    const double a = static_cast<double>(t) * 6.283185307179586;
+    const eng::SinCos sc = eng::sinCosTurns(t);
+    EXPECT_NEAR(sc.sin, std::sin(a), 2e-6);
+    EXPECT_NEAR(sc.cos, std::cos(a), 2e-6);
+  }
+  const eng::SinCos r = eng::sinCos(1.f);
+  EXPECT_NEAR(r.sin, std::sin(1.0), 1e-6);
+  EXPECT_NEAR(r.cos, std::cos(1.0), 1e-6);
+}
