@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -44,6 +45,10 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::function<Component*()> instance;  // the published `instance`, when the class has one
+  // Which of the per-frame steps the class (or a base below Component) defines: the frame's
+  // loops never visit a component for a step its class lacks. Classes defined without the
+  // macro below say they have all three; the loops then learn it from the first call.
+  bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
 
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
@@ -57,6 +62,11 @@ class Registry {
 };
 
 namespace detail {
+// Whether a step's member pointer is still Component's own: no class below it overrides it.
+template <class MemberPointer>
+constexpr bool inheritsStep() {
+  return std::is_same_v<MemberPointer, void (Component::*)()>;
+}
 bool parseText(const std::string& s, bool& out);
 bool parseText(const std::string& s, int& out);
 bool parseText(const std::string& s, long long& out);
@@ -161,6 +171,9 @@ class ClassBuilder {
     static const ::eng::ClassInfo& info = []() -> const ::eng::ClassInfo& {             \
       ::eng::ClassInfo& i = ::eng::Registry::define(#Class);                            \
       ::eng::ClassBuilder<Class> builder(i);                                            \
+      i.hasFixedUpdate = !::eng::detail::inheritsStep<decltype(&Class::fixedUpdate)>(); \
+      i.hasUpdate = !::eng::detail::inheritsStep<decltype(&Class::update)>();           \
+      i.hasLateUpdate = !::eng::detail::inheritsStep<decltype(&Class::lateUpdate)>();   \
       Class::describe(builder);                                                         \
       return i;                                                                         \
     }();                                                                                \

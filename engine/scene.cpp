@@ -478,9 +478,17 @@ GameObject* World::find(std::string_view path) const {
 
 void World::flushNewComponents() {
   if (newComponents_.empty()) return;
+  constexpr uint8_t allIdle = Component::kIdleFixed | Component::kIdleUpdate | Component::kIdleLate;
   for (Component* c : newComponents_) {
     updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, startsBefore), c);
-    stepList_.insert(std::upper_bound(stepList_.begin(), stepList_.end(), c, startsBefore), c);
+    // The steps the class lacks are known now: a component with none of them never joins
+    // the step list, however long it stays hidden.
+    const ClassInfo& info = c->classInfo();
+    c->idleSteps_ |= static_cast<uint8_t>((info.hasFixedUpdate ? 0 : Component::kIdleFixed) |
+                                          (info.hasUpdate ? 0 : Component::kIdleUpdate) |
+                                          (info.hasLateUpdate ? 0 : Component::kIdleLate));
+    if (c->idleSteps_ != allIdle)
+      stepList_.insert(std::upper_bound(stepList_.begin(), stepList_.end(), c, startsBefore), c);
   }
   newComponents_.clear();
 }
