@@ -81,6 +81,7 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
   std::string error;
   eng::WindowOptions o;
   o.vsync = false;
+  o.paced = false;  // the frame's own work, not the display's schedule
   o.audio = false;
   auto backend = eng::createSdlBackend(o, error);
   if (!backend) {

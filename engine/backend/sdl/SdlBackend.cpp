@@ -67,6 +67,7 @@ class SdlBackend final : public Backend {
   // Frame pacing: one frame per display refresh (60 Hz when the display does not say).
   double refreshPeriod_ = 1.0 / 60.0;
   Uint64 nextFrame_ = 0;  // performance counter at which the next frame's slot ends
+  bool paced_ = true;     // frames end on the schedule above
   bool mouseDown_ = false;
   bool minimised_ = false;
   bool fullscreen_ = false;
@@ -134,6 +135,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  paced_ = o.paced;
   if (!scene_->init(error) || !ui_->init(SH_FONT_PATH, error)) return false;
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
@@ -342,6 +344,7 @@ void SdlBackend::readRefreshRate() {
 // loop sleeps until the slot. A frame late by a whole period starts the schedule afresh.
 void SdlBackend::swapPaced() {
   if (!minimised_) SDL_GL_SwapWindow(window_);
+  if (!paced_) return;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 now = SDL_GetPerformanceCounter();
   const Uint64 period = static_cast<Uint64>(refreshPeriod_ * frequency);

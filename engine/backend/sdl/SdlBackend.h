@@ -14,6 +14,9 @@ struct WindowOptions {
   int height = 720;
   bool vsync = true;
   bool audio = true;
+  // Frames end on the display's schedule (a sleep when vsync does not wait). Off, a frame
+  // ends at its swap: for benchmarks that time the frame's own work.
+  bool paced = true;
 };
 
 // Opens the window; returns null with the reason in `error` when no display can be opened.
