@@ -1,7 +1,10 @@
 #pragma once
-// Sine and cosine for the per-frame paths that take many of them (particle emission, turns
-// of the small movers): straight polynomials with no call and no branch, within 1e-6 of the
-// library's figures for angles up to a million turns either way.
+// Sine, cosine, arc cosine and the spherical blend of rotations for the per-frame paths that
+// take many of them (particle emission, turns of the small movers): straight polynomials with
+// no library call, within 1e-6 of the library's figures (angles up to a million turns either
+// way).
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 namespace eng {
 
@@ -31,5 +34,32 @@ inline SinCos sinCosTurns(float turns) {
 
 // sin and cos of an angle in radians.
 inline SinCos sinCos(float radians) { return sinCosTurns(radians * 0.159154943f); }
+
+// The angle in radians whose cosine is x, for x in [-1, 1] (clamped): a polynomial in x
+// times sqrt(1 - x) (the classic eight-term fit, off by at most 2e-8 before rounding).
+inline float acosOf(float x) {
+  x = x < -1.f ? -1.f : (x > 1.f ? 1.f : x);
+  const float a = x < 0.f ? -x : x;
+  const float p =
+      1.5707963050f +
+      a * (-0.2145988016f +
+           a * (0.0889789874f +
+                a * (-0.0501743046f +
+                     a * (0.0308918810f + a * (-0.0170881256f + a * (0.0066700901f - a * 0.0012624911f))))));
+  const float r = std::sqrt(1.f - a) * p;
+  return x < 0.f ? 3.14159265f - r : r;
+}
+
+// The spherical blend from rotation a to b by t (0 = a, 1 = b), the short way round: what
+// glm::slerp gives, without its library calls.
+inline glm::quat slerp(const glm::quat& a, glm::quat b, float t) {
+  float d = glm::dot(a, b);
+  if (d < 0.f) b = -b, d = -d;
+  if (d > 1.f - 1e-6f) return glm::normalize(a * (1.f - t) + b * t);  // too close to tell apart
+  const float angle = acosOf(d);
+  const float inv = 1.f / std::sqrt(1.f - d * d);  // 1 / sin(angle)
+  const float wa = sinCos((1.f - t) * angle).sin * inv, wb = sinCos(t * angle).sin * inv;
+  return a * wa + b * wb;
+}
 
 }  // namespace eng

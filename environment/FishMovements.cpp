@@ -1,8 +1,10 @@
 #include "environment/FishMovements.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/fastmath.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
@@ -43,8 +45,27 @@ void FishMovements::update() {
   if (glm::dot(way, lookWay_) < 1.f - 1e-6f) {
     lookWay_ = way;
     look_ = eng::lookRotation(way);
+    turnAngle_ = -1.f;
   }
-  transform().setRotation(glm::slerp(transform().rotation(), look_, glm::clamp(dt, 0.f, 1.f)));
+  eng::Transform& t = transform();
+  if (turnAngle_ < 0.f || t.rotation() != placed_) startTurn(t.rotation());
+  // The blend by dt of the way left, as glm::slerp(rotation, look_, dt) would give it.
+  turnAngle_ *= 1.f - glm::clamp(dt, 0.f, 1.f);
+  const eng::SinCos a = eng::sinCos(turnAngle_);
+  t.setRotation(look_ * a.cos + turnAxis_ * a.sin);
+  placed_ = t.rotation();
+}
+
+void FishMovements::startTurn(const glm::quat& from) {
+  glm::quat f = from;
+  float d = glm::dot(f, look_);
+  if (d < 0.f) f = -f, d = -d;  // the short way round
+  if (d > 1.f - 1e-6f) {
+    turnAngle_ = 0.f;  // already facing it
+    return;
+  }
+  turnAngle_ = eng::acosOf(d);
+  turnAxis_ = (f - look_ * d) * (1.f / std::sqrt(1.f - d * d));
 }
 
 void FishMovements::onContactBegin(const eng::Contact& c) {

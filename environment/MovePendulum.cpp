@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/fastmath.h"
 #include "engine/time.h"
 
 ENG_DEFINE_COMPONENT(MovePendulum) {
@@ -19,7 +20,8 @@ void MovePendulum::start() {
 
 void MovePendulum::update() {
   startTime_ += eng::Time::deltaTime();
-  const float t = (std::sin(startTime_ * speed + 1.5707964f) + 1.f) * 0.5f;
-  // A normalised straight blend.
-  transform().setRotation(glm::normalize(qStart_ * (1.f - t) + qEnd_ * t));
+  // sin(x + pi/2) = cos x.
+  const float t = (eng::sinCos(startTime_ * speed).cos + 1.f) * 0.5f;
+  // A straight blend, normalised by setRotation.
+  transform().setRotation(qStart_ * (1.f - t) + qEnd_ * t);
 }

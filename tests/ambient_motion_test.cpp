@@ -155,6 +155,28 @@ TEST_F(AmbientMotion, FishWandersAtItsStartingHeightAndTurnsToWhereItSwims) {
   EXPECT_GT(f.z, 0.95f);
 }
 
+TEST_F(AmbientMotion, FishTurnsAsASphericalBlendByTheFrameTimeEachFrameAndFromWhereverItWasTurned) {
+  auto* o = eng::GameObject::create("Fish");
+  o->transform().setPosition(vec3(0.f, -0.1f, 0.f));
+  auto* fish = o->addComponent<FishMovements>();
+  fish->maxDist = 40.f;
+  frames(1);
+  // Far targets, so the fish swims straight for the whole stretch; one behind it (a turn of
+  // more than a right angle), one to the side, and a shove part way through each.
+  for (vec3 target : {vec3(0.f, -0.1f, -30.f), vec3(30.f, -0.1f, 2.f)}) {
+    fish->rndShift = target;
+    for (int i = 0; i < 240; ++i) {
+      if (i == 90) o->transform().setRotation(eng::eulerToQuat(vec3(0.f, 123.f, 0.f)));
+      const glm::quat before = o->transform().rotation();
+      const vec3 way = glm::normalize(target - o->transform().position());
+      frames(1);
+      const glm::quat want = glm::slerp(before, eng::lookRotation(way), 1.f / 60.f);
+      const glm::quat got = o->transform().rotation();
+      ASSERT_NEAR(std::abs(glm::dot(got, want)), 1.f, 1e-6f) << "frame " << i;
+    }
+  }
+}
+
 TEST_F(AmbientMotion, FishBumpingIntoSomethingHeadsOffAlongTheContactNormal) {
   auto* o = eng::GameObject::create("Fish");
   o->transform().setPosition(vec3(0.f, -0.1f, 0.f));
