@@ -432,17 +432,23 @@ void ParticleSystem::setKind(ParticleKind kind) {
   }
 }
 
-float ParticleSystem::rand01() {
-  // Each effect has its own stream, so effects never disturb the game's seed. A draw is a
-  // hash of a counter: the draws of one particle do not wait on each other, as a chained
-  // generator's would.
-  uint32_t x = (rng_ += 0x9e3779b9u);
+namespace {
+// One draw in [0, 1): a hash of a counter value.
+inline float hash01(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352du;
   x ^= x >> 15;
   x *= 0x846ca68bu;
   x ^= x >> 16;
   return static_cast<float>(x >> 8) * (1.f / static_cast<float>(1u << 24));
+}
+constexpr uint32_t kDrawStep = 0x9e3779b9u;
+}  // namespace
+
+float ParticleSystem::rand01() {
+  // Each effect has its own stream, so effects never disturb the game's seed. A draw is a
+  // hash of a counter: draws do not wait on each other, as a chained generator's would.
+  return hash01(rng_ += kDrawStep);
 }
 
 void ParticleSystem::play() {
@@ -502,10 +508,15 @@ ParticleSystem::Emitter ParticleSystem::emitter() const {
 }
 
 void ParticleSystem::spawn(const Emitter& e) {
-  const glm::vec3 offset((rand01() - 0.5f) * area.x, (rand01() - 0.5f) * area.y, (rand01() - 0.5f) * area.z);
+  // The particle's eight draws, each from its own counter value.
+  const uint32_t c = rng_;
+  rng_ = c + 8u * kDrawStep;
+  float u[8];
+  for (uint32_t i = 0; i < 8; ++i) u[i] = hash01(c + (i + 1u) * kDrawStep);
+  const glm::vec3 offset((u[0] - 0.5f) * area.x, (u[1] - 0.5f) * area.y, (u[2] - 0.5f) * area.z);
   // A random direction on the unit sphere, blended in by `spread`.
-  const float z = rand01() * 2.f - 1.f, r = std::sqrt(std::max(0.f, 1.f - z * z));
-  const SinCos a = sinCosTurns(rand01());
+  const float z = u[3] * 2.f - 1.f, r = std::sqrt(std::max(0.f, 1.f - z * z));
+  const SinCos a = sinCosTurns(u[4]);
   const glm::vec3 any(r * a.cos, r * a.sin, z);
   glm::vec3 dir = e.base * e.keep + any * e.spread;
   const float square = glm::dot(dir, dir);
@@ -514,10 +525,10 @@ void ParticleSystem::spawn(const Emitter& e) {
   const auto k = static_cast<std::size_t>(count_++);
   Birth& b = births_[k];
   b.at = e.position + e.turn * offset;
-  b.velocity = e.turn * dir * (startSpeed * (0.75f + 0.5f * rand01()));
+  b.velocity = e.turn * dir * (startSpeed * (0.75f + 0.5f * u[5]));
   b.color = startColor;
-  b.size = startSize * (0.8f + 0.4f * rand01());
-  const float lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * rand01()));
+  b.size = startSize * (0.8f + 0.4f * u[6]);
+  const float lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * u[7]));
   b.born = clock_;
   b.fall = gravity;
   // The alpha lost per second of life (the one division, here rather than at every read).
