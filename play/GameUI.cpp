@@ -160,6 +160,9 @@ void GameUI::update() {
 
 void GameUI::increaseScore(int sc, std::string tag) {
   earnedCoins = Amounts::add(earnedCoins, sc);
+  // The effect tells what this score paid.
+  if (eng::GameObject* effect = scoreCoinsObject.get())
+    if (auto* label = effect->getComponent<eng::Text>()) label->text = "+" + std::to_string(sc) + " coins";
   setActive(scoreCoinsObject, true, "coin effect");
   decreaseDisplayTarget(std::move(tag));
 }

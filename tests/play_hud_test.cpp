@@ -26,8 +26,10 @@ TEST_F(PlayScene, KillsCountOnlyAgainstARemainingTargetButAlwaysPay) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.tag);
-    ui().increaseScore(std::string(s.tag) == "Treasure" ? 10 : 5, s.tag);
+    const int paid = std::string(s.tag) == "Treasure" ? 10 : 5;
+    ui().increaseScore(paid, s.tag);
     EXPECT_EQ(ui().earnedCoins, s.coins);
+    EXPECT_EQ(ui().scoreCoinsObject->getComponent<eng::Text>()->text, "+" + std::to_string(paid) + " coins");
     EXPECT_EQ(ui().totalGain, s.gain);
     EXPECT_EQ(ui().targetBlueSharks, s.blueLeft);
     EXPECT_EQ(text(ui().blueShrakText), s.blueText);
