@@ -1,5 +1,7 @@
 #include "play/GameManager.h"
 
+#include <vector>
+
 #include "boats/BoatManager.h"
 #include "data/Amounts.h"
 #include "data/DataBaseManagement.h"
@@ -45,9 +47,17 @@ ENG_DEFINE_COMPONENT(GameManager) {
 
 namespace {
 
+// A control group without a button of its own (the zoom button with its knob) is switched
+// through the buttons it holds.
 void setInteractable(const eng::Ref<eng::GameObject>& o, bool on) {
   if (!o) return;
-  if (auto* b = o->getComponent<eng::Button>()) b->interactable = on;
+  if (auto* b = o->getComponent<eng::Button>()) {
+    b->interactable = on;
+    return;
+  }
+  std::vector<eng::Button*> held;
+  o->getComponentsInChildren(held, true);
+  for (eng::Button* b : held) b->interactable = on;
 }
 
 void setButtonEnabled(const eng::Ref<eng::GameObject>& o, bool on) {

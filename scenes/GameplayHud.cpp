@@ -612,18 +612,26 @@ void buildTutorial(Hud& h) {
   }
 }
 
+// A notice over the in-play store: a solid box, so the store's lines do not show through
+// it, with an OK that closes it (as the back key does) and leaves the store open.
+GameObject* okNotice(Hud& h, const std::string& name, const std::string& heading, const std::string& text) {
+  auto* notice = modal(h, name, heading, {620.f, 330.f});
+  auto* box = notice->child("Box");
+  box->getComponent<eng::Image>()->color.a = 1.f;
+  label(box, "Message", kCentre, {0.f, 5.f}, {560.f, 60.f}, text, 30);
+  alsoHides(button(box, "OkButton", kBottom, {0.f, 64.f}, {220.f, 88.f}, kButtonGreen, "OK", nullptr, ""),
+            notice);
+  return notice;
+}
+
 // The in-play store and level window (filled by the store work), their notices and the
 // gameplay rating panel.
 void buildInPlayPanels(Hud& h, GameObject* root) {
   auto* panels = GameObject::create("PanelsGamePlay", root)->addComponent<PanelsGamePlay>();
   auto* store = modal(h, "StoreGamePlay", "STORE", {900.f, 560.f});
   auto* levels = modal(h, "LevelWindowGamePlay", "LEVELS", {900.f, 560.f});
-  auto* coinsError = modal(h, "CoinsErrorGamePlay", "NOT ENOUGH COINS", {620.f, 260.f});
-  label(coinsError->child("Box"), "Message", kCentre, {0.f, -30.f}, {560.f, 60.f},
-        "Play on to earn more coins.", 30);
-  auto* diamondsError = modal(h, "DiamondsError", "NOT ENOUGH DIAMONDS", {620.f, 260.f});
-  label(diamondsError->child("Box"), "Message", kCentre, {0.f, -30.f}, {560.f, 60.f},
-        "Watch videos to earn diamonds.", 30);
+  auto* coinsError = okNotice(h, "CoinsErrorGamePlay", "NOT ENOUGH COINS", "Play on to earn more coins.");
+  auto* diamondsError = okNotice(h, "DiamondsError", "NOT ENOUGH DIAMONDS", "Watch videos to earn diamonds.");
   auto* rateUs = modal(h, "RateUsPanelPlay", "ENJOYING SHARK HUNT?", {700.f, 300.f});
   panels->StoreGamePlay = store;
   panels->LevelWindowGamePlay = levels;

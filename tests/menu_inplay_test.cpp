@@ -46,10 +46,27 @@ TEST_F(InPlayShop, TheInPlayStoreRefusesWhatTheTotalsCannotCoverAndLocksTheBow) 
   store().buySelected();
   EXPECT_TRUE(active("CoinsErrorGamePlay"));
   EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 100);
+  // The notice's OK closes it and leaves the store open under it.
+  tap("CoinsErrorGamePlay/Box/OkButton");
+  EXPECT_FALSE(active("CoinsErrorGamePlay"));
+  EXPECT_TRUE(active("StoreGamePlay"));
   store().selectItem(3);
   EXPECT_TRUE(store().lockPanel->activeSelf());
   EXPECT_EQ(text(store().lockPanel->children()[0]->getComponent<eng::Text>()),
             "Unlock Bow and Arrow Weapon..!!");
+}
+
+TEST_F(InPlayShop, TheDiamondNoticeClosesWithItsOkAndLeavesTheStoreOpen) {
+  startPlaying("UPDATE Store SET TotalCoins=5000, TotalDiamonds=0;"
+               "UPDATE ShopItems SET UpdateLevel=1, ItemId='G1' WHERE Item='Gun'");
+  pauseAndTap("StoreButton");
+  store().selectItem(0);
+  tap("StoreGamePlay/Box/DetailPanel/BuyPanel/BuyButton");
+  ASSERT_TRUE(active("DiamondsError"));
+  EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 5000);
+  tap("DiamondsError/Box/OkButton");
+  EXPECT_FALSE(active("DiamondsError"));
+  EXPECT_TRUE(active("StoreGamePlay"));
 }
 
 TEST_F(InPlayShop, AnotherLevelChosenInPlayKeepsTheWorldAndLoadsEvenWhilePaused) {

@@ -151,9 +151,17 @@ TEST_F(PlayScene, TutorialRunsOnFirstPlayOfLevelOneInSceneOneAndStepsThrough) {
   EXPECT_FALSE(active("HelpScreen2"));
   EXPECT_TRUE(active("HelpScreen3"));  // "Drag to aim" in the sniper view
   EXPECT_FALSE(buttonInteractable(find("BoatHide/BoatIconButton")));
+  // Each screen frees the control it names, and only that one.
+  const char* zoom = "ZoomControls/ZoomButton";
+  const char* fire = "BoatHide/FireButton";
+  EXPECT_FALSE(buttonInteractable(find(zoom)));
   tap("HelpScreen3/NextButton");
+  EXPECT_TRUE(buttonInteractable(find(zoom))) << "\"Tap ZOOM\" with ZOOM locked";
+  EXPECT_FALSE(buttonInteractable(find(fire)));
   tap("HelpScreen4/NextButton");
   EXPECT_TRUE(gm().gamePaused);
+  EXPECT_FALSE(buttonInteractable(find(zoom)));
+  EXPECT_TRUE(buttonInteractable(find(fire)));
   tap("HelpScreen5/NextButton");
   EXPECT_FALSE(gm().gamePaused);
   EXPECT_TRUE(active("HelpScreen6"));
@@ -161,7 +169,7 @@ TEST_F(PlayScene, TutorialRunsOnFirstPlayOfLevelOneInSceneOneAndStepsThrough) {
   tap("HelpScreen6/NextButton");
   EXPECT_FALSE(gm().showinghelp);
   EXPECT_FALSE(gm().stopTime);
-  EXPECT_TRUE(buttonInteractable(find("PauseButton")));
+  for (const char* c : {"PauseButton", zoom, fire}) EXPECT_TRUE(buttonInteractable(find(c))) << c;
   frames(1);
   EXPECT_GT(gm().initialTime, usedBefore);
 }
