@@ -407,6 +407,7 @@ MeshBuilder& MeshBuilder::append(const Mesh& mesh, const glm::mat4& xf) {
   }
   const glm::mat3 linear(xf);
   const glm::mat3 normalMat = glm::transpose(glm::inverse(linear));
+  if (!mesh.closed) open_ = true;
   const bool mirrored = glm::determinant(linear) < 0.f;
   const uint32_t base = static_cast<uint32_t>(positions_.size());
   for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -435,6 +436,8 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name) {
   m->colours = std::move(colours_);
   m->uvs = std::move(uvs_);
   m->indices = std::move(indices_);
+  m->closed = !open_;
+  open_ = false;
   positions_.clear();
   normals_.clear();
   colours_.clear();

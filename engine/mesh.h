@@ -26,6 +26,9 @@ class Mesh {
   std::vector<glm::vec4> colours;
   std::vector<glm::vec2> uvs;
   std::vector<uint32_t> indices;
+  // The triangles make closed surfaces wound outwards, so from outside no back face shows and
+  // a renderer may cull them. The builder's meshes are closed; a hand-made one says so itself.
+  bool closed = false;
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }
@@ -45,8 +48,8 @@ class Mesh {
   uint32_t version_ = 1;
 };
 
-// Builds one mesh from primitives. Each primitive is placed by `xf` (model space of the
-// result) and gets one colour. With flat shading on (the default, the game's low-poly look)
+// Builds one mesh from primitives, each a closed surface wound outwards. Each primitive is
+// placed by `xf` (model space of the result) and gets one colour. With flat shading on (the default, the game's low-poly look)
 // each triangle has its own vertices and face normal; with it off, vertices are shared and
 // normals smooth.
 class MeshBuilder {
@@ -72,7 +75,8 @@ class MeshBuilder {
   // +depth/2 with both faces capped. Self-crossing outlines are refused with a log line.
   MeshBuilder& extrusion(const std::vector<glm::vec2>& outline, float depth, const glm::mat4& xf,
                          Color colour);
-  // Adds another mesh's triangles placed by xf, keeping its colours and normals (turned).
+  // Adds another mesh's triangles placed by xf, keeping its colours and normals (turned). The
+  // result is closed only if that mesh is.
   MeshBuilder& append(const Mesh& mesh, const glm::mat4& xf);
 
   std::size_t vertexCount() const { return positions_.size(); }
@@ -89,6 +93,7 @@ class MeshBuilder {
                   Color colour);
 
   bool flat_ = true;
+  bool open_ = false;  // an appended mesh was not closed
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> normals_;
   std::vector<glm::vec4> colours_;

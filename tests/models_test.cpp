@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/engine.h"
 #include "engine/mesh.h"
@@ -14,6 +16,28 @@
 using namespace eng;
 
 namespace {
+
+// Each edge runs as often one way as the other (by position: flat shading gives every
+// triangle its own vertices): the triangles make closed surfaces, wound alike.
+bool edgesPairUp(const Mesh& m) {
+  using Point = std::tuple<long, long, long>;
+  auto point = [&](uint32_t i) {
+    const glm::vec3 p = m.positions[i] * 1e4f;
+    return Point{std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+  };
+  std::map<std::pair<Point, Point>, int> runs;  // + one way, - the other
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const Point a = point(m.indices[t + k]), b = point(m.indices[t + (k + 1) % 3]);
+      if (a < b)
+        ++runs[{a, b}];
+      else
+        --runs[{b, a}];
+    }
+  for (const auto& [edge, n] : runs)
+    if (n != 0) return false;
+  return true;
+}
 
 class ModelsTest : public ::testing::Test {
  protected:
@@ -43,6 +67,9 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
     EXPECT_TRUE(m->valid(&why)) << m->name << ": " << why;
     EXPECT_GT(m->triangleCount(), 0u) << m->name;
     EXPECT_EQ(m->normals.size(), m->positions.size()) << m->name;
+    // The renderer culls the back faces of closed meshes: only the open sea is drawn whole.
+    EXPECT_EQ(m->closed, m->name != "WaterGrid") << m->name;
+    if (m->closed) EXPECT_TRUE(edgesPairUp(*m)) << m->name << " has an open or inside-out part";
   }
   EXPECT_EQ(Models::boat(), Models::boat()) << "each model is built once and shared";
   EXPECT_NE(Models::hero(Models::Weapon::Rifle), Models::hero(Models::Weapon::Bow));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/json.h"
+#include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -342,6 +344,50 @@ TEST_F(RenderFixture, EveryModelDrawsInItsSlot) {
   }
 }
 
+// A closed mesh looks the same from outside with its back faces culled, placed plainly or
+// mirrored; from inside, its culled walls let the background through where an open copy of
+// it shows its inner faces.
+TEST_F(RenderFixture, ClosedMeshesLookTheSameFromOutsideAndHideTheirInsides) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(40.f, 30.f, 0.f));
+  RenderSettings::sun = sunObject->addComponent<Light>();
+  // Lop-sided, so that a mirrored copy differs from a turned one.
+  auto closed = MeshBuilder()
+                    .box(glm::vec3(2.f), glm::mat4(1.f), Color(0.9f, 0.6f, 0.1f))
+                    .cone(0.8f, 2.f, 7, glm::translate(glm::mat4(1.f), glm::vec3(0.5f, 1.f, 0.f)), Color::white)
+                    .build("Crate");
+  ASSERT_TRUE(closed->closed);
+  auto open = std::make_shared<Mesh>(*closed);
+  open->closed = false;
+  GameObject* plain = Models::addModel(nullptr, "Plain", closed);
+  plain->transform().setPosition(glm::vec3(-2.f, 0.f, 0.f));
+  plain->transform().setEulerAngles(glm::vec3(0.f, 35.f, 0.f));
+  GameObject* mirrored = Models::addModel(nullptr, "Mirrored", closed);
+  mirrored->transform().setPosition(glm::vec3(2.f, 0.f, 0.f));
+  mirrored->transform().setEulerAngles(glm::vec3(0.f, 35.f, 0.f));
+  mirrored->transform().localScale = glm::vec3(-1.f, 1.f, 1.f);
+  Camera* cam = camera(glm::vec3(0.f, 3.f, -9.f), glm::vec3(15.f, 0.f, 0.f));
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(1.f, 0.f, 1.f);
+  const glm::vec3 background(1.f, 0.f, 1.f);
+  const Picture culled = shoot("closed-outside", 1);
+  int drawn = 0;
+  for (int y = 0; y < culled.h; ++y)
+    for (int x = 0; x < culled.w; ++x) drawn += distance(culled.at(x, y), background) > 0.2f;
+  EXPECT_GT(drawn, 20000) << "the two models are not in the picture";
+  for (GameObject* o : {plain, mirrored}) o->getComponent<MeshRenderer>()->mesh = open;
+  const Picture whole = shoot("open-outside", 1);
+  EXPECT_LT(difference(culled, whole, 0, 0, culled.w, culled.h), 0.002f) << "culling changed the outside";
+
+  // From the middle of the box.
+  cam->transform().setPosition(glm::vec3(-2.f, 0.f, 0.f));
+  cam->transform().setEulerAngles(glm::vec3(0.f, 0.f, 0.f));
+  EXPECT_GT(distance(shoot("open-inside", 1).mean(0.4f, 0.4f, 0.6f, 0.6f), background), 0.3f);
+  plain->getComponent<MeshRenderer>()->mesh = closed;
+  EXPECT_LT(distance(shoot("closed-inside", 1).mean(0.4f, 0.4f, 0.6f, 0.6f), background), 0.05f);
+}
+
 // Each particle effect draws camera-facing billboards; the lightning flash also lights up
 // the whole frame.
 TEST_F(RenderFixture, ParticleEffectsDrawAsBillboards) {
@@ -377,6 +423,45 @@ TEST_F(RenderFixture, ParticleEffectsDrawAsBillboards) {
     ps->stop();
     ps->clear();
   }
+}
+
+// A particle whose middle is just off screen still draws the part of it that is on screen;
+// one wholly off screen draws nothing, and a lightning flash behind the camera still lights
+// the frame.
+TEST_F(RenderFixture, ParticlesAtTheEdgeOfTheViewDrawWhatIsOnScreen) {
+  NEEDS_DISPLAY();
+  Camera* cam = camera(glm::vec3(0.f), glm::vec3(0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.f, 0.f, 0.f);
+  auto* o = GameObject::create("Effect");
+  auto* ps = o->addComponent<ParticleSystem>(ParticleKind::Smoke);
+  ps->startSpeed = 0.f, ps->gravity = 0.f, ps->spread = 0.f, ps->startSize = 4.f, ps->startLifetime = 60.f;
+  ps->startColor = Color::white;
+  auto lit = [](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) n += glm::length(p.at(x, y)) > 0.05f;
+    return n;
+  };
+  // At 10 m the view is 10.3 m to either side of the middle.
+  const float halfWidth = std::tan(glm::radians(30.f)) * 10.f * 1280.f / 720.f;
+  o->transform().setPosition(glm::vec3(halfWidth + 0.9f, 0.f, 10.f));
+  ps->play();
+  ps->emit(1);
+  EXPECT_GT(lit(shoot("particle-edge", 1)), 500) << "the part on screen is missing";
+  ps->clear();
+  o->transform().setPosition(glm::vec3(halfWidth + 3.f, 0.f, 10.f));
+  ps->emit(1);
+  ASSERT_EQ(ps->particleCount(), 1);
+  const Picture off = shoot("particle-off", 1);
+  EXPECT_EQ(lit(off), 0);
+  ps->clear();
+  ps->setKind(ParticleKind::LightningFlash);
+  ps->startLifetime = 2.f;
+  o->transform().setPosition(glm::vec3(0.f, 0.f, -50.f));
+  ps->play();
+  EXPECT_GT(difference(shoot("particle-flash-behind", 1), off, 0, 0, 120, 120), 0.1f)
+      << "a flash out of view no longer lights the frame";
 }
 
 // Filled images draw only their filled part: horizontal from the left or the right, and

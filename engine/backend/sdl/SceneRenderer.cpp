@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
@@ -307,6 +308,7 @@ SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+  if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -357,9 +359,19 @@ bool SceneRenderer::init(std::string& error) {
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  floatAttributes({3, 2, 4});  // position, corner, colour
+  constexpr GLsizei stride = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(0);  // position
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+  glEnableVertexAttribArray(1);  // corner
+  glVertexAttribPointer(1, 2, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
+  glEnableVertexAttribArray(2);  // colour
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   glBindVertexArray(0);
   (void)props();
 
@@ -367,7 +379,7 @@ bool SceneRenderer::init(std::string& error) {
   opaque_.reserve(1024);
   water_draws_.reserve(8);
   transparent_.reserve(256);
-  particleVerts_.reserve(4096 * 9);
+  particleVerts_.reserve(4096);
   return true;
 }
 
@@ -411,6 +423,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh)
                mesh->indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.closed = mesh->closed;
   g.version = mesh->version();
   g.owner = mesh;
   return &g;
@@ -580,14 +593,14 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  drawMeshes(f, opaque_, seconds);
-  drawMeshes(f, water_draws_, seconds);
+  drawMeshes(f, opaque_, seconds, true);
+  drawMeshes(f, water_draws_, seconds, false);
   if (sky) drawSky(f, sky);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawMeshes(f, transparent_, seconds);
+  drawMeshes(f, transparent_, seconds, false);
   drawParticles(f, cam.cullingMask);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -625,11 +638,16 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
   ++drawCalls_;
 }
 
-void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds) {
+void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed) {
   if (draws.empty()) return;
   const Props& P = props();
   const MeshProgram* current = nullptr;
   const GpuMesh* bound = nullptr;
+  bool culling = false, clockwise = false;
+  // The engine's view turns its left-handed world into GL's right-handed eye space, a mirror:
+  // a mesh's outward (counter-clockwise) faces reach the screen clockwise, unless its own
+  // placement mirrors it back.
+  const bool viewMirrors = glm::determinant(glm::mat3(f.view)) < 0.f;
   for (const Draw& d : draws) {
     const MeshProgram& p = d.role == 3 ? water_ : lit_;
     if (&p != current) {
@@ -642,6 +660,18 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
       glBindVertexArray(d.mesh->vao);
     }
     const glm::mat4 model = d.renderer->transform().localToWorld();
+    if (const bool cull = cullClosed && d.mesh->closed; cull != culling) {
+      culling = cull;
+      if (culling)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+    }
+    if (const bool cw = culling && (glm::determinant(glm::mat3(model)) < 0.f) != viewMirrors;
+        culling && cw != clockwise) {
+      clockwise = cw;
+      glFrontFace(clockwise ? GL_CW : GL_CCW);
+    }
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     const Material* m = d.material;
     if (d.role == 3) {
@@ -670,12 +700,49 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
     ++drawCalls_;
   }
   glBindVertexArray(0);
+  if (culling) glDisable(GL_CULL_FACE);
+  if (clockwise) glFrontFace(GL_CCW);
 }
 
+namespace {
+
+// The six planes of a view-projection's clip volume, each normalised so that a point's
+// distance to it is in world units (positive inside).
+struct Frustum {
+  glm::vec4 planes[6];
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) {
+      const float len = glm::length(glm::vec3(raw[i]));
+      planes[i] = len > 1e-12f ? raw[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
+    }
+  }
+  // False when a sphere lies wholly outside one of the planes.
+  bool touches(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+}  // namespace
+
 void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
-  particleVerts_.clear();
+  if (!cullingMask) return;  // a camera that draws no layer draws no effect either
+  std::size_t live = 0;
+  for (ParticleSystem* ps : ParticleSystem::all()) live += static_cast<std::size_t>(ps->particleCount());
+  if (live == 0) return;
+  // Grows to the most quads ever seen, then stays: no allocation in a steady frame.
+  if (particleVerts_.size() < live * 4) particleVerts_.resize(live * 4);
+  const Frustum frustum(f.viewProj);
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
+  ParticleVertex* out = particleVerts_.data();
   for (ParticleSystem* ps : ParticleSystem::all()) {
     if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
     if (!(cullingMask & (1u << (static_cast<unsigned>(ps->gameObject()->layer) & 31u)))) continue;
@@ -685,25 +752,24 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       const Particle pt = ps->particle(i);
       const float alpha = pt.color.a;  // the effect fades its particles itself
       if (alpha <= 0.002f) continue;
-      if (flash) flash_ = std::max(flash_, alpha);
-      glm::vec3 r = right * (pt.size * 0.5f);
-      glm::vec3 u = up * (pt.size * 0.5f);
-      if (streak) {
-        u = glm::vec3(0.f, pt.size * 5.f, 0.f);  // a falling streak
-      }
+      if (flash) flash_ = std::max(flash_, alpha);  // lights the frame even from off screen
+      const glm::vec3 r = right * (pt.size * 0.5f);
+      const glm::vec3 u = streak ? glm::vec3(0.f, pt.size * 5.f, 0.f)  // a falling streak
+                                 : up * (pt.size * 0.5f);
+      // Off screen: nothing of the quad would be drawn.
+      if (!frustum.touches(pt.position, glm::length(r) + glm::length(u))) continue;
       const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
                                     pt.position - r + u};
-      const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      const std::size_t at = particleVerts_.size();
-      particleVerts_.resize(at + 6 * 9);
-      float* v = &particleVerts_[at];
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        *v++ = corners[k].x, *v++ = corners[k].y, *v++ = corners[k].z, *v++ = uvs[k][0], *v++ = uvs[k][1];
-        *v++ = pt.color.r, *v++ = pt.color.g, *v++ = pt.color.b, *v++ = alpha;
+      const uint8_t red = unorm8(pt.color.r), green = unorm8(pt.color.g), blue = unorm8(pt.color.b),
+                    a = unorm8(alpha);
+      for (int k = 0; k < 4; ++k) {
+        const uint8_t cu = k == 1 || k == 2 ? 255 : 0, cv = k >= 2 ? 255 : 0;
+        *out++ = {corners[k].x, corners[k].y, corners[k].z, cu, cv, {0, 0}, red, green, blue, a};
       }
     }
   }
-  if (particleVerts_.empty()) return;
+  const std::size_t quads = static_cast<std::size_t>(out - particleVerts_.data()) / 4;
+  if (quads == 0) return;
   particles_.use();
   glUniformMatrix4fv(partViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
   glUniform3fv(partFogColour_, 1, glm::value_ptr(f.fogColour));
@@ -711,13 +777,26 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   glUniform3fv(partCamPos_, 1, glm::value_ptr(f.cameraPos));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  const std::size_t bytes = particleVerts_.size() * sizeof(float);
-  if (bytes > particleCapacity_) {
-    particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+  if (quads > particleCapacity_) {
+    particleCapacity_ = std::max(quads, particleCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 4 * sizeof(ParticleVertex)),
+                 nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVerts_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size() / 9));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(ParticleVertex)),
+                  particleVerts_.data());
+  if (quads > particleQuads_) {
+    // Corners 0 1 2 and 0 2 3 of every quad, written once for the most quads yet.
+    particleQuads_ = std::max(quads, particleQuads_ * 2);
+    std::vector<uint32_t> indices(particleQuads_ * 6);
+    for (std::size_t q = 0; q < particleQuads_; ++q) {
+      const auto b = static_cast<uint32_t>(q * 4);
+      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(quad, quad + 6, &indices[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   ++drawCalls_;
 }

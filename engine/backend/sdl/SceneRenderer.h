@@ -43,6 +43,7 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint32_t version = 0;
+    bool closed = false;  // no back face shows: culled in opaque draws
     std::weak_ptr<Mesh> owner;
   };
   struct Draw {
@@ -68,7 +69,9 @@ class SceneRenderer {
   void collectLighting(Frame& f) const;
   void drawCamera(Camera& cam, int width, int height, float seconds);
   void drawSky(const Frame& f, const Material* sky);
-  void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds);
+  // `cullClosed`: back faces of closed meshes are skipped (opaque draws only; through a
+  // see-through surface its back shows).
+  void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed);
   // The particle effects on the camera's layers.
   void drawParticles(const Frame& f, uint32_t cullingMask);
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
@@ -81,14 +84,21 @@ class SceneRenderer {
   GlProgram particles_;
   GLint partViewProj_ = -1, partFogColour_ = -1, partFogDensity_ = -1, partCamPos_ = -1;
   GLuint emptyVao_ = 0;
-  GLuint particleVao_ = 0, particleVbo_ = 0;
-  std::size_t particleCapacity_ = 0;
+  // A particle's quad: four corners, two triangles by a shared index list.
+  struct ParticleVertex {
+    float x, y, z;
+    uint8_t u, v, pad[2];
+    uint8_t r, g, b, a;
+  };
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  std::size_t particleCapacity_ = 0;  // quads the vertex buffer holds
+  std::size_t particleQuads_ = 0;     // quads the index buffer covers
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Camera*> cameras_;
   const std::vector<MeshRenderer*> noRenderers_;  // what a camera that draws no layer walks
   std::vector<Draw> opaque_, water_draws_, transparent_;
-  std::vector<float> particleVerts_;
+  std::vector<ParticleVertex> particleVerts_;
   float flash_ = 0.f;
   bool noCamera_ = false;
   int drawCalls_ = 0;
