@@ -573,8 +573,8 @@ void ParticleSystem::rebaseClock() {
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0.f) return;
-  // A float clock keeps ages to a microsecond for the first minutes; it starts again from
-  // 0 long before that wears thin.
+  // A float clock holds ages to 30 microseconds or better up to 256 s; it starts again from
+  // 0 there, so that never wears thinner.
   if (clock_ > 256.f) rebaseClock();
   clock_ += dt;
   // The particles whose life is over go; each is replaced by the last one. The end times are
