@@ -341,6 +341,7 @@ class PhysicsWorld {
     p.id = nextId_++;
     p.controller = dynamic_cast<const CharacterController*>(c) != nullptr;
     proxies_.push_back(p);
+    orderStale_ = true;
     refreshProxy(proxies_.back());
   }
 
@@ -350,6 +351,7 @@ class PhysicsWorld {
     proxies_[i] = proxies_.back();
     proxies_[i].collider->proxy_ = i;
     proxies_.pop_back();
+    orderStale_ = true;
     c->proxy_ = -1;
     // Its contacts end now; the ends go out after the pairs are gone, so a handler that
     // disables more colliders sees a consistent table.
@@ -370,6 +372,7 @@ class PhysicsWorld {
     proxies_[i] = proxies_.back();
     proxies_[i].collider->proxy_ = i;
     proxies_.pop_back();
+    orderStale_ = true;
     std::erase_if(active_, [c](const Pair& p) { return p.a == c || p.b == c; });
   }
 
@@ -477,11 +480,23 @@ class PhysicsWorld {
   }
 
   void findPairs() {
-    order_.resize(proxies_.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    std::sort(order_.begin(), order_.end(), [this](int x, int y) {
-      return proxies_[x].shape.bounds.min.x < proxies_[y].shape.bounds.min.x;
-    });
+    // The sweep's order by the left edge: sorted afresh when colliders came or went, else
+    // the last step's order put right by insertion, as only a few things move between steps.
+    const auto leftOf = [this](int x) { return proxies_[static_cast<std::size_t>(x)].shape.bounds.min.x; };
+    if (orderStale_ || order_.size() != proxies_.size()) {
+      order_.resize(proxies_.size());
+      std::iota(order_.begin(), order_.end(), 0);
+      std::sort(order_.begin(), order_.end(), [&](int x, int y) { return leftOf(x) < leftOf(y); });
+      orderStale_ = false;
+    } else {
+      for (std::size_t i = 1; i < order_.size(); ++i) {
+        const int moving = order_[i];
+        const float left = leftOf(moving);
+        std::size_t j = i;
+        for (; j > 0 && leftOf(order_[j - 1]) > left; --j) order_[j] = order_[j - 1];
+        order_[j] = moving;
+      }
+    }
     current_.clear();
     Separation sep;
     for (std::size_t i = 0; i < order_.size(); ++i) {
@@ -588,6 +603,7 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   std::vector<RigidBody*> bodies_;
   std::vector<int> order_;
+  bool orderStale_ = true;  // colliders came or went since order_ was sorted
   std::vector<Pair> active_, current_, begins_, ends_;
   Contact beginA_, beginB_, endA_, endB_;
   uint32_t nextId_ = 1;
