@@ -10,6 +10,7 @@
 #include "menu/GameStore.h"
 #include "menu/UILevel.h"
 #include "scenes/LevelStrip.h"
+#include "scenes/LoadingHint.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/StorePanel.h"
 #include "scenes/UiKit.h"
@@ -73,6 +74,9 @@ void buildLevelWindow(const InPlayShopParts& p) {
          "GameLevel.homeButtonClicked");
   auto* close = button(box, "CloseLevels", kBottom, {150.f, 62.f}, {240.f, 88.f}, kNavyLight, "CLOSE");
   alsoHides(close, p.levels);
+  eng::Ref<GameLevel> windowRef = window;
+  addLoadingHint(box, kTopRight, {-150.f, -52.f},
+                 [windowRef] { return windowRef && windowRef->pendingScene != 0; });
 }
 
 }  // namespace

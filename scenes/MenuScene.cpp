@@ -19,6 +19,7 @@
 #include "menu/UILevel.h"
 #include "scenes/Environment.h"
 #include "scenes/LevelStrip.h"
+#include "scenes/LoadingHint.h"
 #include "scenes/MenuFade.h"
 #include "scenes/MenuPromotion.h"
 #include "scenes/MenuSprites.h"
@@ -338,6 +339,9 @@ void buildLevelSelection(Menu& m) {
   scrollbar->addListener([levelsRef](float v) {
     if (levelsRef) levelsRef->OnVlaueChange(static_cast<int>(std::lround(v)));
   });
+
+  addLoadingHint(m.levelPanel, kTopRight, {-140.f, -60.f},
+                 [levelsRef] { return levelsRef && levelsRef->pendingScene != 0; });
 
   auto* all = button(m.levelPanel, "UnlockAllLevels", kBottom, {0.f, 62.f}, {560.f, 90.f}, kOrange, "");
   label(all, "Label", kCentre, {-30.f, 0.f}, {440.f, 60.f},

@@ -57,8 +57,9 @@ TEST_F(InPlayShop, TheInPlayStoreRefusesWhatTheTotalsCannotCoverAndLocksTheBow) 
 }
 
 TEST_F(InPlayShop, TheDiamondNoticeClosesWithItsOkAndLeavesTheStoreOpen) {
-  startPlaying("UPDATE Store SET TotalCoins=5000, TotalDiamonds=0;"
-               "UPDATE ShopItems SET UpdateLevel=1, ItemId='G1' WHERE Item='Gun'");
+  startPlaying(
+      "UPDATE Store SET TotalCoins=5000, TotalDiamonds=0;"
+      "UPDATE ShopItems SET UpdateLevel=1, ItemId='G1' WHERE Item='Gun'");
   pauseAndTap("StoreButton");
   store().selectItem(0);
   tap("StoreGamePlay/Box/DetailPanel/BuyPanel/BuyButton");
@@ -78,12 +79,14 @@ TEST_F(InPlayShop, AnotherLevelChosenInPlayKeepsTheWorldAndLoadsEvenWhilePaused)
   frames(70);  // more than ten open: the window sweeps to the last levels
   EXPECT_FLOAT_EQ(window().levelScrollbar->value(), 1.f);
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  EXPECT_FALSE(active("LevelWindowGamePlay/Box/LoadingHint"));
   window().levelButtonClick(9);
   EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 9);
   EXPECT_EQ(stored("SELECT Scene FROM CurrentTable"), 1);
   EXPECT_EQ(eng::Settings::getInt("PLE"), 2);
   frames(170);
   EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  EXPECT_TRUE(active("LevelWindowGamePlay/Box/LoadingHint"));
   frames(20);
   EXPECT_EQ(eng::SceneManager::activeIndex(), 2);
 }

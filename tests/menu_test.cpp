@@ -454,12 +454,14 @@ TEST_F(MenuScene, ALevelLoadsItsWorldsEnvironmentSceneThreeSecondsLater) {
     start();
     showOnly(ui().LevelSelection);
     eng::Settings::setInt("PLS", c.scene);
+    EXPECT_FALSE(shown(anyObject("LoadingHint")));
     levels().levelButtonClick(c.level);
     EXPECT_EQ(stored("SELECT Scene FROM CurrentTable"), c.scene);
     EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), c.level);
     EXPECT_EQ(eng::Settings::getInt("PLE", -1), c.environment);
     frames(170);  // 2.8 s at 60 frames a second
     EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
+    EXPECT_TRUE(shown(anyObject("LoadingHint"))) << "the wait says the level is coming";
     frames(20);
     EXPECT_EQ(eng::SceneManager::activeIndex(), c.index);
   }
@@ -479,6 +481,7 @@ TEST_F(MenuScene, NoWorldOrALevelOutsideOneToTwentyLoadsNothing) {
     EXPECT_FALSE(eng::Settings::hasKey("PLE"));
     frames(240);
     EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
+    EXPECT_FALSE(shown(anyObject("LoadingHint"))) << "nothing is coming";
   }
 }
 
