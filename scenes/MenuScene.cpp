@@ -398,8 +398,9 @@ void buildNotices(Menu& m) {
     GameObject* n = i == 0 ? coins : diamonds;
     GameObject* ok = n->find("Box/OkButton");
     alsoCalls(ok, m.mainObject, "MainUI.closeCoinsAndDiamondsShop");
-    ok->getComponent<eng::RectTransform>()->anchoredPosition.x = 140.f;
-    auto* video = button(n->child("Box"), "VideoButton", kBottom, {-140.f, 64.f}, {260.f, 88.f}, kBlue,
+    ok->getComponent<eng::RectTransform>()->anchoredPosition.x = 170.f;
+    // Wide enough for "FREE DIAMOND" on one line.
+    auto* video = button(n->child("Box"), "VideoButton", kBottom, {-150.f, 64.f}, {300.f, 88.f}, kBlue,
                          i == 0 ? "FREE COINS" : "FREE DIAMOND", m.rewardsObject, offers[i]);
     alsoHides(video, n);
   }
