@@ -540,9 +540,10 @@ void buildEndPanels(Hud& h) {
   ui->earnedLevelSuccessCoins = figures[0];
   ui->bonusCoinsText = figures[1];
   ui->bonusDiamondsText = figures[2];
-  button(doneBox, "MenuButton", kCentre, {-150.f, -185.f}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
+  // MENU and REPLAY leave room between them for the level window's LEVELS (the in-play shop).
+  button(doneBox, "MenuButton", kCentre, {-245.f, -185.f}, {220.f, 96.f}, kButtonBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(doneBox, "ReplayButton", kCentre, {150.f, -185.f}, {260.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+  button(doneBox, "ReplayButton", kCentre, {245.f, -185.f}, {220.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
          "GameUI.replayButtonClick");
   ui->levelCompletedPopUp = done;
 
@@ -644,6 +645,7 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
   shop.coinsError = coinsError;
   shop.diamondsError = diamondsError;
   shop.pauseBox = h.manager->pausePanel ? h.manager->pausePanel->child("Box") : nullptr;
+  shop.completedBox = h.display->levelCompletedPopUp ? h.display->levelCompletedPopUp->child("Box") : nullptr;
   shop.dataObject = root->child("Database");
   buildInPlayShop(shop);
 }

@@ -96,6 +96,12 @@ void buildInPlayShop(const InPlayShopParts& p) {
                           p.dataObject, "DataBaseManagement.nextButtonClicked");
   alsoHides(toLevels, p.store);
   alsoShows(toLevels, p.levels);
+  // A completed level leads on to the level window, where the level it opened waits; the
+  // window stands over the panel, and its CLOSE comes back to it.
+  if (p.completedBox)
+    alsoShows(button(p.completedBox, "LevelsButton", kCentre, {0.f, -185.f}, {220.f, 96.f}, kOrange, "LEVELS",
+                     p.dataObject, "DataBaseManagement.nextButtonClicked"),
+              p.levels);
   if (!p.pauseBox) return;
   alsoShows(button(p.pauseBox, "StoreButton", kTopLeft, {110.f, -60.f}, {180.f, 80.f}, kOrange, "STORE"),
             p.store);

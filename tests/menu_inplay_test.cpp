@@ -91,6 +91,27 @@ TEST_F(InPlayShop, AnotherLevelChosenInPlayKeepsTheWorldAndLoadsEvenWhilePaused)
   EXPECT_EQ(eng::SceneManager::activeIndex(), 2);
 }
 
+TEST_F(InPlayShop, ACompletedLevelLeadsOnToTheLevelWindowWithTheLevelItOpened) {
+  startPlaying();
+  ui().totalGain = ui().totalTarget;
+  ui().showLevelCompleted();
+  frames(1);
+  EXPECT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1"), 2);
+  tap("LevelCompletedPopUp/Box/LevelsButton");
+  ASSERT_TRUE(active("LevelWindowGamePlay"));
+  EXPECT_TRUE(find("PlayLevel2")->getComponent<eng::Button>()->interactable);
+  EXPECT_FALSE(find("PlayLevel3")->getComponent<eng::Button>()->interactable);
+  tap("LevelWindowGamePlay/Box/CloseLevels");
+  EXPECT_FALSE(active("LevelWindowGamePlay"));
+  EXPECT_TRUE(active("LevelCompletedPopUp")) << "CLOSE comes back to the panel";
+  tap("LevelCompletedPopUp/Box/LevelsButton");
+  window().levelButtonClick(2);
+  frames(190);
+  EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 2);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  EXPECT_FALSE(ui().gameOver) << "level 2 starts afresh";
+}
+
 TEST_F(InPlayShop, TheWindowsHomeControlLeavesThePauseForTheMenu) {
   startPlaying();
   pauseAndTap("LevelsButton");

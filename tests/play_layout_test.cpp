@@ -88,8 +88,12 @@ TEST_F(HudLayout, EndPanelsShowTheTotalsInsideThePanelClearOfTheTopBar) {
       ASSERT_TRUE(active(gems));
       const eng::Rect box = rect(std::string(e.panel) + "/Box");
       for (const std::string& t : {coins, gems}) EXPECT_TRUE(insideOf(rect(t), box)) << t;
-      expectApart({coins, gems, "TimerHide", "EarnedCoins", std::string(e.panel) + "/Box/MenuButton",
-                   std::string(e.panel) + "/Box/ReplayButton", std::string(e.panel) + "/Box/Heading"});
+      std::vector<std::string> apart = {coins, gems, "TimerHide", "EarnedCoins",
+                                        std::string(e.panel) + "/Box/MenuButton",
+                                        std::string(e.panel) + "/Box/ReplayButton",
+                                        std::string(e.panel) + "/Box/Heading"};
+      if (e.completed) apart.push_back(std::string(e.panel) + "/Box/LevelsButton");
+      expectApart(apart);
       // The figures, not only their labels: 100 stored, plus 5 earned (plus the bonus).
       EXPECT_EQ(find(coins + "/Amount")->getComponent<eng::Text>()->text,
                 std::to_string(e.completed ? 205 : 105));
