@@ -82,12 +82,17 @@ void MainUI::start() {
 
 void MainUI::update() {
   if (!eng::Input::backKeyDown()) return;
-  if (!loading && shown(background)) {
+  // The last shown of the home overlays closes first, wherever it stands.
+  const auto closeTopOverlay = [this] {
     for (auto it = homeOverlays.rbegin(); it != homeOverlays.rend(); ++it)
       if (shown(*it)) {
         hide(*it);
-        return;
+        return true;
       }
+    return false;
+  };
+  if (!loading && shown(background)) {
+    if (closeTopOverlay()) return;
     if (settingAnimator && settingAnimator->getBool("Open")) {
       settingAnimator->setBool("Open", false);
       return;
@@ -106,6 +111,7 @@ void MainUI::update() {
     return;
   }
   if (shown(InformationPanel)) {
+    if (closeTopOverlay()) return;  // a page of the panel that could not be opened
     hide(InformationPanel);
     if (backGroundPanel) backGroundPanel->setActive(true);
   }

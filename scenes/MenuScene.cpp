@@ -33,6 +33,7 @@
 #include "scenes/StorePanel.h"
 #include "scenes/TotalsMirror.h"
 #include "scenes/UiKit.h"
+#include "services/FacebookAndTwitter.h"
 #include "sharks/StartSharkMoving.h"
 #include "story/SceneThreeHeroAnimation.h"
 
@@ -583,6 +584,8 @@ void buildExitAndInfo(Menu& m) {
   alsoShows(m.homeButtons->child("RateButton"), rate);
   mail->openFailedNotice = okNotice(m.canvas, "OpenFailedNotice", "CANNOT OPEN",
                                     "No application on this device could open\nthe page or the mail.");
+  if (auto* social = m.ui->InformationPanel->getComponent<FacebookAndTwitter>())
+    social->openFailedNotice = mail->openFailedNotice;
   m.ui->homeOverlays = {rate, mail->openFailedNotice};
 }
 

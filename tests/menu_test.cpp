@@ -16,6 +16,7 @@
 #include "menu/MainUI.h"
 #include "menu/RewardCoinsGems.h"
 #include "menu/SendMail.h"
+#include "services/FacebookAndTwitter.h"
 #include "menu/Store.h"
 #include "menu/UILevel.h"
 #include "services/RewardVideoAds.h"
@@ -333,6 +334,12 @@ TEST_F(MenuScene, BackClosesTheInformationPanelBackToTheHomeScreen) {
   tap("InfoButton");
   EXPECT_TRUE(shown(ui().InformationPanel));
   EXPECT_FALSE(shown(ui().background));
+  // A notice over the panel (a social page that could not be opened) closes first.
+  eng::GameObject* notice = anyObject("OpenFailedNotice");
+  notice->setActive(true);
+  backKey();
+  EXPECT_FALSE(shown(notice));
+  EXPECT_TRUE(shown(ui().InformationPanel));
   backKey();
   EXPECT_FALSE(shown(ui().InformationPanel));
   EXPECT_TRUE(shown(ui().background));
@@ -721,6 +728,14 @@ TEST_F(MenuScene, AnAddressThatCannotBeOpenedShowsANotice) {
   mail->GiveStar();
   EXPECT_FALSE(shown(mail->openFailedNotice));
   EXPECT_EQ(eng::Platform::lastOpenedUrl(), "market://details?id=com.velmorra.sharkhunt");
+  // The social pages of HOW TO PLAY answer the same way.
+  auto* social = anyObject("InformationPanel")->getComponent<FacebookAndTwitter>();
+  social->Twitter();
+  EXPECT_FALSE(shown(mail->openFailedNotice));
+  eng::Platform::setConfigText("twitter_page", "file:///etc/passwd");  // refused
+  social->Twitter();
+  EXPECT_TRUE(shown(mail->openFailedNotice));
+  eng::Platform::clearConfigOverrides();
 }
 
 // --- the bay's scenery shark ----------------------------------------------------------------
