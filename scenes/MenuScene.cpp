@@ -179,11 +179,35 @@ void addCameras(Menu& m, const EnvironmentScenery& bay) {
 
 // --- home screen ---------------------------------------------------------------------------
 
+// White, opaque over its upper two thirds and fading to nothing at its foot.
+std::shared_ptr<eng::Sprite> fadeDownSprite() {
+  static auto s = [] {
+    auto sprite = std::make_shared<eng::Sprite>();
+    sprite->name = "FadeDown";
+    sprite->width = 4;
+    sprite->height = 64;
+    sprite->pixels.assign(4 * 64 * 4, 255);
+    for (int y = 0; y < 64; ++y) {
+      const float t = static_cast<float>(y) / 63.f;  // 0 at the top
+      const float a = t < 0.6f ? 1.f : 1.f - (t - 0.6f) / 0.4f;
+      for (int x = 0; x < 4; ++x)
+        sprite->pixels[static_cast<std::size_t>((y * 4 + x) * 4 + 3)] =
+            static_cast<uint8_t>(a * 255.f + 0.5f);
+    }
+    return sprite;
+  }();
+  return s;
+}
+
 void buildHome(Menu& m) {
   m.home = fullScreen(m.canvas, "HomeScreen");
   // A soft shade under the title and the controls keeps the text readable on bright water.
-  image(node(m.home, "TopShade", kTop, {0.f, -150.f}, {4000.f, 300.f}), Color(0.f, 0.05f, 0.12f, 0.28f))
-      ->raycastTarget = false;
+  // It fades out at its foot: the horizon meets its edge only at the wide shapes, and on a
+  // squarer screen a hard edge would cut across the sky.
+  auto* shade =
+      image(node(m.home, "TopShade", kTop, {0.f, -150.f}, {4000.f, 300.f}), Color(0.f, 0.05f, 0.12f, 0.28f));
+  shade->raycastTarget = false;
+  shade->sprite = fadeDownSprite();
   shadowedLabel(m.home, "Title", kTop, {0.f, -165.f}, {1100.f, 140.f}, "SHARK HUNT", 112);
   shadowedLabel(m.home, "Subtitle", kTop, {0.f, -252.f}, {900.f, 44.f}, "Hunt the sharks of the bay", 32,
                 kGold);
