@@ -26,8 +26,8 @@ GameObject* promotionButton(GameObject* parent) {
 
 void addPromotion(GameObject* panel) {
   GameObject* box = panel->child("Box");
-  label(box, "MoreGames", kCentre, {0.f, 140.f}, {900.f, 44.f}, "MORE GAMES FROM OUR BAY", 30, kGold, true);
-  GameObject* content = node(box, "PromoContent", kCentre, {0.f, -20.f}, {920.f, 230.f});
+  label(box, "MoreGames", kCentre, {0.f, 110.f}, {900.f, 44.f}, "MORE GAMES FROM OUR BAY", 30, kGold, true);
+  GameObject* content = node(box, "PromoContent", kCentre, {0.f, -40.f}, {920.f, 230.f});
   GameObject* loading = node(content, "PromoLoading", kCentre, {0.f, 0.f}, {900.f, 60.f});
   label(loading, "Text", kCentre, {0.f, 0.f}, {900.f, 60.f}, "More of our games will show here.", 28);
   auto* show = panel->addComponent<ShowCrossPromoGames>();

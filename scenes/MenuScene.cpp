@@ -566,7 +566,9 @@ void buildRewardPanels(Menu& m) {
 }
 
 void buildExitAndInfo(Menu& m) {
-  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {1000.f, 640.f});
+  // Below the totals at the top, which stay in view beside the question.
+  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {1000.f, 580.f});
+  exit->child("Box")->getComponent<eng::RectTransform>()->anchoredPosition.y = -30.f;
   label(exit->child("Box"), "Message", kTop, {0.f, -120.f}, {620.f, 60.f}, "Do you want to quit Shark Hunt?",
         32);
   addPromotion(exit);

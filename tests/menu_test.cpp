@@ -10,15 +10,16 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/platform.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "menu/MainUI.h"
 #include "menu/RewardCoinsGems.h"
 #include "menu/SendMail.h"
-#include "services/FacebookAndTwitter.h"
 #include "menu/Store.h"
 #include "menu/UILevel.h"
+#include "services/FacebookAndTwitter.h"
 #include "services/RewardVideoAds.h"
 #include "sharks/StartSharkMoving.h"
 #include "tests/data_support.h"
@@ -327,6 +328,40 @@ TEST_F(MenuScene, BackClosesTheRatingPanelOrTheSettingsBeforeOfferingToQuit) {
   EXPECT_FALSE(shown(ui().exitPanel));
   backKey();
   EXPECT_TRUE(shown(ui().exitPanel)) << "with nothing open, back offers to quit";
+}
+
+// The exit question stands below the totals, at a desktop window's shape and a wide phone's,
+// with its lines and controls inside the box and apart.
+TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
+  const auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  const auto inside = [](const eng::Rect& in, const eng::Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+           in.y + in.height <= out.y + out.height;
+  };
+  for (const glm::ivec2 shape : {glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+    SCOPED_TRACE(std::to_string(shape.x) + " x " + std::to_string(shape.y));
+    eng::Platform::setScreenSize(shape.x, shape.y);
+    start();
+    tap("ExitButton");
+    const eng::Rect box = eng::UI::rectOf(find("ExitPanel/Box"));
+    for (const char* total : {"TotalConsShow/TotalCoins", "TotalDiamondsShow/TotalDiamonds"})
+      EXPECT_FALSE(overlap(box, eng::UI::rectOf(find(total)))) << total;
+    const auto part = [](const std::string& name) { return eng::UI::rectOf(find("ExitPanel/Box/" + name)); };
+    EXPECT_TRUE(inside(part("Heading"), box));
+    // Below the heading, one under the other.
+    const std::string lines[] = {"Message", "MoreGames", "PromoContent", "YesButton", "NoButton"};
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+      EXPECT_TRUE(inside(part(lines[i]), box)) << lines[i];
+      for (std::size_t j = i + 1; j < std::size(lines); ++j)
+        if (lines[j] != "NoButton" || lines[i] != "YesButton")  // side by side
+          EXPECT_FALSE(overlap(part(lines[i]), part(lines[j]))) << lines[i] << " and " << lines[j];
+    }
+    EXPECT_FALSE(overlap(part("YesButton"), part("NoButton")));
+    eng::Engine::reset();
+  }
+  eng::Platform::setScreenSize(1280, 720);
 }
 
 TEST_F(MenuScene, BackClosesTheInformationPanelBackToTheHomeScreen) {
