@@ -501,14 +501,14 @@ void buildRewardPanels(Menu& m) {
        &MainUI::diamondShopCoinText, &MainUI::diamondShopDiamondText, "RewardCoinsGems.showRewardGems"},
   };
   for (const Wallet& w : wallets) {
-    auto* panel = modal(m.canvas, w.name, w.heading, {720.f, 420.f});
+    auto* panel = modal(m.canvas, w.name, w.heading, {720.f, 360.f});
     auto* box = panel->child("Box");
     label(box, "Have", kTop, {0.f, -112.f}, {600.f, 40.f}, "You have", 30);
-    icon(box, "CoinIcon", kCentre, {-190.f, 40.f}, 52.f, coinIcon());
-    m.ui->*w.coinText = label(box, "Coins", kCentre, {-100.f, 40.f}, {130.f, 60.f}, "0", 44, kWhite, true);
-    icon(box, "DiamondIcon", kCentre, {40.f, 40.f}, 52.f, diamondIcon());
+    icon(box, "CoinIcon", kCentre, {-190.f, 20.f}, 52.f, coinIcon());
+    m.ui->*w.coinText = label(box, "Coins", kCentre, {-100.f, 20.f}, {130.f, 60.f}, "0", 44, kWhite, true);
+    icon(box, "DiamondIcon", kCentre, {40.f, 20.f}, 52.f, diamondIcon());
     m.ui->*w.diamondText =
-        label(box, "Diamonds", kCentre, {130.f, 40.f}, {130.f, 60.f}, "0", 44, kWhite, true);
+        label(box, "Diamonds", kCentre, {130.f, 20.f}, {130.f, 60.f}, "0", 44, kWhite, true);
     auto* earn = button(box, "EarnButton", kBottom, {-140.f, 70.f}, {300.f, 92.f}, kGreen,
                         w.coins ? "FREE COINS" : "FREE DIAMONDS", m.rewardsObject, w.offerOp);
     alsoHides(earn, panel);

@@ -2,9 +2,11 @@
 // built headless over a fresh copy of the shipped database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <glm/geometric.hpp>
 #include <string>
+#include <vector>
 
 #include "data/UIDatabase.h"
 #include "engine/animator.h"
@@ -362,6 +364,34 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
     eng::Engine::reset();
   }
   eng::Platform::setScreenSize(1280, 720);
+}
+
+// The coin and diamond panels hold their figures close above their controls: no band inside
+// the box is emptier than a fifth of its height.
+TEST_F(MenuScene, TheWalletPanelsLeaveNoEmptyBand) {
+  start();
+  struct Wallet {
+    const char *plus, *name;
+  } wallets[] = {{"TotalConsShow/TotalCoins/PlusButton", "CoinsPanel"},
+                 {"TotalDiamondsShow/TotalDiamonds/PlusButton", "DiamondsPanel"}};
+  for (const Wallet& w : wallets) {
+    SCOPED_TRACE(w.name);
+    const std::string name = w.name;
+    tap(w.plus);
+    eng::GameObject* boxObject = find(name + "/Box");
+    ASSERT_NE(boxObject, nullptr);
+    const eng::Rect box = eng::UI::rectOf(boxObject);
+    std::vector<eng::Rect> parts;
+    for (eng::GameObject* c : boxObject->children())
+      if (c->activeSelf()) parts.push_back(eng::UI::rectOf(c));
+    std::sort(parts.begin(), parts.end(), [](const eng::Rect& a, const eng::Rect& b) { return a.y < b.y; });
+    float reach = parts.front().y + parts.front().height;
+    for (const eng::Rect& r : parts) {
+      EXPECT_LT(r.y - reach, box.height / 5.f) << "a band above the part at y " << r.y;
+      reach = std::max(reach, r.y + r.height);
+    }
+    tap(name + "/Box/CloseButton");
+  }
 }
 
 TEST_F(MenuScene, BackClosesTheInformationPanelBackToTheHomeScreen) {
