@@ -198,6 +198,27 @@ bool triangulate(const std::vector<glm::vec2>& poly, std::vector<uint32_t>& out)
 
 }  // namespace
 
+bool MeshBuilder::keeps(const glm::vec3& size, const glm::mat4& xf) const {
+  if (smallest_ <= 0.f) return true;
+  const glm::mat3 linear(xf);
+  const float extent = std::max(
+      {glm::length(linear[0] * size.x), glm::length(linear[1] * size.y), glm::length(linear[2] * size.z)});
+  return extent >= smallest_;
+}
+
+// How much wider a round part of `to` facets is made to stand in for one of `from`: the
+// n-gon in a circle of radius 1 covers n sin(2 pi / n) / 2, so fewer sides would shrink it.
+float MeshBuilder::widening(int from, int to) {
+  auto area = [](int n) {
+    return static_cast<float>(n) * std::sin(glm::two_pi<float>() / static_cast<float>(n));
+  };
+  return std::sqrt(area(from) / area(to));
+}
+
+int MeshBuilder::segmentsFor(int segments) const {
+  return smallest_ > 0.f ? std::min(segments, std::max(5, (segments + 1) / 2)) : segments;
+}
+
 void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris,
                              const glm::mat4& xf, Color colour) {
   const glm::mat3 linear(xf);
@@ -254,8 +275,16 @@ void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector
 
 MeshBuilder& MeshBuilder::ellipsoid(const glm::vec3& radii, int segments, int rings, const glm::mat4& xf,
                                     Color colour) {
-  segments = std::max(segments, 3);
+  if (!keeps(radii * 2.f, xf)) return *this;
+  const int fineSegments = std::max(segments, 3), fineRings = std::max(rings, 2);
+  segments = std::max(segmentsFor(segments), 3);
+  if (smallest_ > 0.f) {
+    rings = std::min(rings, std::max(3, (rings + 1) / 2));
+    if (fineRings % 2 == 0) rings += rings % 2;  // an even count keeps its equator ring
+  }
   rings = std::max(rings, 2);
+  const float aroundY = widening(fineSegments, segments), overPoles = widening(fineRings * 2, rings * 2);
+  const glm::vec3 scaled = radii * glm::vec3(aroundY * overPoles, overPoles, aroundY * overPoles);
   // A unit sphere's profile, top first, then scaled to the radii.
   std::vector<glm::vec2> profile;
   for (int i = 0; i <= rings; ++i) {
@@ -267,7 +296,7 @@ MeshBuilder& MeshBuilder::ellipsoid(const glm::vec3& radii, int segments, int ri
   std::vector<uint32_t> tris;
   revolve(profile, segments, p, uv, tris);
   std::vector<Vertex> verts(p.size());
-  for (std::size_t i = 0; i < p.size(); ++i) verts[i] = {p[i] * radii, uv[i]};
+  for (std::size_t i = 0; i < p.size(); ++i) verts[i] = {p[i] * scaled, uv[i]};
   addSurface(verts, tris, xf, colour);
   return *this;
 }
@@ -278,10 +307,18 @@ MeshBuilder& MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segme
     Log::warn("MeshBuilder: a lathe needs at least two profile points");
     return *this;
   }
-  segments = std::max(segments, 3);
+  glm::vec2 lo = profile[0], hi = profile[0];
+  for (const glm::vec2& p : profile) {
+    lo = glm::min(lo, glm::vec2(std::abs(p.x), p.y));
+    hi = glm::max(hi, glm::vec2(std::abs(p.x), p.y));
+  }
+  if (!keeps(glm::vec3(hi.x * 2.f, hi.y - lo.y, hi.x * 2.f), xf)) return *this;
+  const float wider = widening(std::max(segments, 3), std::max(segmentsFor(segments), 3));
+  segments = std::max(segmentsFor(segments), 3);
   // The surface is generated top ring first.
   const bool rising = profile.back().y >= profile.front().y;
   std::vector<glm::vec2> top = profile;
+  for (glm::vec2& p : top) p.x *= wider;
   if (rising) std::reverse(top.begin(), top.end());
   std::vector<glm::vec3> p;
   std::vector<glm::vec2> uv;
@@ -296,7 +333,7 @@ MeshBuilder& MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segme
     std::vector<glm::vec3> cp;
     std::vector<glm::vec2> cuv;
     std::vector<uint32_t> ct;
-    disc(std::abs(end.x), end.y, segments, up, cp, cuv, ct);
+    disc(std::abs(end.x) * wider, end.y, segments, up, cp, cuv, ct);
     std::vector<Vertex> cv(cp.size());
     for (std::size_t i = 0; i < cp.size(); ++i) cv[i] = {cp[i], cuv[i]};
     addSurface(cv, ct, xf, colour);
@@ -317,6 +354,7 @@ MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, con
 }
 
 MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& xf, Color colour) {
+  if (!keeps(size, xf)) return *this;
   const glm::vec3 h = size * 0.5f;
   // Each face: its normal axis and two in-plane axes (u x v = normal).
   struct Face {
@@ -366,6 +404,7 @@ MeshBuilder& MeshBuilder::extrusion(const std::vector<glm::vec2>& outline, float
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
+  if (!keeps(glm::vec3(hi - lo, depth), xf)) return *this;
   const glm::vec2 span = glm::max(hi - lo, glm::vec2(1e-6f));
   // Caps: front (+z) as triangulated, back (-z) reversed.
   std::vector<Vertex> caps;

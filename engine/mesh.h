@@ -29,6 +29,10 @@ class Mesh {
   // The triangles make closed surfaces wound outwards, so from outside no back face shows and
   // a renderer may cull them. The builder's meshes are closed; a hand-made one says so itself.
   bool closed = false;
+  // A simpler stand-in drawn instead while the mesh's bounding sphere covers fewer than
+  // `coarseBelow` pixels of radius on screen, where its finer detail is under a pixel.
+  std::shared_ptr<Mesh> coarse;
+  float coarseBelow = 0.f;
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }
@@ -49,15 +53,23 @@ class Mesh {
 };
 
 // Builds one mesh from primitives, each a closed surface wound outwards. Each primitive is
-// placed by `xf` (model space of the result) and gets one colour. With flat shading on (the default, the game's low-poly look)
-// each triangle has its own vertices and face normal; with it off, vertices are shared and
-// normals smooth.
+// placed by `xf` (model space of the result) and gets one colour. With flat shading on (the
+// default, the game's low-poly look) each triangle has its own vertices and face normal; with
+// it off, vertices are shared and normals smooth.
 class MeshBuilder {
  public:
   MeshBuilder& flat(bool on) {
     flat_ = on;
     return *this;
   }
+  // For a far-off stand-in of a model: from here on, primitives whose largest placed extent
+  // is under `smallest` are left out, and round ones get half their segments and rings (at
+  // least five and three). 0 builds everything in full again.
+  MeshBuilder& coarse(float smallest) {
+    smallest_ = smallest;
+    return *this;
+  }
+  float smallest() const { return smallest_; }
 
   // An ellipsoid with the given radii, `segments` around y and `rings` from pole to pole.
   MeshBuilder& ellipsoid(const glm::vec3& radii, int segments, int rings, const glm::mat4& xf, Color colour);
@@ -88,12 +100,17 @@ class MeshBuilder {
     glm::vec3 p;
     glm::vec2 uv;
   };
+  // Coarse: false for a primitive of local size `size` too small once placed by xf.
+  bool keeps(const glm::vec3& size, const glm::mat4& xf) const;
+  int segmentsFor(int segments) const;
+  static float widening(int from, int to);
   // Adds a triangle list given in local space; flat or smooth as set.
   void addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris, const glm::mat4& xf,
                   Color colour);
 
   bool flat_ = true;
-  bool open_ = false;  // an appended mesh was not closed
+  bool open_ = false;     // an appended mesh was not closed
+  float smallest_ = 0.f;  // coarse: the smallest primitive kept
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> normals_;
   std::vector<glm::vec4> colours_;

@@ -102,29 +102,32 @@ glm::mat4 at(vec3 p, vec3 euler = vec3(0.f), vec3 scale = vec3(1.f)) {
 
 // A channel buoy: a red float with a white band, a short mast with its lamp.
 std::shared_ptr<eng::Mesh> buoyMesh() {
-  static std::shared_ptr<eng::Mesh> mesh = [] {
-    const Color red(0.85f, 0.16f, 0.12f), white(0.95f, 0.95f, 0.93f), dark(0.18f, 0.18f, 0.2f);
-    MeshBuilder b;
-    b.cylinder(0.7f, 0.9f, 10, at(vec3(0.f, -0.5f, 0.f)), red, 0.55f);
-    b.cylinder(0.56f, 0.25f, 10, at(vec3(0.f, 0.4f, 0.f)), white, 0.5f);
-    b.cone(0.5f, 0.9f, 10, at(vec3(0.f, 0.65f, 0.f)), red);
-    b.cylinder(0.05f, 1.3f, 6, at(vec3(0.f, 1.4f, 0.f)), dark);
-    b.box(vec3(0.3f, 0.25f, 0.3f), at(vec3(0.f, 2.7f, 0.f)), Color(1.f, 0.85f, 0.3f));
-    return b.build("Buoy");
-  }();
+  static std::shared_ptr<eng::Mesh> mesh = Models::withStandIn(
+      [](MeshBuilder& b) {
+        const Color red(0.85f, 0.16f, 0.12f), white(0.95f, 0.95f, 0.93f), dark(0.18f, 0.18f, 0.2f);
+        b.cylinder(0.7f, 0.9f, 10, at(vec3(0.f, -0.5f, 0.f)), red, 0.55f);
+        b.cylinder(0.56f, 0.25f, 10, at(vec3(0.f, 0.4f, 0.f)), white, 0.5f);
+        b.cone(0.5f, 0.9f, 10, at(vec3(0.f, 0.65f, 0.f)), red);
+        b.cylinder(0.05f, 1.3f, 6, at(vec3(0.f, 1.4f, 0.f)), dark);
+        b.box(vec3(0.3f, 0.25f, 0.3f), at(vec3(0.f, 2.7f, 0.f)), Color(1.f, 0.85f, 0.3f));
+        return b.build("Buoy");
+      },
+      24.f);
   return mesh;
 }
 
 // The buoy's little wind rotor, its blades round its forward axis.
 std::shared_ptr<eng::Mesh> rotorMesh() {
-  static std::shared_ptr<eng::Mesh> mesh = [] {
-    MeshBuilder b;
-    for (int i = 0; i < 3; ++i)
-      b.box(vec3(0.07f, 0.42f, 0.02f), at(vec3(0.f), vec3(0.f, 0.f, 120.f * i)) * at(vec3(0.f, 0.22f, 0.f)),
-            Color(0.92f, 0.92f, 0.9f));
-    b.ellipsoid(vec3(0.06f, 0.06f, 0.1f), 6, 3, at(vec3(0.f)), Color(0.2f, 0.2f, 0.22f));
-    return b.build("Rotor");
-  }();
+  static std::shared_ptr<eng::Mesh> mesh = Models::withStandIn(
+      [](MeshBuilder& b) {
+        for (int i = 0; i < 3; ++i)
+          b.box(vec3(0.07f, 0.42f, 0.02f),
+                at(vec3(0.f), vec3(0.f, 0.f, 120.f * i)) * at(vec3(0.f, 0.22f, 0.f)),
+                Color(0.92f, 0.92f, 0.9f));
+        b.ellipsoid(vec3(0.06f, 0.06f, 0.1f), 6, 3, at(vec3(0.f)), Color(0.2f, 0.2f, 0.22f));
+        return b.build("Rotor");
+      },
+      24.f);
   return mesh;
 }
 
@@ -153,13 +156,16 @@ std::shared_ptr<eng::Mesh> fishMesh(int variant) {
   if (!mesh) {
     const Color body = variant & 1 ? Color(0.98f, 0.62f, 0.12f) : Color(0.35f, 0.62f, 0.85f);
     const Color fin = variant & 1 ? Color(0.95f, 0.95f, 0.9f) : Color(0.95f, 0.85f, 0.25f);
-    MeshBuilder b;
-    b.ellipsoid(vec3(0.09f, 0.14f, 0.32f), 8, 5, at(vec3(0.f)), body);
-    b.extrusion({{0.f, 0.f}, {0.f, 0.2f}, {-0.2f, 0.f}}, 0.02f,
-                at(vec3(0.f, 0.1f, 0.f), vec3(0.f, 90.f, 0.f)), fin);
-    b.extrusion({{0.f, 0.f}, {-0.2f, 0.16f}, {-0.2f, -0.16f}}, 0.02f,
-                at(vec3(0.f, 0.f, -0.28f), vec3(0.f, 90.f, 0.f)), fin);
-    mesh = b.build(variant & 1 ? "FishOrange" : "FishBlue");
+    mesh = Models::withStandIn(
+        [&](MeshBuilder& b) {
+          b.ellipsoid(vec3(0.09f, 0.14f, 0.32f), 8, 5, at(vec3(0.f)), body);
+          b.extrusion({{0.f, 0.f}, {0.f, 0.2f}, {-0.2f, 0.f}}, 0.02f,
+                      at(vec3(0.f, 0.1f, 0.f), vec3(0.f, 90.f, 0.f)), fin);
+          b.extrusion({{0.f, 0.f}, {-0.2f, 0.16f}, {-0.2f, -0.16f}}, 0.02f,
+                      at(vec3(0.f, 0.f, -0.28f), vec3(0.f, 90.f, 0.f)), fin);
+          return b.build(variant & 1 ? "FishOrange" : "FishBlue");
+        },
+        24.f);
   }
   return mesh;
 }

@@ -255,22 +255,22 @@ std::shared_ptr<eng::Mesh> makeBoat() {
   return b.build("Boat");
 }
 
-std::shared_ptr<eng::Mesh> makeJetSki() {
-  MeshBuilder b;
+std::shared_ptr<eng::Mesh> makeJetSki(MeshBuilder& b) {
   addHull(b, 0.55f, Color(0.98f, 0.82f, 0.1f), Color(0.1f, 0.1f, 0.12f), Color(0.9f, 0.2f, 0.15f));
   b.box(vec3(0.35f, 0.18f, 0.9f), at(vec3(0, 0.38f, -0.3f)), Color(0.1f, 0.1f, 0.12f));    // seat
   b.box(vec3(0.5f, 0.06f, 0.06f), at(vec3(0, 0.78f, 0.55f)), Color(0.15f, 0.15f, 0.16f));  // handlebar
   b.box(vec3(0.12f, 0.4f, 0.12f), at(vec3(0, 0.55f, 0.5f), vec3(-25.f, 0, 0), vec3(1.f)),
         Color(0.2f, 0.2f, 0.2f));
+  const float riderScale = 0.8f;
   MeshBuilder rider;
+  rider.coarse(b.smallest() / riderScale);
   addPerson(rider, Color(0.85f, 0.12f, 0.15f), Color(0.7f, 0.52f, 0.4f), true);
   auto r = rider.build();
-  b.append(*r, at(vec3(0, -0.05f, -0.35f), vec3(0.8f)));
+  b.append(*r, at(vec3(0, -0.05f, -0.35f), vec3(riderScale)));
   return b.build("JetSki");
 }
 
-std::shared_ptr<eng::Mesh> makeBird() {
-  MeshBuilder b;
+std::shared_ptr<eng::Mesh> makeBird(MeshBuilder& b) {
   const Color white(0.96f, 0.96f, 0.95f), grey(0.55f, 0.57f, 0.6f), tip(0.15f, 0.15f, 0.17f);
   b.ellipsoid(vec3(0.09f, 0.09f, 0.25f), 8, 4, at(vec3(0)), white);
   b.ellipsoid(vec3(0.07f), 6, 4, at(vec3(0, 0.05f, 0.22f)), white);
@@ -433,12 +433,24 @@ std::shared_ptr<eng::Mesh> Models::weapon(Weapon weapon) {
 
 std::shared_ptr<eng::Mesh> Models::bird() {
   static std::array<std::shared_ptr<eng::Mesh>, 1> slot;
-  return cached(slot, 0, makeBird);
+  return cached(slot, 0, [] { return withStandIn(makeBird, 24.f); });
 }
 
 std::shared_ptr<eng::Mesh> Models::jetSki() {
   static std::array<std::shared_ptr<eng::Mesh>, 1> slot;
-  return cached(slot, 0, makeJetSki);
+  return cached(slot, 0, [] { return withStandIn(makeJetSki, 24.f); });
+}
+
+std::shared_ptr<eng::Mesh> Models::withStandIn(
+    const std::function<std::shared_ptr<eng::Mesh>(MeshBuilder&)>& make, float pixels) {
+  MeshBuilder full;
+  std::shared_ptr<eng::Mesh> mesh = make(full);
+  const float radius = glm::length(mesh->bounds().size()) * 0.5f;
+  MeshBuilder coarse;
+  coarse.coarse(1.5f * radius / pixels);
+  mesh->coarse = make(coarse);
+  mesh->coarseBelow = pixels;
+  return mesh;
 }
 
 std::shared_ptr<eng::Mesh> Models::treasureBox() {

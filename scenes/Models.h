@@ -2,6 +2,7 @@
 // The game's procedural models: low-poly meshes made with the mesh builder, coloured per
 // vertex and lit. Every mesh is built once per run and shared by all scenes. Models face +z
 // (forward), stand on y = 0 (boats and the hero at the waterline or deck) and are in metres.
+#include <functional>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@ namespace eng {
 class GameObject;
 class Material;
 class Mesh;
+class MeshBuilder;
 }  // namespace eng
 
 class Models {
@@ -27,9 +29,9 @@ class Models {
   // The jaw's hinge in the body's model space.
   static glm::vec3 sharkJawHinge(SharkKind kind);
 
-  static std::shared_ptr<eng::Mesh> boat();               // hull, deck, cabin and outboard motor
-  static glm::vec3 boatWakeAnchor();                      // stern point at the waterline
-  static std::shared_ptr<eng::Mesh> hero(Weapon weapon);  // the hunter holding that weapon
+  static std::shared_ptr<eng::Mesh> boat();                 // hull, deck, cabin and outboard motor
+  static glm::vec3 boatWakeAnchor();                        // stern point at the waterline
+  static std::shared_ptr<eng::Mesh> hero(Weapon weapon);    // the hunter holding that weapon
   static std::shared_ptr<eng::Mesh> weapon(Weapon weapon);  // the weapon alone, grip at the origin
   static std::shared_ptr<eng::Mesh> bird();
   static std::shared_ptr<eng::Mesh> jetSki();  // with its rider
@@ -43,6 +45,13 @@ class Models {
   // With fineRadius > 0 only the middle (out to fineRadius) keeps that spacing; beyond it
   // the rows widen by a quarter each towards the rim, where fog hides the detail anyway.
   static std::shared_ptr<eng::Mesh> waterGrid(float size, int cells, float fineRadius = 0.f);
+
+  // `make` builds a model with the builder it is given. The model gets a coarse stand-in from
+  // the same recipe in the builder's coarse mode (parts under about a pixel and a half left
+  // out, round parts with half their facets), drawn while it is under `pixels` of radius on
+  // screen: small far-off movers cost a fraction of their triangles and look the same.
+  static std::shared_ptr<eng::Mesh> withStandIn(
+      const std::function<std::shared_ptr<eng::Mesh>(eng::MeshBuilder&)>& make, float pixels);
 
   // --- materials
   // White "Standard" material: the vertex colours show as they are.

@@ -70,7 +70,13 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
     // The renderer culls the back faces of closed meshes: only the open sea is drawn whole.
     EXPECT_EQ(m->closed, m->name != "WaterGrid") << m->name;
     if (m->closed) EXPECT_TRUE(edgesPairUp(*m)) << m->name << " has an open or inside-out part";
+    if (m->coarse) {
+      EXPECT_LT(m->coarse->triangleCount(), m->triangleCount()) << m->name;
+      EXPECT_TRUE(m->coarse->closed && edgesPairUp(*m->coarse)) << m->name << "'s stand-in";
+    }
   }
+  // The movers far out on the water and in the sky have stand-ins for when they are small.
+  EXPECT_TRUE(Models::jetSki()->coarse && Models::bird()->coarse);
   EXPECT_EQ(Models::boat(), Models::boat()) << "each model is built once and shared";
   EXPECT_NE(Models::hero(Models::Weapon::Rifle), Models::hero(Models::Weapon::Bow));
   EXPECT_EQ(Models::waterGrid(100.f, 10)->triangleCount(), 200u);

@@ -353,10 +353,11 @@ TEST_F(RenderFixture, ClosedMeshesLookTheSameFromOutsideAndHideTheirInsides) {
   sunObject->transform().setEulerAngles(glm::vec3(40.f, 30.f, 0.f));
   RenderSettings::sun = sunObject->addComponent<Light>();
   // Lop-sided, so that a mirrored copy differs from a turned one.
-  auto closed = MeshBuilder()
-                    .box(glm::vec3(2.f), glm::mat4(1.f), Color(0.9f, 0.6f, 0.1f))
-                    .cone(0.8f, 2.f, 7, glm::translate(glm::mat4(1.f), glm::vec3(0.5f, 1.f, 0.f)), Color::white)
-                    .build("Crate");
+  auto closed =
+      MeshBuilder()
+          .box(glm::vec3(2.f), glm::mat4(1.f), Color(0.9f, 0.6f, 0.1f))
+          .cone(0.8f, 2.f, 7, glm::translate(glm::mat4(1.f), glm::vec3(0.5f, 1.f, 0.f)), Color::white)
+          .build("Crate");
   ASSERT_TRUE(closed->closed);
   auto open = std::make_shared<Mesh>(*closed);
   open->closed = false;
@@ -386,6 +387,64 @@ TEST_F(RenderFixture, ClosedMeshesLookTheSameFromOutsideAndHideTheirInsides) {
   EXPECT_GT(distance(shoot("open-inside", 1).mean(0.4f, 0.4f, 0.6f, 0.6f), background), 0.3f);
   plain->getComponent<MeshRenderer>()->mesh = closed;
   EXPECT_LT(distance(shoot("closed-inside", 1).mean(0.4f, 0.4f, 0.6f, 0.6f), background), 0.05f);
+}
+
+// A sky camera under a camera that draws the world over it without clearing: the world's
+// meshes stand in front, and everywhere else the sky is the sky camera's, turned as it is,
+// just as the sky camera alone draws it.
+TEST_F(RenderFixture, ASkyCameraUnderTheWorldShowsItsOwnSkyAroundTheMeshes) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(20.f, 40.f, 0.f));
+  RenderSettings::sun = sunObject->addComponent<Light>();
+  auto sky = std::make_shared<Material>("Skybox", "TestSky");
+  sky->setColor("_SkyTint", Color(0.1f, 0.3f, 0.9f));
+  sky->setColor("_HorizonColor", Color(1.f, 0.7f, 0.4f));
+  sky->setColor("_GroundColor", Color(0.2f, 0.3f, 0.2f));
+  Camera* world = camera(glm::vec3(0.f, 1.f, -8.f), glm::vec3(5.f, 0.f, 0.f));
+  world->clearFlags = ClearFlags::Nothing;
+  auto* skyObject = GameObject::create("SkyCamera", world->gameObject());
+  skyObject->transform().setLocalEulerAngles(glm::vec3(0.f, 0.f, 20.f));  // a turned sky
+  auto* skyCam = skyObject->addComponent<Camera>();
+  skyCam->cullingMask = 0;
+  skyCam->depth = world->depth - 1.f;
+  skyObject->addComponent<Skybox>()->material = sky;
+  GameObject* crate = Models::addModel(
+      nullptr, "Crate", MeshBuilder().box(glm::vec3(2.f), glm::mat4(1.f), Color::red).build("Crate"));
+  const glm::vec3 at = world->worldToScreenPoint(glm::vec3(0.f));
+  const int cx = static_cast<int>(at.x * 1280.f / UI::canvasSize().x),
+            cy = 720 - static_cast<int>(at.y * 720.f / UI::canvasSize().y);
+  const Picture both = shoot("sky-under-world", 1);
+  world->setEnabled(false);
+  const Picture skyAlone = shoot("sky-alone", 1);
+  EXPECT_GT(skyAlone.lumaSpread(), 0.05f) << "no sky gradient to compare";
+  EXPECT_GT(difference(both, skyAlone, cx - 30, cy - 30, cx + 30, cy + 30), 0.2f)
+      << "the crate is not in front";
+  // Above and below the crate (it reaches about 100 pixels either side of its middle).
+  EXPECT_LT(difference(both, skyAlone, 0, 0, 1280, cy - 150), 0.002f) << "the sky above differs";
+  EXPECT_LT(difference(both, skyAlone, 0, cy + 150, 1280, 720), 0.002f) << "the sky below differs";
+  crate->setActive(false);
+}
+
+// A mesh with a coarse stand-in is drawn by it while small on screen, and by itself up close.
+TEST_F(RenderFixture, AStandInIsDrawnWhileTheMeshIsSmallOnScreen) {
+  NEEDS_DISPLAY();
+  RenderSettings::ambientLight = Color::white;
+  auto fine = MeshBuilder().box(glm::vec3(1.f), glm::mat4(1.f), Color::red).build("Fine");
+  fine->coarse = MeshBuilder().box(glm::vec3(1.f), glm::mat4(1.f), Color::green).build("Coarse");
+  fine->coarseBelow = 24.f;
+  GameObject* o = Models::addModel(nullptr, "Marker", fine);
+  Camera* cam = camera(glm::vec3(0.f), glm::vec3(0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color::black;
+  auto colourAt = [&](float distance, const char* name) {
+    o->transform().setPosition(glm::vec3(0.f, 0.f, distance));
+    return shoot(name, 1).mean(0.495f, 0.49f, 0.505f, 0.51f);
+  };
+  // The box's sphere (0.87 m) covers 0.87 * 623 / distance pixels of radius at 720 pixels high.
+  const glm::vec3 near = colourAt(10.f, "stand-in-near"), far = colourAt(40.f, "stand-in-far");
+  EXPECT_GT(near.r, near.g + 0.3f) << "up close the mesh itself";
+  EXPECT_GT(far.g, far.r + 0.3f) << "small on screen its stand-in";
 }
 
 // Each particle effect draws camera-facing billboards; the lightning flash also lights up
@@ -653,7 +712,10 @@ TEST_F(RenderFixture, PlainSpecularAndStandardShadingLookDifferent) {
   auto* sun = sunObject->addComponent<Light>();
   RenderSettings::sun = Ref<Light>(sun);
   RenderSettings::ambientLight = Color(0.3f, 0.32f, 0.36f);
-  auto ball = MeshBuilder().flat(false).ellipsoid(glm::vec3(1.2f), 24, 16, glm::mat4(1.f), Color(0.5f, 0.55f, 0.6f)).build("Ball");
+  auto ball = MeshBuilder()
+                  .flat(false)
+                  .ellipsoid(glm::vec3(1.2f), 24, 16, glm::mat4(1.f), Color(0.5f, 0.55f, 0.6f))
+                  .build("Ball");
   const char* shaders[] = {"Mobile/Bumped Diffuse", "Mobile/Bumped Specular", "Standard"};
   for (int i = 0; i < 3; ++i) {
     auto m = std::make_shared<Material>(shaders[i]);
@@ -716,7 +778,8 @@ TEST_F(RenderFixture, EveryClimateStillShowsASharkAgainstTheWater) {
       const int y = 720 - static_cast<int>(at.y * 720.f / UI::canvasSize().y);
       Picture with = shoot("climate-shark-" + std::to_string(environment) + "-" + std::to_string(code), 2);
       shark->setActive(false);
-      Picture without = shoot("climate-noshark-" + std::to_string(environment) + "-" + std::to_string(code), 1);
+      Picture without =
+          shoot("climate-noshark-" + std::to_string(environment) + "-" + std::to_string(code), 1);
       EXPECT_GT(difference(with, without, x - 45, y - 8, x + 45, y + 8), 0.06f) << "the shark is lost";
     }
   }
@@ -792,8 +855,9 @@ TEST(RenderSmoke, EachEffectCodeGivesTheFirstSceneItsOwnSkyLightAndWater) {
   auto shotOf = [&](int code, const std::string& name) {
     fs::create_directories(dataDir);
     fs::copy_file(datatest::shippedFile(), dataDir / "Velmorra", fs::copy_options::overwrite_existing);
-    datatest::SqlFile(dataDir / "Velmorra").exec("UPDATE LevelTable SET Effects = " + std::to_string(code) +
-                                                 " WHERE Level = 1; UPDATE CurrentTable SET Level = 1;");
+    datatest::SqlFile(dataDir / "Velmorra")
+        .exec("UPDATE LevelTable SET Effects = " + std::to_string(code) +
+              " WHERE Level = 1; UPDATE CurrentTable SET Level = 1;");
     const std::string shot = shotDir() + "/" + name + ".png";
     Picture p;
     // Two seconds and more: the showers have filled in however long a loaded machine's frames take.
@@ -810,7 +874,8 @@ TEST(RenderSmoke, EachEffectCodeGivesTheFirstSceneItsOwnSkyLightAndWater) {
   // boat, clear of the HUD: means, so the swell's phase and the passing birds and riders
   // count for little.
   auto differs = [](const Picture& a, const Picture& b) {
-    const glm::vec4 boxes[] = {{0.f, 0.13f, 1.f, 0.15f}, {0.26f, 0.72f, 0.44f, 0.95f}, {0.56f, 0.72f, 0.82f, 0.95f}};
+    const glm::vec4 boxes[] = {
+        {0.f, 0.13f, 1.f, 0.15f}, {0.26f, 0.72f, 0.44f, 0.95f}, {0.56f, 0.72f, 0.82f, 0.95f}};
     float most = 0.f;
     for (const glm::vec4& r : boxes)
       most = std::max(most, distance(a.mean(r.x, r.y, r.z, r.w), b.mean(r.x, r.y, r.z, r.w)));

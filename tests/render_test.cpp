@@ -455,6 +455,38 @@ TEST(MeshBuilderTest, MergedPrimitivesAndAppendedMeshesKeepTheirColours) {
   EXPECT_NEAR(moved->bounds().min.x, 9.5f, 1e-5f);
 }
 
+// Coarse mode leaves out the parts under its smallest size and builds round parts with about
+// half their facets; what it builds is still closed, and the fine mesh carries none of it.
+TEST(MeshBuilderTest, CoarseModeDropsSmallPartsAndHalvesRoundOnes) {
+  auto model = [](MeshBuilder& b) {
+    b.ellipsoid({1.f, 0.5f, 2.f}, 12, 6, glm::mat4(1.f), Color::white);
+    b.cylinder(0.3f, 1.f, 10, glm::translate(glm::mat4(1.f), glm::vec3(0, 0.4f, 0)), Color::red);
+    // A tiny box, and one that is tiny only until it is scaled up.
+    b.box(glm::vec3(0.05f), glm::translate(glm::mat4(1.f), glm::vec3(0, 0, 1.5f)), Color::black);
+    b.box(glm::vec3(0.05f), glm::scale(glm::mat4(1.f), glm::vec3(10.f)), Color::black);
+    return b.build("Model");
+  };
+  MeshBuilder fineBuilder, coarseBuilder;
+  auto fine = model(fineBuilder);
+  auto coarse = model(coarseBuilder.coarse(0.1f));
+  EXPECT_EQ(fine->triangleCount(), 12u * 2u + 12u * 2u * 4u + 10u * 4u + 12u * 2u);
+  // The ellipsoid with 6 segments and 4 rings (an even count keeps its equator), the cylinder
+  // with 5, the scaled box.
+  EXPECT_EQ(coarse->triangleCount(), 6u * 2u + 6u * 2u * 2u + 5u * 4u + 12u);
+  EXPECT_TRUE(coarse->closed);
+  EXPECT_TRUE(watertight(*coarse));
+  EXPECT_GT(signedVolume(*coarse), 0.f);
+  // Fewer facets, widened to stand in at about the same size and bulk.
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(coarse->bounds().size()[axis] / fine->bounds().size()[axis], 1.f, 0.12f) << "axis " << axis;
+  EXPECT_NEAR(signedVolume(*coarse) / signedVolume(*fine), 1.f, 0.05f);
+  // Few facets are not cut further, and 0 builds in full again.
+  MeshBuilder b;
+  b.coarse(0.1f).cylinder(1.f, 1.f, 4, glm::mat4(1.f), Color::white);
+  EXPECT_EQ(b.build()->triangleCount(), 4u * 4u);
+  EXPECT_EQ(model(b.coarse(0.f))->triangleCount(), fine->triangleCount());
+}
+
 TEST(MeshBuilderTest, BadOutlinesAndProfilesAreRefusedWithALogLine) {
   LogCapture log;
   MeshBuilder b;

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -270,6 +271,34 @@ int roleOf(RenderRole role) {
 
 glm::vec3 rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
 
+// A camera's viewport in framebuffer pixels: x, y, width, height.
+std::array<int, 4> pixelRect(const Rect& vp, int width, int height) {
+  return {static_cast<int>(std::lround(vp.x * width)), static_cast<int>(std::lround(vp.y * height)),
+          static_cast<int>(std::lround(vp.width * width)), static_cast<int>(std::lround(vp.height * height))};
+}
+
+// The six planes of a view-projection's clip volume, each normalised so that a point's
+// distance to it is in world units (positive inside).
+struct Frustum {
+  glm::vec4 planes[6];
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) {
+      const float len = glm::length(glm::vec3(raw[i]));
+      planes[i] = len > 1e-12f ? raw[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
+    }
+  }
+  // False when a sphere lies wholly outside one of the planes.
+  bool touches(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
 // Property ids, interned once.
 struct Props {
   PropertyId colour = Material::propertyId("_Color");
@@ -364,7 +393,8 @@ bool SceneRenderer::init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   constexpr GLsizei stride = sizeof(ParticleVertex);
   glEnableVertexAttribArray(0);  // position
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
   glEnableVertexAttribArray(1);  // corner
   glVertexAttribPointer(1, 2, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
@@ -491,7 +521,19 @@ void SceneRenderer::render(int width, int height, float seconds) {
     const bool clears = c.clearFlags == ClearFlags::Skybox || c.clearFlags == ClearFlags::SolidColor;
     if (clears && v.x <= 0.f && v.y <= 0.f && v.x + v.width >= 1.f && v.y + v.height >= 1.f) first = i;
   }
-  for (std::size_t i = first; i < cameras_.size(); ++i) drawCamera(*cameras_[i], width, height, seconds);
+  // A camera that draws only the sky under one that draws the world over the same pixels
+  // without clearing them (the boat's sky camera): its sky is filled in after that world's
+  // opaque meshes, where they left it, instead of shading every pixel and then covering most.
+  pendingSky_.material = nullptr;
+  for (std::size_t i = first; i < cameras_.size(); ++i) {
+    const Camera& c = *cameras_[i];
+    const Camera* next = i + 1 < cameras_.size() ? cameras_[i + 1] : nullptr;
+    const bool leaveSky =
+        next && c.cullingMask == 0 && c.clearFlags == ClearFlags::Skybox &&
+        (next->clearFlags == ClearFlags::Nothing || next->clearFlags == ClearFlags::DepthOnly) &&
+        pixelRect(c.viewport, width, height) == pixelRect(next->viewport, width, height);
+    drawCamera(*cameras_[i], width, height, seconds, leaveSky);
+  }
 }
 
 void SceneRenderer::setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const {
@@ -505,11 +547,14 @@ void SceneRenderer::setFrameUniforms(const MeshProgram& p, const Frame& f, float
   if (p.time >= 0) glUniform1f(p.time, seconds);
 }
 
-void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds) {
-  const Rect vp = cam.viewport;
-  const int x = static_cast<int>(std::lround(vp.x * width)), y = static_cast<int>(std::lround(vp.y * height));
-  const int w = static_cast<int>(std::lround(vp.width * width)),
-            h = static_cast<int>(std::lround(vp.height * height));
+void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds, bool leaveSky) {
+  const auto [x, y, w, h] = pixelRect(cam.viewport, width, height);
+  // The sky a camera before this one left to it.
+  PendingSky below;
+  if (pendingSky_.material && pendingSky_.x == x && pendingSky_.y == y && pendingSky_.w == w &&
+      pendingSky_.h == h)
+    below = pendingSky_;
+  pendingSky_.material = nullptr;
   if (w <= 0 || h <= 0) return;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -551,8 +596,11 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
       break;
   }
 
-  // Gather what this camera sees: enabled renderers on active objects of its layers,
-  // inside the view (a bounding sphere test against the clip volume).
+  // Gather what this camera sees: enabled renderers on active objects of its layers whose
+  // bounding spheres reach into the view. A mesh with a coarse stand-in is drawn by it while
+  // small on screen.
+  const Frustum frustum(f.viewProj);
+  const float pixelsPerUnit = f.proj[1][1] * static_cast<float>(h) * 0.5f;  // at unit depth
   opaque_.clear();
   water_draws_.clear();
   transparent_.clear();
@@ -563,15 +611,15 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
     const auto& mats = r->sharedMaterials();
     const Material* mat = mats.empty() ? nullptr : mats.front().get();
     Bounds b = r->worldBounds();
-    glm::vec3 c = b.centre();
-    float radius = glm::length(b.size()) * 0.5f;
-    glm::vec4 clip = f.viewProj * glm::vec4(c, 1.f);
-    // Outside when the sphere is wholly beyond a side of the clip volume (conservative).
-    float slack = radius * 2.5f + 0.5f;
-    if (clip.w < -radius || clip.x > clip.w + slack || clip.x < -clip.w - slack || clip.y > clip.w + slack ||
-        clip.y < -clip.w - slack)
-      continue;
-    GpuMesh* g = upload(r->mesh);
+    const glm::vec3 c = b.centre();
+    const float radius = glm::length(b.size()) * 0.5f;
+    if (!frustum.touches(c, radius)) continue;
+    const std::shared_ptr<Mesh>* mesh = &r->mesh;
+    if (const Mesh& m = **mesh; m.coarse) {
+      const float depth = glm::dot(glm::vec3(f.view[0][2], f.view[1][2], f.view[2][2]), c) + f.view[3][2];
+      if (-depth > radius && radius * pixelsPerUnit < m.coarseBelow * -depth) mesh = &m.coarse;
+    }
+    GpuMesh* g = upload(*mesh);
     if (!g || g->indexCount == 0) continue;
     int role = mat ? roleOf(mat->role()) : 1;
     Draw d{r, mat, g, glm::length(c - f.cameraPos), role};
@@ -595,7 +643,12 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glDisable(GL_BLEND);
   drawMeshes(f, opaque_, seconds, true);
   drawMeshes(f, water_draws_, seconds, false);
-  if (sky) drawSky(f, sky);
+  if (sky && leaveSky)
+    pendingSky_ = {sky, f, x, y, w, h};
+  else if (sky)
+    drawSky(f, sky);
+  else if (below.material)
+    drawSky(below.frame, below.material);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -705,28 +758,6 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
 }
 
 namespace {
-
-// The six planes of a view-projection's clip volume, each normalised so that a point's
-// distance to it is in world units (positive inside).
-struct Frustum {
-  glm::vec4 planes[6];
-
-  explicit Frustum(const glm::mat4& m) {
-    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
-        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (int i = 0; i < 6; ++i) {
-      const float len = glm::length(glm::vec3(raw[i]));
-      planes[i] = len > 1e-12f ? raw[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
-    }
-  }
-  // False when a sphere lies wholly outside one of the planes.
-  bool touches(const glm::vec3& centre, float radius) const {
-    for (const glm::vec4& p : planes)
-      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-    return true;
-  }
-};
 
 uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 

@@ -58,6 +58,13 @@ class SceneRenderer {
     glm::vec3 cameraPos, sunDir, sunColour, ambient, fogColour;
     float fogDensity;
   };
+  // The sky of a camera that draws nothing else, left to the camera drawn next over the same
+  // pixels: drawn after that camera's opaque world, only where nothing covers it.
+  struct PendingSky {
+    const Material* material = nullptr;
+    Frame frame;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   struct MeshProgram {
     GlProgram program;
     GLint model = -1, normalMat = -1, viewProj = -1, colour = -1, specColour = -1, shininess = -1, gloss = -1,
@@ -67,7 +74,8 @@ class SceneRenderer {
 
   GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
   void collectLighting(Frame& f) const;
-  void drawCamera(Camera& cam, int width, int height, float seconds);
+  // `leaveSky`: the camera's sky is left to the next camera (see PendingSky).
+  void drawCamera(Camera& cam, int width, int height, float seconds, bool leaveSky);
   void drawSky(const Frame& f, const Material* sky);
   // `cullClosed`: back faces of closed meshes are skipped (opaque draws only; through a
   // see-through surface its back shows).
@@ -98,6 +106,7 @@ class SceneRenderer {
   std::vector<Camera*> cameras_;
   const std::vector<MeshRenderer*> noRenderers_;  // what a camera that draws no layer walks
   std::vector<Draw> opaque_, water_draws_, transparent_;
+  PendingSky pendingSky_;
   std::vector<ParticleVertex> particleVerts_;
   float flash_ = 0.f;
   bool noCamera_ = false;
