@@ -523,6 +523,52 @@ TEST_F(RenderFixture, ParticlesAtTheEdgeOfTheViewDrawWhatIsOnScreen) {
       << "a flash out of view no longer lights the frame";
 }
 
+// Under the sea from above, a particle is hidden; beyond the sea's edge, or seen from under
+// the surface, it shows.
+TEST_F(RenderFixture, TheSeaHidesOnlyTheParticlesBehindIt) {
+  NEEDS_DISPLAY();
+  auto water = std::make_shared<Material>("Water", "TestWater");
+  water->setFloat("_WaveHeight", 0.2f);
+  Models::addModel(nullptr, "Sea", Models::waterGrid(40.f, 8), water);  // z -20 .. 20
+  Camera* cam = camera(glm::vec3(0.f, 5.f, -30.f), glm::vec3(0.f, 0.f, 0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color::black;
+  auto* o = GameObject::create("Effect");
+  auto* ps = o->addComponent<ParticleSystem>(ParticleKind::Smoke);
+  ps->startSpeed = 0.f, ps->gravity = 0.f, ps->spread = 0.f, ps->startSize = 3.f, ps->startLifetime = 60.f;
+  ps->startColor = Color(1.f, 0.f, 1.f);
+  auto magenta = [](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const glm::vec3 c = p.at(x, y);
+        n += c.r > 0.3f && c.b > 0.3f && c.g < 0.15f;
+      }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    glm::vec3 camera, particle;
+    bool shows;
+  };
+  // The quads reach under 2 m from their middles; the swell 0.38 m from the sea's plane.
+  const Case cases[] = {{"under-the-sea", {0.f, 5.f, -15.f}, {0.f, -3.5f, 0.f}, false},
+                        {"beyond-its-edge", {0.f, 5.f, -15.f}, {0.f, -3.f, 60.f}, true},
+                        {"seen-from-under-it", {0.f, -6.f, -15.f}, {0.f, -3.5f, 0.f}, true}};
+  ps->play();
+  for (const Case& c : cases) {
+    cam->transform().setPosition(c.camera);
+    o->transform().setPosition(c.particle);
+    ps->clear();
+    ps->emit(1);
+    const int n = magenta(shoot(std::string("sea-particle-") + c.name, 1));
+    if (c.shows)
+      EXPECT_GT(n, 100) << c.name;
+    else
+      EXPECT_EQ(n, 0) << c.name;
+  }
+}
+
 // Filled images draw only their filled part: horizontal from the left or the right, and
 // radial clockwise from the bottom (a quarter is the lower left quadrant).
 TEST_F(RenderFixture, FilledImagesDrawTheirFilledPart) {

@@ -127,7 +127,7 @@ void main() {
   float t = uTime * uWaveSpeed;
   float k0 = 6.2832 / 38.0, k1 = 6.2832 / 27.0, k2 = 6.2832 / 21.0;  // longer than two grid cells
   float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t, p2 = k2 * dot(D2, w.xz) + 2.1 * t;
-  float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3;
+  float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3;  // kSwellReach in all
   float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2);
   vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2;
   w.y += h;
@@ -180,6 +180,9 @@ void main() {
   oColour = vec4(mix(uFogColour, c, vFog), 1.0);
 }
 )";
+
+// How far the water's swell reaches above and below its mesh, in wave heights.
+constexpr float kSwellReach = 1.f + 0.6f + 0.3f;
 
 const char* kSkyVertex = R"(
 out vec2 vNdc;
@@ -768,6 +771,25 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   std::size_t live = 0;
   for (ParticleSystem* ps : ParticleSystem::all()) live += static_cast<std::size_t>(ps->particleCount());
   if (live == 0) return;
+  // The sea this camera sees from above its highest crest hides, behind its opaque surface,
+  // whatever lies wholly under its lowest trough within its bounds (rain that has fallen
+  // through it): the line of sight meets the water first.
+  struct Sea {
+    float bottom = 0.f;
+    glm::vec2 lo{0.f}, hi{0.f};
+    bool hides = false;
+  } sea;
+  for (const Draw& d : water_draws_) {
+    const Bounds b = d.renderer->worldBounds();
+    const float reach = kSwellReach * (d.material ? d.material->getFloat(props().waveHeight, 0.35f) : 0.35f);
+    const glm::vec2 eye(f.cameraPos.x, f.cameraPos.z);
+    if (b.size().y > 1e-3f || f.cameraPos.y <= b.max.y + reach ||
+        glm::any(glm::lessThan(eye, glm::vec2(b.min.x, b.min.z))) ||
+        glm::any(glm::greaterThan(eye, glm::vec2(b.max.x, b.max.z))))
+      continue;
+    sea = {b.min.y - reach, glm::vec2(b.min.x, b.min.z), glm::vec2(b.max.x, b.max.z), true};
+    break;
+  }
   // Grows to the most quads ever seen, then stays: no allocation in a steady frame.
   if (particleVerts_.size() < live * 4) particleVerts_.resize(live * 4);
   const Frustum frustum(f.viewProj);
@@ -787,8 +809,13 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       const glm::vec3 r = right * (pt.size * 0.5f);
       const glm::vec3 u = streak ? glm::vec3(0.f, pt.size * 5.f, 0.f)  // a falling streak
                                  : up * (pt.size * 0.5f);
-      // Off screen: nothing of the quad would be drawn.
+      // Off screen, or under the sea: nothing of the quad would be drawn.
+      const glm::vec3 reach = glm::abs(r) + glm::abs(u);
       if (!frustum.touches(pt.position, glm::length(r) + glm::length(u))) continue;
+      if (sea.hides && pt.position.y + reach.y < sea.bottom && pt.position.x - reach.x > sea.lo.x &&
+          pt.position.x + reach.x < sea.hi.x && pt.position.z - reach.z > sea.lo.y &&
+          pt.position.z + reach.z < sea.hi.y)
+        continue;
       const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
                                     pt.position - r + u};
       const uint8_t red = unorm8(pt.color.r), green = unorm8(pt.color.g), blue = unorm8(pt.color.b),
