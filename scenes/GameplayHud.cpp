@@ -317,7 +317,14 @@ DisplaySlots buildTargetDisplay(Hud& h) {
 
 // The popup before play: level number, the three target slots and the start control.
 void buildTargetPopup(Hud& h, const DisplaySlots& d) {
+  // A light shade under the popup takes every tap off the controls beneath it (the target
+  // display's ">", the radar's RADAR, + and -) until START; it goes with the popup.
+  auto* shade = fullScreen(h.canvas, "TargetPopUpShade");
+  image(shade, Color(0.f, 0.03f, 0.06f, 0.3f));
   auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 70.f}, {760.f, 370.f}, kPanel);
+  auto* with = popup->addComponent<ShownWith>();
+  with->objects.push_back(shade);
+  with->hideToo = true;
   auto* target = popup->addComponent<Target>();
   target->td1 = d.slots[0];
   target->td2 = d.slots[1];

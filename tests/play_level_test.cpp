@@ -72,11 +72,17 @@ TEST_F(PlayScene, StartControlStartsPlayAndPutsTheHeroOnTheBoat) {
     EXPECT_FALSE(buttonInteractable(find(c))) << c;
     EXPECT_EQ(find(c)->getComponent<eng::Button>()->state(), eng::SelectionState::Disabled) << c;
   }
+  // The controls beside the popup take no tap either: what they open would stand over it.
+  tap("TargetHide/TargetSlideButton");
+  tap("RadarFrame/RadarFrameButton");
+  EXPECT_FALSE(ui().sliderOn);
+  EXPECT_FALSE(ui().SemiEnlarge);
   tap("TargetPopUp/StartButton");
   frames(1);
   for (const char* c : {"PauseButton", "BoatHide/SniperButton"})
     EXPECT_TRUE(buttonInteractable(find(c))) << c;
   EXPECT_FALSE(active("TargetPopUp"));
+  EXPECT_FALSE(active("TargetPopUpShade"));
   EXPECT_FALSE(gm().gamePaused);
   EXPECT_FALSE(ui().gamePaused);
   EXPECT_TRUE(boat().isActiveAndEnabled());
