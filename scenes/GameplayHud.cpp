@@ -463,14 +463,15 @@ GameObject* modal(Hud& h, const std::string& name, const std::string& heading, v
 }
 
 void buildPausePanel(Hud& h) {
-  auto* pause = modal(h, "PausePanel", "PAUSED");
+  // The box just holds its heading and the two rows of controls, with even margins.
+  auto* pause = modal(h, "PausePanel", "PAUSED", {720.f, 420.f});
   auto* box = pause->child("Box");
-  auto* resume = button(box, "ResumeButton", kCentre, {0.f, 40.f}, {320.f, 90.f}, kButtonGreen, "RESUME",
+  auto* resume = button(box, "ResumeButton", kCentre, {0.f, 25.f}, {320.f, 90.f}, kButtonGreen, "RESUME",
                         h.gm, "GameManager.resumeButtonĆlicked");
   alsoHides(resume, pause);
-  button(box, "RestartButton", kCentre, {-170.f, -100.f}, {300.f, 90.f}, kButton, "RESTART", h.gm,
+  button(box, "RestartButton", kCentre, {-170.f, -110.f}, {300.f, 90.f}, kButton, "RESTART", h.gm,
          "GameManager.restartButtonClicked");
-  button(box, "HomeButton", kCentre, {170.f, -100.f}, {300.f, 90.f}, kButtonBlue, "HOME", h.gm,
+  button(box, "HomeButton", kCentre, {170.f, -110.f}, {300.f, 90.f}, kButtonBlue, "HOME", h.gm,
          "GameManager.homeButtonClicked");
   h.manager->pausePanel = pause;
 }
