@@ -25,6 +25,7 @@
 #include "services/RewardVideoAds.h"
 #include "sharks/StartSharkMoving.h"
 #include "tests/data_support.h"
+#include "tests/ui_touch.h"
 
 namespace {
 
@@ -58,16 +59,9 @@ class MenuScene : public datatest::DataFixture {
   static void tap(const std::string& path) {
     eng::GameObject* o = find(path);
     ASSERT_NE(o, nullptr) << path;
-    const glm::vec2 c = eng::UI::controlCentre(o);
-    eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
-    frames(1);
-    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
-    frames(1);
+    uitouch::tap(o);
   }
-  static void backKey() {
-    eng::Input::injectBackKey();
-    frames(1);
-  }
+  static void backKey() { uitouch::backKey(); }
   static bool interactable(const std::string& name) {
     eng::GameObject* o = anyObject(name);
     return o && o->getComponent<eng::Button>()->interactable;

@@ -13,6 +13,7 @@
 #include "play/GameManager.h"
 #include "play/GameUI.h"
 #include "tests/data_support.h"
+#include "tests/ui_touch.h"
 
 namespace playtest {
 
@@ -56,16 +57,9 @@ class PlayScene : public datatest::DataFixture {
   static void tap(const std::string& path) {
     eng::GameObject* o = find(path);
     ASSERT_NE(o, nullptr) << path;
-    const glm::vec2 c = eng::UI::controlCentre(o);
-    eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
-    frames(1);
-    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
-    frames(1);
+    uitouch::tap(o);
   }
-  static void backKey() {
-    eng::Input::injectBackKey();
-    frames(1);
-  }
+  static void backKey() { uitouch::backKey(); }
   static std::string text(const eng::Ref<eng::Text>& t) { return t ? t->text : std::string("<no text>"); }
   long long stored(const std::string& sql) { return datatest::SqlFile(working()).integer(sql); }
 };

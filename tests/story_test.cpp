@@ -24,6 +24,7 @@
 #include "story/StoryBoat.h"
 #include "tests/binary_run.h"
 #include "tests/data_support.h"
+#include "tests/ui_touch.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ class StoryIntro : public datatest::DataFixture {
   static MainUI& menu() { return *MainUI::instance; }
   static void tap(GameObject* o) {
     ASSERT_NE(o, nullptr);
-    const glm::vec2 c = eng::UI::controlCentre(o);
-    eng::Input::injectTouch(eng::TouchPhase::Began, 0, c);
-    eng::Engine::frames(1);
-    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, c);
-    eng::Engine::frames(1);
+    uitouch::tap(o);
   }
   // Runs frames until the condition holds or the seconds of game time run out; the time.
   template <class F>
