@@ -350,7 +350,6 @@ uint32_t nextParticleSeed() {
 }  // namespace
 
 ParticleSystem::ParticleSystem(ParticleKind kind) : rng_(nextParticleSeed()) {
-  if (rng_ == 0) rng_ = 1;
   setKind(kind);
   all_.add(this);
 }
@@ -444,12 +443,6 @@ inline float hash01(uint32_t x) {
 }
 constexpr uint32_t kDrawStep = 0x9e3779b9u;
 }  // namespace
-
-float ParticleSystem::rand01() {
-  // Each effect has its own stream, so effects never disturb the game's seed. A draw is a
-  // hash of a counter: draws do not wait on each other, as a chained generator's would.
-  return hash01(rng_ += kDrawStep);
-}
 
 void ParticleSystem::play() {
   // An effect on a hidden object does not play (showing it later with playOnAwake does).

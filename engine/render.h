@@ -316,7 +316,6 @@ class ParticleSystem : public Component {
   Emitter emitter() const;
   void spawn(const Emitter& e);
   void retire(int i);  // the last particle takes slot i
-  float rand01();
 
   // A particle's birth state, written once; its end time is kept apart in one column, the
   // only thing a step reads of every particle.
@@ -336,7 +335,7 @@ class ParticleSystem : public Component {
   float cycleTime_ = 0.f;
   float emitDebt_ = 0.f;
   float clock_ = 0.f;  // the effect's own time, in the steps' scaled seconds
-  uint32_t rng_ = 0x9e3779b9u;
+  uint32_t rng_ = 0x9e3779b9u;  // the counter the draws hash: each effect its own stream
   static inline LiveList<ParticleSystem> all_;
   void markBusy();
   bool busy_ = false;                                    // in busyList_

@@ -231,7 +231,9 @@ TEST_F(Shots, TheDisplayStandsDownWhileTheBulletCameraFollowsAndComesBackAfter) 
   frames(1);
   ASSERT_EQ(ui().totalGain, 1);
   for (const char* p : display)
-    if (std::string(p) != "ZoomControls") EXPECT_TRUE(active(p)) << p;
+    if (std::string(p) != "ZoomControls") {
+      EXPECT_TRUE(active(p)) << p;
+    }
   EXPECT_FALSE(active("ZoomControls")) << "back in the boat view, not the sniper view";
   EXPECT_TRUE(active("BoatHide/SniperButton"));
   EXPECT_TRUE(active("RadarFrame"));

@@ -69,7 +69,9 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
     EXPECT_EQ(m->normals.size(), m->positions.size()) << m->name;
     // The renderer culls the back faces of closed meshes: only the open sea is drawn whole.
     EXPECT_EQ(m->closed, m->name != "WaterGrid") << m->name;
-    if (m->closed) EXPECT_TRUE(edgesPairUp(*m)) << m->name << " has an open or inside-out part";
+    if (m->closed) {
+      EXPECT_TRUE(edgesPairUp(*m)) << m->name << " has an open or inside-out part";
+    }
     if (m->coarse) {
       EXPECT_LT(m->coarse->triangleCount(), m->triangleCount()) << m->name;
       EXPECT_TRUE(m->coarse->closed && edgesPairUp(*m->coarse)) << m->name << "'s stand-in";

@@ -277,7 +277,9 @@ TEST_F(Weather, ThunderFlickersTheSunOnGameTimeAndNeverOverlaps) {
     SCOPED_TRACE("at " + std::to_string(s.at));
     EXPECT_EQ(sun->intensity, s.intensity);
     EXPECT_EQ(w->thunder, s.thunder);
-    if (w->thunderCount == 1) EXPECT_EQ(lightning->activeSelf(), s.lightning);
+    if (w->thunderCount == 1) {
+      EXPECT_EQ(lightning->activeSelf(), s.lightning);
+    }
   }
   EXPECT_GE(pausedFor, 1.0);
 
