@@ -1,10 +1,8 @@
 #pragma once
-// Sine, cosine, arc cosine and the spherical blend of rotations for the per-frame paths that
-// take many of them (particle emission, turns of the small movers): straight polynomials with
-// no library call, within 1e-6 of the library's figures (angles up to a million turns either
-// way).
+// Sine, cosine and arc cosine for the per-frame paths that take many of them (particle
+// emission, turns of the small movers): straight polynomials with no library call, within
+// 1e-6 of the library's figures (angles up to a million turns either way).
 #include <cmath>
-#include <glm/gtc/quaternion.hpp>
 
 namespace eng {
 
@@ -48,18 +46,6 @@ inline float acosOf(float x) {
                      a * (0.0308918810f + a * (-0.0170881256f + a * (0.0066700901f - a * 0.0012624911f))))));
   const float r = std::sqrt(1.f - a) * p;
   return x < 0.f ? 3.14159265f - r : r;
-}
-
-// The spherical blend from rotation a to b by t (0 = a, 1 = b), the short way round: what
-// glm::slerp gives, without its library calls.
-inline glm::quat slerp(const glm::quat& a, glm::quat b, float t) {
-  float d = glm::dot(a, b);
-  if (d < 0.f) b = -b, d = -d;
-  if (d > 1.f - 1e-6f) return glm::normalize(a * (1.f - t) + b * t);  // too close to tell apart
-  const float angle = acosOf(d);
-  const float inv = 1.f / std::sqrt(1.f - d * d);  // 1 / sin(angle)
-  const float wa = sinCos((1.f - t) * angle).sin * inv, wb = sinCos(t * angle).sin * inv;
-  return a * wa + b * wb;
 }
 
 }  // namespace eng
