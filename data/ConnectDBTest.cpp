@@ -177,21 +177,27 @@ bool looksLikeDatabase(const std::vector<uint8_t>& bytes) {
 void ConnectDBTest::awake() {
   const std::string working = prepareWorkingFile();
   if (usableFile(working)) {
-    openShared(working, false);
+    // A working copy that cannot be read would leave every level locked and both totals
+    // at 0: the levels stay playable on the shipped copy, and the player's file stays.
+    if (!openShared(working, false))
+      openShippedInstead(working + " cannot be read; it is left as it is (move it away to start afresh)");
     return;
   }
   // No working copy could be made (the writable data directory cannot be used): the levels
   // stay playable on the shipped copy, opened read-only so the installation never changes.
-  const std::string shipped = shippedFile();
-  if (!shipped.empty() && usableFile(shipped) && databaseFile(shipped)) {
-    eng::Log::warn("game database: no working copy in " + eng::Platform::persistentDataPath() +
-                   "; playing on the shipped copy " + shipped + ", read-only");
-    openShared(shipped, true);
-    ProgressNotice::raise("the writable data directory " + eng::Platform::persistentDataPath() +
-                          " cannot be used");
+  if (openShippedInstead("no working copy in " + eng::Platform::persistentDataPath() +
+                         " (the writable data directory cannot be used)"))
     return;
-  }
   openShared(working, false);
+}
+
+bool ConnectDBTest::openShippedInstead(const std::string& why) {
+  const std::string shipped = shippedFile();
+  if (shipped.empty() || !usableFile(shipped) || !databaseFile(shipped)) return false;
+  eng::Log::warn("game database: " + why + "; playing on the shipped copy " + shipped + ", read-only");
+  openShared(shipped, true);
+  ProgressNotice::raise(why);
+  return true;
 }
 
 std::string ConnectDBTest::shippedFile() {
@@ -274,14 +280,14 @@ std::string ConnectDBTest::prepareWorkingFile() {
   return working;
 }
 
-void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
+bool ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
   SharedConnection& s = shared();
   s.close();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     eng::Log::error("game database: no file at " + path + "; progress cannot be read or saved");
     ProgressNotice::raise("no game database at " + path);
-    return;
+    return false;
   }
   // A file marked read-only stays untouched, whoever runs the game; so does the file of a
   // data directory that another running game holds.
@@ -294,7 +300,7 @@ void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
                     (db ? sqlite3_errmsg(db) : "out of memory"));
     sqlite3_close(db);
     ProgressNotice::raise("the game database " + path + " cannot be opened");
-    return;
+    return false;
   }
   sqlite3_busy_timeout(db, busyTimeoutMs);
   RowReader::forgetReported();
@@ -323,7 +329,9 @@ void ConnectDBTest::openShared(const std::string& path, bool forceReadOnly) {
   } catch (const DatabaseError& e) {
     eng::Log::error("game database: " + path + " cannot be read; " + e.what());
     ProgressNotice::raise("the game database " + path + " cannot be read");
+    return false;
   }
+  return true;
 }
 
 bool ConnectDBTest::connected() { return shared().db != nullptr; }

@@ -13,10 +13,13 @@
 // progress never lives there). A working file that exists is never replaced (an empty one
 // holds nothing and counts as absent), and a copy that is not a database is never written.
 //
-// When no working copy can be made (the writable data directory cannot be used), the game
+// When no working copy can be made (the writable data directory cannot be used), or the
+// working copy cannot be read at all (it is no database, or too damaged to answer), the game
 // plays on the shipped file itself, opened read-only (desktop and iOS; Android has no file
-// to open). Every way progress cannot be saved (that fallback, a missing, read-only or
-// damaged file, a failed write) puts up the once-a-run ProgressNotice.
+// to open), so every level stays playable; an unreadable working copy is left as it is for
+// the player, and the log says where it lies. Every way progress cannot be saved (that
+// fallback, a missing, read-only or damaged file, a failed write) puts up the once-a-run
+// ProgressNotice.
 //
 // Failures: a select that cannot run throws DatabaseError to its caller (the engine's
 // guard ends that step with a log line); an update that fails, or that changes no row (an
@@ -103,7 +106,10 @@ class ConnectDBTest : public eng::Component {
   static void disconnect();
 
  private:
-  static void openShared(const std::string& path, bool forceReadOnly);
+  // False when the opened file cannot be read at all (no database, or too damaged).
+  static bool openShared(const std::string& path, bool forceReadOnly);
+  // Plays on the shipped file read-only, logging `why`; false when there is none to open.
+  static bool openShippedInstead(const std::string& why);
   static bool usableFile(const std::string& path);    // a regular file, not empty
   static bool databaseFile(const std::string& path);  // starts with the database header
 };

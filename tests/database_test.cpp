@@ -448,9 +448,15 @@ TEST_F(GameDatabase, AMissingOrBrokenShippedCopyIsSaidAndLeavesNoWorkingFile) {
   }
 }
 
-// Without a usable writable data directory the levels stay playable on the shipped file,
-// opened read-only, and the player is told that progress cannot be saved.
-TEST_F(GameDatabase, AnUnusableDataDirectoryPlaysTheShippedCopyReadOnly) {
+// Without a usable writable data directory, or with a working copy that cannot be read at
+// all, the levels stay playable on the shipped file, opened read-only, and the player is told
+// that progress cannot be saved; an unreadable working copy is left as it was.
+TEST_F(GameDatabase, AnUnusableDataDirectoryOrUnreadableWorkingCopyPlaysTheShippedCopyReadOnly) {
+  const auto replaceWorking = [&](std::string bytes) {
+    fs::remove_all(working());
+    fs::create_directories(data_);
+    std::ofstream(working(), std::ios::binary | std::ios::trunc) << bytes;
+  };
   const std::pair<const char*, std::function<void()>> cases[] = {
       {"the data directory lies under a file",
        [&] {
@@ -458,6 +464,9 @@ TEST_F(GameDatabase, AnUnusableDataDirectoryPlaysTheShippedCopyReadOnly) {
          eng::Platform::setPersistentDataPath((root_ / "a-file" / "data").string());
        }},
       {"a directory stands where the working copy goes", [&] { fs::create_directories(working()); }},
+      {"the working copy is no database", [&] { replaceWorking(std::string(8192, '\x5a')); }},
+      {"the working copy is cut short after its first page",
+       [&] { replaceWorking(bytesOf(install_ / "Velmorra").substr(0, 4096)); }},
   };
   const fs::path shipped = install_ / "Velmorra";
   const std::string shippedBytes = bytesOf(shipped);
@@ -467,6 +476,8 @@ TEST_F(GameDatabase, AnUnusableDataDirectoryPlaysTheShippedCopyReadOnly) {
     ConnectDBTest::disconnect();
     eng::Platform::setPersistentDataPath(data_.string());
     spoil();
+    const bool playersFile = fs::is_regular_file(working());
+    const std::string before = playersFile ? bytesOf(working()) : std::string();
     eng::Settings::setInt("PLS", 1);
     LogCapture log;
     loadScene(gameplayScene, 2);
@@ -480,6 +491,9 @@ TEST_F(GameDatabase, AnUnusableDataDirectoryPlaysTheShippedCopyReadOnly) {
     gameplay().setCoinsAndDiamonds(900, 9);
     EXPECT_FALSE(gameplay().levelCompleted());
     EXPECT_EQ(bytesOf(shipped), shippedBytes) << "the installation never changes";
+    if (playersFile) {
+      EXPECT_EQ(bytesOf(working()), before) << "the player's file is left for them";
+    }
   }
 }
 
