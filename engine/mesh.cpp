@@ -216,7 +216,13 @@ float MeshBuilder::widening(int from, int to) {
 }
 
 int MeshBuilder::segmentsFor(int segments) const {
-  return smallest_ > 0.f ? std::min(segments, std::max(5, (segments + 1) / 2)) : segments;
+  if (level_ >= 2) return std::min(segments, std::max(4, (segments + 3) / 4));
+  return level_ == 1 ? std::min(segments, std::max(5, (segments + 1) / 2)) : segments;
+}
+
+int MeshBuilder::ringsFor(int rings) const {
+  if (level_ >= 2) return std::min(rings, std::max(3, (rings + 3) / 4));
+  return level_ == 1 ? std::min(rings, std::max(3, (rings + 1) / 2)) : rings;
 }
 
 void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris,
@@ -278,9 +284,10 @@ MeshBuilder& MeshBuilder::ellipsoid(const glm::vec3& radii, int segments, int ri
   if (!keeps(radii * 2.f, xf)) return *this;
   const int fineSegments = std::max(segments, 3), fineRings = std::max(rings, 2);
   segments = std::max(segmentsFor(segments), 3);
-  if (smallest_ > 0.f) {
-    rings = std::min(rings, std::max(3, (rings + 1) / 2));
-    if (fineRings % 2 == 0) rings += rings % 2;  // an even count keeps its equator ring
+  if (level_ > 0) {
+    rings = ringsFor(rings);
+    // An even count keeps its equator ring; far off the outline is too small for it to show.
+    if (level_ == 1 && fineRings % 2 == 0) rings += rings % 2;
   }
   rings = std::max(rings, 2);
   const float aroundY = widening(fineSegments, segments), overPoles = widening(fineRings * 2, rings * 2);
@@ -363,13 +370,26 @@ MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& xf, Color 
   const Face faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
                          {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                          {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  // A far stand-in of a thin box keeps only the two faces across its thinnest axis, moved
+  // onto the middle plane.
+  const glm::mat3 linear(xf);
+  int thin = -1;
+  float thinnest = 0.f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float extent = glm::length(linear[axis] * size[axis]);
+    if (thin < 0 || extent < thinnest) thin = axis, thinnest = extent;
+  }
+  const bool flat = flattens(thinnest);
   std::vector<Vertex> verts;
   std::vector<uint32_t> tris;
   for (const Face& f : faces) {
+    const bool across = std::abs(f.n[thin]) > 0.5f;
+    if (flat && !across) continue;
+    const glm::vec3 out = flat ? glm::vec3(0.f) : f.n;
     const uint32_t b = static_cast<uint32_t>(verts.size());
     const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const glm::vec2& c : corners)
-      verts.push_back({(f.n + f.u * c.x + f.v * c.y) * h, glm::vec2((c.x + 1) * 0.5f, (c.y + 1) * 0.5f)});
+      verts.push_back({(out + f.u * c.x + f.v * c.y) * h, glm::vec2((c.x + 1) * 0.5f, (c.y + 1) * 0.5f)});
     tris.insert(tris.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
   // Smooth shading would round the corners: faces keep their own normals either way.
@@ -397,7 +417,9 @@ MeshBuilder& MeshBuilder::extrusion(const std::vector<glm::vec2>& outline, float
     Log::warn("MeshBuilder: could not triangulate an extrusion outline");
     return *this;
   }
-  const float hz = depth * 0.5f;
+  // A far stand-in of a thin extrusion is its two caps back to back on its middle plane.
+  const bool flat = flattens(glm::length(glm::mat3(xf)[2] * depth));
+  const float hz = flat ? 0.f : depth * 0.5f;
   const std::size_t n = poly.size();
   glm::vec2 lo = poly[0], hi = poly[0];
   for (const glm::vec2& p : poly) {
@@ -420,6 +442,7 @@ MeshBuilder& MeshBuilder::extrusion(const std::vector<glm::vec2>& outline, float
   flat_ = true;
   addSurface(caps, ct, xf, colour);
   flat_ = was;
+  if (flat) return *this;
   // Sides: one quad per edge, facing out of the counter-clockwise outline.
   std::vector<Vertex> sides;
   std::vector<uint32_t> st;

@@ -2,6 +2,7 @@
 // Mesh data (what a renderer draws) and the builder the content code makes its low-poly models
 // with: ellipsoids, lathes, cones, boxes, cylinders and extruded outlines, each placed by a
 // transform and coloured per vertex, merged into one mesh.
+#include <algorithm>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -30,7 +31,8 @@ class Mesh {
   // a renderer may cull them. The builder's meshes are closed; a hand-made one says so itself.
   bool closed = false;
   // A simpler stand-in drawn instead while the mesh's bounding sphere covers fewer than
-  // `coarseBelow` pixels of radius on screen, where its finer detail is under a pixel.
+  // `coarseBelow` pixels of radius on screen, where its finer detail is under a pixel. A
+  // stand-in may have a simpler one of its own, for smaller still.
   std::shared_ptr<Mesh> coarse;
   float coarseBelow = 0.f;
 
@@ -64,12 +66,17 @@ class MeshBuilder {
   }
   // For a far-off stand-in of a model: from here on, primitives whose largest placed extent
   // is under `smallest` are left out, and round ones get half their segments and rings (at
-  // least five and three). 0 builds everything in full again.
-  MeshBuilder& coarse(float smallest) {
+  // least five and three). Level 2 is for a farther one still: round parts get a quarter of
+  // their facets (at least four segments and three rings), and a box or extrusion thinner than
+  // `smallest` becomes its two broad faces back to back on its middle plane (still closed).
+  // 0 builds everything in full again.
+  MeshBuilder& coarse(float smallest, int level = 1) {
     smallest_ = smallest;
+    level_ = smallest > 0.f ? std::max(level, 1) : 0;
     return *this;
   }
   float smallest() const { return smallest_; }
+  int coarseLevel() const { return level_; }
 
   // An ellipsoid with the given radii, `segments` around y and `rings` from pole to pole.
   MeshBuilder& ellipsoid(const glm::vec3& radii, int segments, int rings, const glm::mat4& xf, Color colour);
@@ -103,6 +110,9 @@ class MeshBuilder {
   // Coarse: false for a primitive of local size `size` too small once placed by xf.
   bool keeps(const glm::vec3& size, const glm::mat4& xf) const;
   int segmentsFor(int segments) const;
+  int ringsFor(int rings) const;
+  // Coarse level 2: true when the part's thinnest placed extent along `axis` is under `smallest`.
+  bool flattens(float extent) const { return level_ >= 2 && extent < smallest_; }
   static float widening(int from, int to);
   // Adds a triangle list given in local space; flat or smooth as set.
   void addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris, const glm::mat4& xf,
@@ -111,6 +121,7 @@ class MeshBuilder {
   bool flat_ = true;
   bool open_ = false;     // an appended mesh was not closed
   float smallest_ = 0.f;  // coarse: the smallest primitive kept
+  int level_ = 0;         // coarse: 0 full, 1 near stand-in, 2 far stand-in
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> normals_;
   std::vector<glm::vec4> colours_;

@@ -263,7 +263,7 @@ std::shared_ptr<eng::Mesh> makeJetSki(MeshBuilder& b) {
         Color(0.2f, 0.2f, 0.2f));
   const float riderScale = 0.8f;
   MeshBuilder rider;
-  rider.coarse(b.smallest() / riderScale);
+  rider.coarse(b.smallest() / riderScale, b.coarseLevel());
   addPerson(rider, Color(0.85f, 0.12f, 0.15f), Color(0.7f, 0.52f, 0.4f), true);
   auto r = rider.build();
   b.append(*r, at(vec3(0, -0.05f, -0.35f), vec3(riderScale)));
@@ -433,7 +433,7 @@ std::shared_ptr<eng::Mesh> Models::weapon(Weapon weapon) {
 
 std::shared_ptr<eng::Mesh> Models::bird() {
   static std::array<std::shared_ptr<eng::Mesh>, 1> slot;
-  return cached(slot, 0, [] { return withStandIn(makeBird, 24.f); });
+  return cached(slot, 0, [] { return withStandIn(makeBird, 48.f); });
 }
 
 std::shared_ptr<eng::Mesh> Models::jetSki() {
@@ -446,10 +446,14 @@ std::shared_ptr<eng::Mesh> Models::withStandIn(
   MeshBuilder full;
   std::shared_ptr<eng::Mesh> mesh = make(full);
   const float radius = glm::length(mesh->bounds().size()) * 0.5f;
-  MeshBuilder coarse;
+  MeshBuilder coarse, far;
   coarse.coarse(1.5f * radius / pixels);
   mesh->coarse = make(coarse);
   mesh->coarseBelow = pixels;
+  const float farBelow = pixels * 0.5f;
+  far.coarse(1.5f * radius / farBelow, 2);
+  mesh->coarse->coarse = make(far);
+  mesh->coarse->coarseBelow = farBelow;
   return mesh;
 }
 

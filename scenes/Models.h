@@ -49,7 +49,9 @@ class Models {
   // `make` builds a model with the builder it is given. The model gets a coarse stand-in from
   // the same recipe in the builder's coarse mode (parts under about a pixel and a half left
   // out, round parts with half their facets), drawn while it is under `pixels` of radius on
-  // screen: small far-off movers cost a fraction of their triangles and look the same.
+  // screen, and that one a far stand-in (coarse level 2: a quarter of the facets, thin parts
+  // as two faces) drawn under half of that: small far-off movers cost a fraction of their
+  // triangles and look the same.
   static std::shared_ptr<eng::Mesh> withStandIn(
       const std::function<std::shared_ptr<eng::Mesh>(eng::MeshBuilder&)>& make, float pixels);
 

@@ -72,13 +72,19 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
     if (m->closed) {
       EXPECT_TRUE(edgesPairUp(*m)) << m->name << " has an open or inside-out part";
     }
-    if (m->coarse) {
-      EXPECT_LT(m->coarse->triangleCount(), m->triangleCount()) << m->name;
-      EXPECT_TRUE(m->coarse->closed && edgesPairUp(*m->coarse)) << m->name << "'s stand-in";
+    // Each stand-in is simpler than the mesh above it, for a smaller size, and closed.
+    for (const Mesh* above = m.get(); above->coarse; above = above->coarse.get()) {
+      const Mesh& in = *above->coarse;
+      EXPECT_LT(in.triangleCount(), above->triangleCount()) << m->name;
+      EXPECT_TRUE(in.closed && edgesPairUp(in)) << m->name << "'s stand-in";
+      if (in.coarse) EXPECT_LT(in.coarseBelow, above->coarseBelow) << m->name;
     }
   }
-  // The movers far out on the water and in the sky have stand-ins for when they are small.
-  EXPECT_TRUE(Models::jetSki()->coarse && Models::bird()->coarse);
+  // The movers far out on the water and in the sky have a near and a far stand-in.
+  for (const auto& m : {Models::jetSki(), Models::bird()}) {
+    ASSERT_TRUE(m->coarse && m->coarse->coarse) << m->name;
+    EXPECT_LT(m->coarse->coarse->triangleCount() * 2, m->triangleCount()) << m->name;
+  }
   EXPECT_EQ(Models::boat(), Models::boat()) << "each model is built once and shared";
   EXPECT_NE(Models::hero(Models::Weapon::Rifle), Models::hero(Models::Weapon::Bow));
   EXPECT_EQ(Models::waterGrid(100.f, 10)->triangleCount(), 200u);

@@ -316,8 +316,10 @@ using Key = std::tuple<long, long, long>;
 Key key(glm::vec3 p) { return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; }
 
 // Every edge is shared by exactly two triangles running it in opposite directions: a closed,
-// consistently wound surface.
-bool watertight(const Mesh& m) {
+// consistently wound surface. With `sheets` 2, two surfaces may lie on each other back to
+// back (a flattened part's two faces): an edge then runs as often one way as the other, at
+// most twice.
+bool watertight(const Mesh& m, int sheets = 1) {
   std::map<std::pair<Key, Key>, int> edges;
   for (std::size_t t = 0; t < m.indices.size(); t += 3)
     for (int k = 0; k < 3; ++k) {
@@ -326,7 +328,7 @@ bool watertight(const Mesh& m) {
     }
   for (const auto& [e, n] : edges) {
     auto back = edges.find({e.second, e.first});
-    if (n != 1 || back == edges.end() || back->second != 1) return false;
+    if (n > sheets || back == edges.end() || back->second != n) return false;
   }
   return !edges.empty();
 }
@@ -485,6 +487,48 @@ TEST(MeshBuilderTest, CoarseModeDropsSmallPartsAndHalvesRoundOnes) {
   b.coarse(0.1f).cylinder(1.f, 1.f, 4, glm::mat4(1.f), Color::white);
   EXPECT_EQ(b.build()->triangleCount(), 4u * 4u);
   EXPECT_EQ(model(b.coarse(0.f))->triangleCount(), fine->triangleCount());
+}
+
+// The far level quarters the facets of round parts and builds a thin box or extrusion as its
+// two broad faces back to back on its middle plane: still closed, the same outline.
+TEST(MeshBuilderTest, FarCoarseLevelQuartersRoundPartsAndFlattensThinOnes) {
+  auto model = [](MeshBuilder& b) {
+    b.ellipsoid({1.f, 0.5f, 2.f}, 12, 6, glm::mat4(1.f), Color::white);
+    b.cylinder(0.3f, 1.f, 10, glm::translate(glm::mat4(1.f), glm::vec3(0, 0.4f, 0)), Color::red);
+    // A wing-like plate thin along z, and a thin box turned so its thin side lies along x.
+    b.extrusion({{0.f, 0.f}, {2.f, 0.f}, {2.f, 1.f}, {1.f, 1.5f}, {0.f, 1.f}}, 0.05f,
+                glm::translate(glm::mat4(1.f), glm::vec3(0, 0, 3.f)), Color::blue);
+    b.box(glm::vec3(0.6f, 0.8f, 0.04f),
+          glm::rotate(glm::translate(glm::mat4(1.f), glm::vec3(3.f, 0, 0)), glm::half_pi<float>(),
+                      glm::vec3(0, 1, 0)),
+          Color::black);
+    return b.build("Model");
+  };
+  MeshBuilder fineBuilder, farBuilder;
+  auto fine = model(fineBuilder);
+  auto far = model(farBuilder.coarse(0.1f, 2));
+  // Ellipsoid: 4 segments, 3 rings; cylinder: 4 sides and two fan caps; the plate: its two
+  // caps of 3 triangles; the box: two faces of 2.
+  EXPECT_EQ(far->triangleCount(), 4u * 4u + (4u * 2u + 2u * 4u) + 2u * 3u + 2u * 2u);
+  EXPECT_TRUE(far->closed);
+  EXPECT_TRUE(watertight(*far, 2));
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(far->bounds().size()[axis] / fine->bounds().size()[axis], 1.f, 0.12f) << "axis " << axis;
+  // The flattened parts lie on their middle planes: the plate at z = 3, the box at x = 3.
+  int onPlate = 0, onBox = 0;
+  for (const glm::vec3& p : far->positions) {
+    onPlate += p.z > 2.9f && std::abs(p.z - 3.f) < 1e-5f;
+    onBox += p.x > 2.9f && std::abs(p.x - 3.f) < 1e-5f;
+  }
+  EXPECT_EQ(onPlate, 2 * 3 * 3);
+  EXPECT_EQ(onBox, 2 * 2 * 3);
+  // A part thicker than the smallest size keeps its sides; level 1 never flattens.
+  MeshBuilder thick;
+  thick.coarse(0.01f, 2).box(glm::vec3(0.6f, 0.8f, 0.04f), glm::mat4(1.f), Color::white);
+  EXPECT_EQ(thick.build()->triangleCount(), 12u);
+  MeshBuilder near;
+  near.coarse(0.1f).box(glm::vec3(0.6f, 0.8f, 0.04f), glm::mat4(1.f), Color::white);
+  EXPECT_EQ(near.build()->triangleCount(), 12u);
 }
 
 TEST(MeshBuilderTest, BadOutlinesAndProfilesAreRefusedWithALogLine) {

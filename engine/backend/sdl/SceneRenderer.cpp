@@ -618,9 +618,13 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
     const float radius = glm::length(b.size()) * 0.5f;
     if (!frustum.touches(c, radius)) continue;
     const std::shared_ptr<Mesh>* mesh = &r->mesh;
-    if (const Mesh& m = **mesh; m.coarse) {
+    if ((*mesh)->coarse) {
+      // The smallest stand-in whose size limit the mesh is under.
       const float depth = glm::dot(glm::vec3(f.view[0][2], f.view[1][2], f.view[2][2]), c) + f.view[3][2];
-      if (-depth > radius && radius * pixelsPerUnit < m.coarseBelow * -depth) mesh = &m.coarse;
+      if (-depth > radius) {
+        const float pixels = radius * pixelsPerUnit / -depth;
+        while ((*mesh)->coarse && pixels < (*mesh)->coarseBelow) mesh = &(*mesh)->coarse;
+      }
     }
     GpuMesh* g = upload(*mesh);
     if (!g || g->indexCount == 0) continue;
