@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <unordered_map>
 
 #include "engine/log.h"
 
@@ -507,6 +508,66 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name) {
   indices_.clear();
   m->recalculateBounds();
   return m;
+}
+
+bool packByFace(const Mesh& mesh, FacePacked& out) {
+  out = FacePacked{};
+  if (!mesh.valid() || mesh.normals.size() != mesh.positions.size() ||
+      mesh.colours.size() != mesh.positions.size())
+    return false;
+  const std::size_t triangles = mesh.indices.size() / 3;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const uint32_t a = mesh.indices[3 * t], b = mesh.indices[3 * t + 1], c = mesh.indices[3 * t + 2];
+    if (mesh.normals[a] != mesh.normals[c] || mesh.normals[b] != mesh.normals[c] ||
+        mesh.colours[a] != mesh.colours[c] || mesh.colours[b] != mesh.colours[c])
+      return false;
+  }
+  // One vertex per place to begin with, none yet owned by a face.
+  struct PlaceKey {
+    glm::vec3 p;
+    bool operator==(const PlaceKey& o) const { return p == o.p; }
+  };
+  struct PlaceHash {
+    std::size_t operator()(const PlaceKey& k) const {
+      const std::hash<float> h;
+      return h(k.p.x) ^ (h(k.p.y) * 0x9e3779b97f4a7c15ull) ^ (h(k.p.z) * 0xc2b2ae3d27d4eb4full);
+    }
+  };
+  std::unordered_map<PlaceKey, uint32_t, PlaceHash> places;
+  std::vector<uint32_t> placeOf(mesh.positions.size());
+  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+    const auto [it, added] = places.try_emplace(PlaceKey{mesh.positions[i]}, static_cast<uint32_t>(out.positions.size()));
+    if (added) {
+      out.positions.push_back(mesh.positions[i]);
+      out.normals.push_back(mesh.normals[i]);
+      out.colours.push_back(mesh.colours[i]);
+    }
+    placeOf[i] = it->second;
+  }
+  std::vector<bool> owned(out.positions.size(), false);
+  out.indices.reserve(mesh.indices.size());
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const uint32_t* corner = &mesh.indices[3 * t];
+    uint32_t v[3] = {placeOf[corner[0]], placeOf[corner[1]], placeOf[corner[2]]};
+    // The face's own corner goes last; the turn keeps the winding.
+    int own = -1;
+    for (int k = 2; k >= 0 && own < 0; --k)
+      if (!owned[v[k]]) own = k;
+    if (own < 0) {
+      own = 2;
+      v[2] = static_cast<uint32_t>(out.positions.size());
+      out.positions.push_back(mesh.positions[corner[2]]);
+      out.normals.emplace_back();
+      out.colours.emplace_back();
+      owned.push_back(false);
+    }
+    const uint32_t mine = v[own];
+    owned[mine] = true;
+    out.normals[mine] = mesh.normals[corner[2]];
+    out.colours[mine] = mesh.colours[corner[2]];
+    out.indices.insert(out.indices.end(), {v[(own + 1) % 3], v[(own + 2) % 3], mine});
+  }
+  return true;
 }
 
 }  // namespace eng

@@ -129,4 +129,17 @@ class MeshBuilder {
   std::vector<uint32_t> indices_;
 };
 
+// A flat-shaded mesh packed for drawing lit once per face: corners at one place share a
+// vertex, and each triangle's last corner is a vertex of its own carrying the face's normal
+// and colour (the only corner a renderer reads them from when it shades per face, as GL's
+// `flat` interpolation does). About a third of the vertices, the same triangles and winding.
+struct FacePacked {
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec4> colours;
+  std::vector<uint32_t> indices;
+};
+// False (leaving `out` empty) when the mesh is not flat: some triangle's corners differ in
+// normal or colour, so one value a face would change how it looks.
+bool packByFace(const Mesh& mesh, FacePacked& out);
+
 }  // namespace eng

@@ -77,7 +77,9 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
       const Mesh& in = *above->coarse;
       EXPECT_LT(in.triangleCount(), above->triangleCount()) << m->name;
       EXPECT_TRUE(in.closed && edgesPairUp(in)) << m->name << "'s stand-in";
-      if (in.coarse) EXPECT_LT(in.coarseBelow, above->coarseBelow) << m->name;
+      if (in.coarse) {
+        EXPECT_LT(in.coarseBelow, above->coarseBelow) << m->name;
+      }
     }
   }
   // The movers far out on the water and in the sky have a near and a far stand-in.

@@ -531,6 +531,42 @@ TEST(MeshBuilderTest, FarCoarseLevelQuartersRoundPartsAndFlattensThinOnes) {
   EXPECT_EQ(near.build()->triangleCount(), 12u);
 }
 
+// Packed by face, a flat mesh keeps its triangles and their winding with about a third of the
+// vertices, and each triangle's last corner is its own, with the face's normal and colour.
+TEST(MeshBuilderTest, PackingByFaceSharesCornersAndGivesEachFaceItsLastOne) {
+  MeshBuilder b;
+  b.ellipsoid({1.f, 0.5f, 2.f}, 8, 4, glm::mat4(1.f), Color::white);
+  b.box(glm::vec3(0.4f), glm::translate(glm::mat4(1.f), glm::vec3(0, 0, 2.f)), Color::red);
+  b.extrusion({{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}}, 0.1f, glm::translate(glm::mat4(1.f), glm::vec3(1.f, 0, 0)),
+              Color::blue);
+  auto mesh = b.build("Model");
+  FacePacked packed;
+  ASSERT_TRUE(packByFace(*mesh, packed));
+  ASSERT_EQ(packed.indices.size(), mesh->indices.size());
+  EXPECT_LT(packed.positions.size() * 2, mesh->positions.size());
+  std::set<uint32_t> lastCorners;
+  for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+    glm::vec3 was[3], now[3];
+    for (int k = 0; k < 3; ++k) {
+      was[k] = mesh->positions[mesh->indices[t + k]];
+      now[k] = packed.positions[packed.indices[t + k]];
+    }
+    // The same corners turned round: the winding is kept.
+    bool turned = false;
+    for (int r = 0; r < 3; ++r) turned |= now[0] == was[r] && now[1] == was[(r + 1) % 3] && now[2] == was[(r + 2) % 3];
+    EXPECT_TRUE(turned) << "triangle " << t / 3;
+    const uint32_t last = packed.indices[t + 2];
+    EXPECT_TRUE(lastCorners.insert(last).second) << "triangle " << t / 3 << " shares its last corner";
+    EXPECT_EQ(packed.normals[last], mesh->normals[mesh->indices[t]]);
+    EXPECT_EQ(packed.colours[last], mesh->colours[mesh->indices[t]]);
+  }
+  // Smooth shading varies over a face: that mesh is left as it is.
+  MeshBuilder smooth;
+  smooth.flat(false).ellipsoid({1.f, 1.f, 1.f}, 8, 4, glm::mat4(1.f), Color::white);
+  EXPECT_FALSE(packByFace(*smooth.build(), packed));
+  EXPECT_TRUE(packed.indices.empty());
+}
+
 TEST(MeshBuilderTest, BadOutlinesAndProfilesAreRefusedWithALogLine) {
   LogCapture log;
   MeshBuilder b;

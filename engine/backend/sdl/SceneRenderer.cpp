@@ -33,8 +33,11 @@ void floatAttributes(std::initializer_list<int> sizes) {
 
 // The lit roles are shaded per vertex: the models are flat shaded (each triangle's vertices
 // share its normal), so that looks the same as per pixel and keeps the fill cheap on software
-// and phone GPUs alike.
+// and phone GPUs alike. The per-face variant (FACETED flat) takes a face's colour from its
+// last corner alone: for stand-ins packed with a third of the vertices (packByFace), where
+// the view and fog terms varying over a face of a few pixels cannot show.
 const char* kLitVertex = R"(
+FACETED out vec4 vColour;
 in vec3 aPos;
 in vec3 aNormal;
 in vec4 aColour;
@@ -52,7 +55,6 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
-out vec4 vColour;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec4 base = aColour * uColour;
@@ -89,7 +91,7 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-in vec4 vColour;
+FACETED in vec4 vColour;
 out vec4 oColour;
 void main() {
   oColour = vColour;
@@ -344,7 +346,11 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!fillProgram(lit_.program, "lit", kLitVertex, kLitFragment, {"aPos", "aNormal", "aColour"}, error))
+  const std::string smooth = "#define FACETED\n", faceted = "#define FACETED flat\n";
+  if (!fillProgram(lit_.program, "lit", (smooth + kLitVertex).c_str(), (smooth + kLitFragment).c_str(),
+                   {"aPos", "aNormal", "aColour"}, error) ||
+      !fillProgram(litFaces_.program, "lit per face", (faceted + kLitVertex).c_str(),
+                   (faceted + kLitFragment).c_str(), {"aPos", "aNormal", "aColour"}, error))
     return false;
   if (!fillProgram(water_.program, "water", kWaterVertex, kWaterFragment, {"aPos", "aNormal", "aColour"},
                    error))
@@ -352,7 +358,7 @@ bool SceneRenderer::init(std::string& error) {
   if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
   if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
     return false;
-  for (MeshProgram* m : {&lit_, &water_}) {
+  for (MeshProgram* m : {&lit_, &litFaces_, &water_}) {
     GlProgram& p = m->program;
     m->model = p.uniform("uModel");
     m->normalMat = p.uniform("uNormalMat");
@@ -418,10 +424,11 @@ bool SceneRenderer::init(std::string& error) {
 
 // --- meshes on the GPU ----------------------------------------------------------------------
 
-SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
+SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh, bool byFace) {
   GpuMesh& g = meshes_[mesh.get()];
   const bool same = g.owner.lock() == mesh;
-  if (same && g.version == mesh->version()) return &g;
+  if (same && g.version == mesh->version() && g.byFaceAsked == byFace) return &g;
+  g.byFaceAsked = byFace;
   std::string why;
   if (!mesh->valid(&why)) {
     Log::warn("renderer: mesh '" + mesh->name + "' not drawn: " + why);
@@ -435,14 +442,21 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh)
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
-  const std::size_t n = mesh->vertexCount();
+  // Packed by face when asked and the mesh is flat shaded; otherwise as it is.
+  FacePacked packed;
+  g.byFace = byFace && packByFace(*mesh, packed);
+  const std::vector<glm::vec3>& positions = g.byFace ? packed.positions : mesh->positions;
+  const std::vector<glm::vec3>& normals = g.byFace ? packed.normals : mesh->normals;
+  const std::vector<glm::vec4>& colours = g.byFace ? packed.colours : mesh->colours;
+  const std::vector<uint32_t>& indices = g.byFace ? packed.indices : mesh->indices;
+  const std::size_t n = positions.size();
   std::vector<float> data(n * 10);
-  const bool hasNormals = mesh->normals.size() == n, hasColours = mesh->colours.size() == n;
+  const bool hasNormals = normals.size() == n, hasColours = colours.size() == n;
   for (std::size_t i = 0; i < n; ++i) {
     float* v = &data[i * 10];
-    const glm::vec3& p = mesh->positions[i];
-    glm::vec3 nn = hasNormals ? mesh->normals[i] : glm::vec3(0, 1, 0);
-    glm::vec4 c = hasColours ? mesh->colours[i] : glm::vec4(1.f);
+    const glm::vec3& p = positions[i];
+    glm::vec3 nn = hasNormals ? normals[i] : glm::vec3(0, 1, 0);
+    glm::vec4 c = hasColours ? colours[i] : glm::vec4(1.f);
     v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
     v[6] = c.x, v[7] = c.y, v[8] = c.z, v[9] = c.w;
   }
@@ -452,10 +466,10 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<Mesh>& mesh)
                GL_STATIC_DRAW);
   floatAttributes({3, 3, 4});  // position, normal, colour
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
-  g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.indexCount = static_cast<GLsizei>(indices.size());
   g.closed = mesh->closed;
   g.version = mesh->version();
   g.owner = mesh;
@@ -626,7 +640,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
         while ((*mesh)->coarse && pixels < (*mesh)->coarseBelow) mesh = &(*mesh)->coarse;
       }
     }
-    GpuMesh* g = upload(*mesh);
+    GpuMesh* g = upload(*mesh, mesh != &r->mesh);  // a stand-in is lit per face
     if (!g || g->indexCount == 0) continue;
     int role = mat ? roleOf(mat->role()) : 1;
     Draw d{r, mat, g, glm::length(c - f.cameraPos), role};
@@ -709,7 +723,7 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
   // placement mirrors it back.
   const bool viewMirrors = glm::determinant(glm::mat3(f.view)) < 0.f;
   for (const Draw& d : draws) {
-    const MeshProgram& p = d.role == 3 ? water_ : lit_;
+    const MeshProgram& p = d.role == 3 ? water_ : d.mesh->byFace ? litFaces_ : lit_;
     if (&p != current) {
       current = &p;
       p.program.use();

@@ -44,6 +44,8 @@ class SceneRenderer {
     GLsizei indexCount = 0;
     uint32_t version = 0;
     bool closed = false;  // no back face shows: culled in opaque draws
+    bool byFace = false;       // packed by face (packByFace): drawn with the per-face program
+    bool byFaceAsked = false;  // what the upload was asked for
     std::weak_ptr<Mesh> owner;
   };
   struct Draw {
@@ -72,7 +74,8 @@ class SceneRenderer {
           time = -1, waveHeight = -1, waveSpeed = -1, baseColour = -1, reflColour = -1;
   };
 
-  GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
+  // `byFace`: pack a flat-shaded mesh by face, to be lit once per face (for stand-ins).
+  GpuMesh* upload(const std::shared_ptr<Mesh>& mesh, bool byFace = false);
   void collectLighting(Frame& f) const;
   // `leaveSky`: the camera's sky is left to the next camera (see PendingSky).
   void drawCamera(Camera& cam, int width, int height, float seconds, bool leaveSky);
@@ -85,7 +88,7 @@ class SceneRenderer {
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
   void pruneMeshes();
 
-  MeshProgram lit_, water_;
+  MeshProgram lit_, litFaces_, water_;
   GlProgram sky_;
   GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
         skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1, skyStars_ = -1;
