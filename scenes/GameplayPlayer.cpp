@@ -8,13 +8,13 @@
 #include "boats/BoatController.h"
 #include "boats/BoatInputControllerMobile.h"
 #include "boats/BoatManager.h"
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/CharacterMotor.h"
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "engine/animator.h"
 #include "hero/AP_BulletFollowPreset.h"
 #include "hero/AS_Environment.h"
 #include "hero/ActionCameraWatch.h"
@@ -139,16 +139,21 @@ void addBoatCamera(GameObject* boat) {
   c->farClipPlane = 1500.f;
 }
 
-// The visible upgrade parts: twin engines, side rails and a roll bar, shown by the boat
-// upgrade level at the start of the level.
+// The visible upgrade parts, shown by the boat upgrade level at the start of the level:
+// two more outboards beside the boat's own, chrome rails along both sides of the deck, and
+// a gold arch over the stern. All stay inside the hull's outline and below the hero's feet
+// as the boat camera sees them, so none of them crosses the hero.
 std::vector<GameObject*> addBoatUpgrades(GameObject* boat) {
   const eng::Color chrome(0.78f, 0.8f, 0.84f), red(0.82f, 0.16f, 0.14f), gold(0.95f, 0.75f, 0.2f);
   std::vector<GameObject*> parts;
-  auto* up1 = addBox(boat, "BoatUpdate1", vec3(0.5f, 0.6f, 0.9f), vec3(0.9f, 0.6f, -2.6f), red);
-  auto* up2 = addBox(boat, "BoatUpdate2", vec3(0.12f, 0.25f, 4.2f), vec3(0.f, 1.1f, 0.f), chrome);
-  addBox(up2, "RailRight", vec3(0.12f, 0.25f, 4.2f), vec3(1.7f, 0.f, 0.f), chrome);
-  up2->transform().localPosition = vec3(-0.85f, 1.1f, 0.f);
-  auto* up3 = addBox(boat, "BoatUpdate3", vec3(2.2f, 0.15f, 0.2f), vec3(0.f, 2.4f, -1.2f), gold);
+  auto* up1 = addBox(boat, "BoatUpdate1", vec3(0.3f, 0.5f, 0.32f), vec3(0.5f, 0.72f, -2.15f), red);
+  addBox(up1, "EngineLeft", vec3(0.3f, 0.5f, 0.32f), vec3(-1.f, 0.f, 0.f), red);
+  auto* up2 = addBox(boat, "BoatUpdate2", vec3(0.07f, 0.07f, 2.4f), vec3(0.84f, 0.62f, -0.8f), chrome);
+  addBox(up2, "RailLeft", vec3(0.07f, 0.07f, 2.4f), vec3(-1.68f, 0.f, 0.f), chrome);
+  auto* up3 = addBox(boat, "BoatUpdate3", vec3(1.6f, 0.09f, 0.09f), vec3(0.f, 1.12f, -1.75f), gold);
+  for (float side : {-1.f, 1.f})
+    addBox(up3, side < 0.f ? "PostLeft" : "PostRight", vec3(0.09f, 0.7f, 0.09f),
+           vec3(side * 0.76f, -0.35f, 0.f), gold);
   for (GameObject* p : {up1, up2, up3}) {
     p->setActive(false);
     parts.push_back(p);

@@ -3,6 +3,7 @@
 #include "boats/BoatManager.h"
 #include "engine/animator.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/render.h"
 #include "hero/PlayerController.h"
 #include "play/SoundManager.h"
 #include "play/Target.h"
@@ -51,6 +52,52 @@ TEST_F(PlayScene, EveryGameplaySceneBuildsItsLevelPlayAndStartsWithoutErrors) {
     frames(1);
     EXPECT_EQ(BoatManager::instance.get(), gm().boatScript.get());
     eng::Engine::reset();
+  }
+}
+
+// The boat upgrade parts a fully upgraded boat shows sit on the boat without covering the
+// hero as the boat camera sees him (a roll bar across his chest, an engine outside the hull).
+TEST_F(PlayScene, TheBoatUpgradePartsLeaveTheHeroClearInTheBoatView) {
+  startPlaying("UPDATE ShopItems SET UpdateLevel=3, ItemId='B3' WHERE Item='Boat';");
+  frames(2);
+  eng::GameObject* cameraObject = eng::World::get().find("PlayerBoat/BoatCamera");
+  ASSERT_NE(cameraObject, nullptr);
+  const eng::Camera* camera = cameraObject->getComponent<eng::Camera>();
+  ASSERT_TRUE(camera && camera->enabled());
+  // The canvas rect that an object's meshes (and those under it) cover on screen.
+  const auto screenRect = [&](eng::GameObject* root) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    std::vector<eng::GameObject*> open{root};
+    while (!open.empty()) {
+      eng::GameObject* o = open.back();
+      open.pop_back();
+      for (eng::GameObject* c : o->children()) open.push_back(c);
+      const auto* r = o->getComponent<eng::MeshRenderer>();
+      if (!r || !r->mesh) continue;
+      const eng::Bounds& b = r->mesh->bounds();
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                               (k & 4) ? b.max.z : b.min.z);
+        const glm::vec3 p =
+            camera->worldToScreenPoint(glm::vec3(o->transform().localToWorld() * glm::vec4(corner, 1.f)));
+        lo = glm::min(lo, glm::vec2(p));
+        hi = glm::max(hi, glm::vec2(p));
+      }
+    }
+    return std::pair{lo, hi};
+  };
+  eng::GameObject* hero = eng::World::get().find("PlayerBoat/ActionHero");
+  ASSERT_NE(hero, nullptr);
+  const auto [heroLo, heroHi] = screenRect(hero);
+  ASSERT_LT(heroLo.x, heroHi.x);
+  for (const auto* part : {&gm().boatUpdate1, &gm().boatUpdate2, &gm().boatUpdate3}) {
+    ASSERT_TRUE(*part && (*part)->activeInHierarchy());
+    SCOPED_TRACE((*part)->name);
+    const auto [lo, hi] = screenRect(part->get());
+    ASSERT_LT(lo.x, hi.x) << "the part draws something";
+    const bool overlaps = lo.x < heroHi.x && hi.x > heroLo.x && lo.y < heroHi.y && hi.y > heroLo.y;
+    EXPECT_FALSE(overlaps) << "part " << lo.x << "," << lo.y << " - " << hi.x << "," << hi.y << "; hero "
+                           << heroLo.x << "," << heroLo.y << " - " << heroHi.x << "," << heroHi.y;
   }
 }
 
