@@ -28,6 +28,7 @@
 #include "scenes/Sounds.h"
 #include "scenes/StoryMotion.h"
 #include "scenes/UiKit.h"
+#include "scenes/WideShot.h"
 #include "services/GameStartup.h"
 #include "sharks/FollowSharkMoving.h"
 #include "sharks/StoryBlackShark.h"
@@ -341,6 +342,7 @@ GameObject* addCamera(GameObject* parent, const char* name, vec3 position, vec3 
   cam->fieldOfView = fov;
   cam->depth = kCameraDepth;
   cam->farClipPlane = 1800.f;
+  o->addComponent<WideShot>()->framedFieldOfView = fov;
   return o;
 }
 

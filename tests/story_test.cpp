@@ -14,9 +14,12 @@
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/render.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "menu/MainUI.h"
+#include "scenes/WideShot.h"
 #include "services/GameStartup.h"
 #include "sharks/FollowSharkMoving.h"
 #include "sharks/StoryBlackShark.h"
@@ -85,6 +88,41 @@ TEST_F(StoryIntro, PlaysOnceFromAFreshStartAndHandsOverToTheMenu) {
   EXPECT_FALSE(shown(story().fadeCanvas));
   EXPECT_FALSE(shown(story().storyCamera6));
   EXPECT_TRUE(menu().bgSource->isPlaying());
+}
+
+// The introduction's shots are framed for 16:9: on a narrower screen each camera of the
+// story shows at least the framed width (the boat is not cut off at the sides), and on a
+// 16:9 or wider one it keeps the field of view it was framed with.
+TEST_F(StoryIntro, EveryShotKeepsItsFramedWidthOnANarrowerScreen) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{2400, 1080}, Shape{1024, 768}, Shape{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    eng::Engine::reset();
+    eng::Platform::setScreenSize(shape.w, shape.h);
+    startMenu(false);
+    eng::Engine::frames(2);
+    int cameras = 0;
+    for (eng::Camera* camera : eng::Camera::all()) {
+      const std::string name = camera->gameObject()->name;
+      if (name.rfind("StoryCamera", 0) != 0) continue;
+      ++cameras;
+      auto* framing = camera->gameObject()->getComponent<WideShot>();
+      ASSERT_NE(framing, nullptr) << name;
+      // Most shots wait under inactive parents for their cut: frame them as the cut will.
+      if (!camera->gameObject()->activeInHierarchy()) framing->lateUpdate();
+      const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+      const float halfWidth = std::tan(glm::radians(camera->fieldOfView) * 0.5f) * aspect;
+      const float framedHalfWidth = std::tan(glm::radians(framing->framedFieldOfView) * 0.5f) * (16.f / 9.f);
+      EXPECT_GE(halfWidth, framedHalfWidth * 0.999f) << name;
+      if (aspect >= 16.f / 9.f - 1e-3f) {
+        EXPECT_FLOAT_EQ(camera->fieldOfView, framing->framedFieldOfView) << name;
+      }
+    }
+    EXPECT_GE(cameras, 7);
+  }
+  eng::Platform::setScreenSize(1280, 720);
 }
 
 TEST_F(StoryIntro, SeenInThisRunGoesStraightToTheMenu) {
