@@ -1,6 +1,7 @@
 #include "story/Story.h"
 
 #include "engine/animator.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "menu/MainUI.h"
@@ -32,6 +33,13 @@ void Story::start() {
   // A first-time player sees the whole introduction; skipping is for those who have
   // already met the tutorial.
   if (eng::Settings::getInt("Help", 0) == 0) show(skipButton, false);
+}
+
+// The back key stands for SKIP while SKIP is offered (and does nothing while it is not). It
+// is read after the frame's updates, so the menu that the skip brings up does not take the
+// same press as well (the home screen's back key asks whether to quit).
+void Story::lateUpdate() {
+  if (eng::Input::backKeyDown() && skipButton && skipButton->activeInHierarchy()) skipStory();
 }
 
 void Story::loadStory() {

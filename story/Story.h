@@ -41,6 +41,7 @@ class Story : public eng::Component {
   // lifecycle
   void awake() override;
   void start() override;
+  void lateUpdate() override;
 
   // controls and events
   void loadStory();

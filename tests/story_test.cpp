@@ -135,19 +135,33 @@ TEST_F(StoryIntro, SeenInThisRunGoesStraightToTheMenu) {
   EXPECT_TRUE(menu().bgSource->isPlaying());
 }
 
+// SKIP, or the back key that stands for it, leads to the home screen at once (and the back
+// key does not go on to ask whether to quit); without SKIP the back key leaves the intro be.
 TEST_F(StoryIntro, SkipIsOfferedOnlyAfterTheTutorialAndShowsTheMenuAtOnce) {
   startMenu(false, 0);
   EXPECT_FALSE(shown(story().skipButton));
-
-  eng::Engine::reset();
-  eng::Settings::reset();
-  startMenu(false, 1);
-  ASSERT_TRUE(shown(story().skipButton));
   eng::Engine::frames(120);
-  tap(story().skipButton.get());
-  EXPECT_TRUE(shown(menu().background));
-  EXPECT_TRUE(shown(story().mainCamera));
-  EXPECT_FALSE(story().gameObject()->activeInHierarchy());
+  uitouch::backKey();
+  EXPECT_TRUE(story().gameObject()->activeInHierarchy()) << "no skip for a first-time player";
+  EXPECT_FALSE(shown(menu().background));
+
+  for (const bool byBackKey : {false, true}) {
+    SCOPED_TRACE(byBackKey ? "back key" : "SKIP");
+    eng::Engine::reset();
+    eng::Settings::reset();
+    startMenu(false, 1);
+    ASSERT_TRUE(shown(story().skipButton));
+    eng::Engine::frames(120);
+    if (byBackKey)
+      uitouch::backKey();
+    else
+      tap(story().skipButton.get());
+    eng::Engine::frames(2);
+    EXPECT_TRUE(shown(menu().background));
+    EXPECT_TRUE(shown(story().mainCamera));
+    EXPECT_FALSE(story().gameObject()->activeInHierarchy());
+    EXPECT_FALSE(shown(menu().exitPanel));
+  }
 }
 
 TEST_F(StoryIntro, MenuPauseResumeAndQuitRewriteTheStoryFlag) {
