@@ -573,12 +573,15 @@ void buildEndPanels(Hud& h) {
   ui->totalCoinsObject = coinsTotal;
   ui->totalDiamondsObject = diamondsTotal;
 
-  auto* congrats = modal(h, "CongratsWindow", "CONGRATULATIONS!", {700.f, 360.f});
+  // Over the completed panel, as large as its box and solid, so none of the panel's figures
+  // and controls shows through or peeks out around it; OK uncovers the panel.
+  auto* congrats = modal(h, "CongratsWindow", "CONGRATULATIONS!", endBox);
   auto* congratsBox = congrats->child("Box");
-  label(congratsBox, "Message", kCentre, {0.f, 10.f}, {640.f, 90.f}, "You have cleared all twenty levels!",
-        32);
+  congratsBox->getComponent<eng::Image>()->color.a = 1.f;
+  label(congratsBox, "Message", kCentre, {0.f, 30.f}, {680.f, 90.f}, "You have cleared all twenty levels!",
+        34);
   auto* ok =
-      button(congratsBox, "OkButton", kCentre, {0.f, -110.f}, {220.f, 90.f}, kButtonGreen, "OK", nullptr, "");
+      button(congratsBox, "OkButton", kCentre, {0.f, -150.f}, {240.f, 96.f}, kButtonGreen, "OK", nullptr, "");
   alsoHides(ok, congrats);
   ui->congratsWindow = congrats;
 }

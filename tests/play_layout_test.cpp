@@ -127,4 +127,28 @@ TEST_F(HudLayout, TheSlideControlPointsTheWayTheTargetDisplayWillGo) {
   EXPECT_EQ(arrow(), ">");
 }
 
+// The congratulations of the last level stand over the completed panel: as large as its box
+// and solid, so nothing of the panel shows through or peeks out; OK uncovers the panel.
+TEST_F(HudLayout, TheCongratulationsCoverTheCompletedPanelUntilOk) {
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    eng::Platform::setScreenSize(s.w, s.h);
+    startPlaying("UPDATE CurrentTable SET Level=20; UPDATE MainTable SET Level=20 WHERE Scene=1;");
+    ui().totalGain = ui().totalTarget;
+    ui().showLevelCompleted();
+    frames(1);
+    ASSERT_TRUE(active("CongratsWindow"));
+    const eng::Rect cover = rect("CongratsWindow/Box");
+    for (eng::GameObject* c : find("LevelCompletedPopUp/Box")->children()) {
+      if (c->activeSelf()) EXPECT_TRUE(insideOf(eng::UI::rectOf(c), cover)) << c->name;
+    }
+    EXPECT_TRUE(insideOf(rect("LevelCompletedPopUp/Box"), cover));
+    EXPECT_FLOAT_EQ(find("CongratsWindow/Box")->getComponent<eng::Image>()->color.a, 1.f);
+    tap("CongratsWindow/Box/OkButton");
+    EXPECT_FALSE(active("CongratsWindow"));
+    EXPECT_TRUE(active("LevelCompletedPopUp/Box/MenuButton"));
+    eng::Engine::reset();
+  }
+}
+
 }  // namespace
