@@ -523,6 +523,39 @@ TEST_F(RenderFixture, ParticlesAtTheEdgeOfTheViewDrawWhatIsOnScreen) {
       << "a flash out of view no longer lights the frame";
 }
 
+// A rain streak is the same soft upright ellipse, ten times as tall as it is wide and as tall
+// on screen as it is in the world, far off (a point sprite) and near the eye (a quad there, as
+// a sprite that big would be cut to the GL's largest).
+TEST_F(RenderFixture, ARainStreakKeepsItsShapeAndSizeNearAndFar) {
+  NEEDS_DISPLAY();
+  Camera* cam = camera(glm::vec3(0.f), glm::vec3(0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color::black;
+  auto* o = GameObject::create("Rain");
+  auto* ps = o->addComponent<ParticleSystem>(ParticleKind::Rain);
+  ps->startSpeed = 0.f, ps->spread = 0.f, ps->area = glm::vec3(0.f), ps->startLifetime = 60.f;
+  ps->startSize = 0.1f, ps->startColor = Color::white;
+  ps->loop = false, ps->emissionRate = 0.f;
+  // 720 pixels over 60 degrees: a metre covers 623.5 pixels at 1 m.
+  for (float depth : {10.f, 1.5f}) {
+    ps->clear();
+    o->transform().setPosition(glm::vec3(0.f, 0.f, depth));
+    ps->play();
+    ps->emit(1);
+    const Picture p = shoot("rain-streak-" + std::to_string(static_cast<int>(depth * 10.f)), 1);
+    int top = p.h, bottom = -1, left = p.w, right = -1;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        if (glm::length(p.at(x, y)) > 0.05f)
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(bottom, 0) << "nothing drawn at " << depth << " m";
+    const float tall = static_cast<float>(bottom - top + 1), wide = static_cast<float>(right - left + 1);
+    const float expected = ps->particle(0).size * 10.f * 623.5f / depth;
+    EXPECT_NEAR(tall / expected, 0.95f, 0.12f) << "at " << depth << " m";
+    EXPECT_NEAR(wide / tall, 0.1f, 0.04f) << "at " << depth << " m";
+  }
+}
+
 // Under the sea from above, a particle is hidden; beyond the sea's edge, or seen from under
 // the surface, it shows.
 TEST_F(RenderFixture, TheSeaHidesOnlyTheParticlesBehindIt) {

@@ -255,6 +255,43 @@ void main() {
 }
 )";
 
+// Rain streaks as point sprites: one vertex a drop (a quad costs four and two triangles to set
+// up). The sprite is the streak's height on screen; the fragment keeps the same soft ellipse
+// a streak quad shows, kStreakAspect as wide as it is tall, at least a pixel wide.
+constexpr float kStreakLength = 10.f;  // a streak's height in particle sizes (its width is one)
+const char* kStreakVertex = R"(
+in vec3 aPos;
+in float aHeight;
+in vec4 aColour;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+uniform float uPixels;  // pixels a metre covers at unit depth
+out vec4 vColour;
+out float vAspect;
+void main() {
+  float f = exp(-uFogDensity * length(uCamPos - aPos));
+  vColour = vec4(mix(uFogColour, aColour.rgb, f), aColour.a);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  float size = max(aHeight * uPixels / max(gl_Position.w, 1e-4), 1.0);
+  gl_PointSize = size;
+  vAspect = max(0.1, 1.0 / size);
+}
+)";
+
+const char* kStreakFragment = R"(
+in vec4 vColour;
+in float vAspect;
+out vec4 oColour;
+void main() {
+  vec2 d = gl_PointCoord * 2.0 - 1.0;
+  float r = length(vec2(d.x / vAspect, d.y));
+  float a = 1.0 - smoothstep(0.5, 1.0, r);
+  oColour = vec4(vColour.rgb, vColour.a * a);
+}
+)";
+
 // The lit program's uRole for a material's role: 0 unlit, 1 lit, 2 specular, 4 plain
 // diffuse; 3 is water, drawn by its own program.
 int roleOf(RenderRole role) {
@@ -343,6 +380,8 @@ SceneRenderer::~SceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+  if (streakVao_) glDeleteVertexArrays(1, &streakVao_);
+  if (streakVbo_) glDeleteBuffers(1, &streakVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -357,6 +396,8 @@ bool SceneRenderer::init(std::string& error) {
     return false;
   if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
   if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
+    return false;
+  if (!streaks_.build("rain streaks", kStreakVertex, kStreakFragment, {"aPos", "aHeight", "aColour"}, error))
     return false;
   for (MeshProgram* m : {&lit_, &litFaces_, &water_}) {
     GlProgram& p = m->program;
@@ -393,6 +434,14 @@ bool SceneRenderer::init(std::string& error) {
   partFogColour_ = particles_.uniform("uFogColour");
   partFogDensity_ = particles_.uniform("uFogDensity");
   partCamPos_ = particles_.uniform("uCamPos");
+  streakViewProj_ = streaks_.uniform("uViewProj");
+  streakFogColour_ = streaks_.uniform("uFogColour");
+  streakFogDensity_ = streaks_.uniform("uFogDensity");
+  streakCamPos_ = streaks_.uniform("uCamPos");
+  streakPixels_ = streaks_.uniform("uPixels");
+  GLfloat pointSizes[2] = {1.f, 1.f};
+  glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+  maxPointSize_ = std::max(pointSizes[1], 1.f);
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
@@ -411,6 +460,19 @@ bool SceneRenderer::init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glGenVertexArrays(1, &streakVao_);
+  glGenBuffers(1, &streakVbo_);
+  glBindVertexArray(streakVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
+  constexpr GLsizei streakStride = sizeof(StreakVertex);
+  glEnableVertexAttribArray(0);  // position
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, streakStride, reinterpret_cast<void*>(offsetof(StreakVertex, x)));
+  glEnableVertexAttribArray(1);  // height
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, streakStride,
+                        reinterpret_cast<void*>(offsetof(StreakVertex, height)));
+  glEnableVertexAttribArray(2);  // colour
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, streakStride,
+                        reinterpret_cast<void*>(offsetof(StreakVertex, r)));
   glBindVertexArray(0);
   (void)props();
 
@@ -419,6 +481,7 @@ bool SceneRenderer::init(std::string& error) {
   water_draws_.reserve(8);
   transparent_.reserve(256);
   particleVerts_.reserve(4096);
+  streakVerts_.reserve(1024);
   return true;
 }
 
@@ -582,6 +645,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   f.proj = cam.projectionMatrix();
   f.viewProj = f.proj * f.view;
   f.cameraPos = cam.transform().position();
+  f.height = h;
   collectLighting(f);
 
   glDepthMask(GL_TRUE);
@@ -780,9 +844,34 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
 
 namespace {
 
-uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+// 0..1 to 0..255, rounded to nearest (a NaN reads as 0); no library call: four a particle.
+uint8_t unorm8(float v) {
+  const float c = v > 0.f ? std::min(v, 1.f) : 0.f;
+  return static_cast<uint8_t>(c * 255.f + 0.5f);
+}
 
 }  // namespace
+
+void SceneRenderer::drawStreaks(const Frame& f, std::size_t count, float pixels) {
+  if (count == 0) return;
+  streaks_.use();
+  glUniformMatrix4fv(streakViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform3fv(streakFogColour_, 1, glm::value_ptr(f.fogColour));
+  glUniform1f(streakFogDensity_, f.fogDensity);
+  glUniform3fv(streakCamPos_, 1, glm::value_ptr(f.cameraPos));
+  glUniform1f(streakPixels_, pixels);
+  glBindVertexArray(streakVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
+  if (count > streakCapacity_) {
+    streakCapacity_ = std::max(count, streakCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streakCapacity_ * sizeof(StreakVertex)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(StreakVertex)), streakVerts_.data());
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+  glBindVertexArray(0);
+  ++drawCalls_;
+}
 
 void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   if (!cullingMask) return;  // a camera that draws no layer draws no effect either
@@ -810,10 +899,14 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   }
   // Grows to the most quads ever seen, then stays: no allocation in a steady frame.
   if (particleVerts_.size() < live * 4) particleVerts_.resize(live * 4);
+  if (streakVerts_.size() < live) streakVerts_.resize(live);
   const Frustum frustum(f.viewProj);
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
+  const glm::vec3 ahead(f.view[0][2], f.view[1][2], f.view[2][2]);  // minus the view direction
+  const float pixels = f.proj[1][1] * static_cast<float>(f.height) * 0.5f;
   ParticleVertex* out = particleVerts_.data();
+  StreakVertex* streakOut = streakVerts_.data();
   for (ParticleSystem* ps : ParticleSystem::all()) {
     if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
     if (!(cullingMask & (1u << (static_cast<unsigned>(ps->gameObject()->layer) & 31u)))) continue;
@@ -825,7 +918,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       if (alpha <= 0.002f) continue;
       if (flash) flash_ = std::max(flash_, alpha);  // lights the frame even from off screen
       const glm::vec3 r = right * (pt.size * 0.5f);
-      const glm::vec3 u = streak ? glm::vec3(0.f, pt.size * 5.f, 0.f)  // a falling streak
+      const glm::vec3 u = streak ? glm::vec3(0.f, pt.size * kStreakLength * 0.5f, 0.f)  // a falling streak
                                  : up * (pt.size * 0.5f);
       // Off screen, or under the sea: nothing of the quad would be drawn.
       const glm::vec3 reach = glm::abs(r) + glm::abs(u);
@@ -834,16 +927,25 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
           pt.position.x + reach.x < sea.hi.x && pt.position.z - reach.z > sea.lo.y &&
           pt.position.z + reach.z < sea.hi.y)
         continue;
-      const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
-                                    pt.position - r + u};
       const uint8_t red = unorm8(pt.color.r), green = unorm8(pt.color.g), blue = unorm8(pt.color.b),
                     a = unorm8(alpha);
+      if (streak) {
+        // A sprite while the GL draws one that big (near the eye a streak is a quad).
+        const float height = pt.size * kStreakLength, depth = -(glm::dot(ahead, pt.position) + f.view[3][2]);
+        if (depth > 1e-3f && height * pixels < maxPointSize_ * depth) {
+          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, height, red, green, blue, a};
+          continue;
+        }
+      }
+      const glm::vec3 corners[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
+                                    pt.position - r + u};
       for (int k = 0; k < 4; ++k) {
         const uint8_t cu = k == 1 || k == 2 ? 255 : 0, cv = k >= 2 ? 255 : 0;
         *out++ = {corners[k].x, corners[k].y, corners[k].z, cu, cv, {0, 0}, red, green, blue, a};
       }
     }
   }
+  drawStreaks(f, static_cast<std::size_t>(streakOut - streakVerts_.data()), pixels);
   const std::size_t quads = static_cast<std::size_t>(out - particleVerts_.data()) / 4;
   if (quads == 0) return;
   particles_.use();

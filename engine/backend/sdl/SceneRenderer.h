@@ -59,6 +59,7 @@ class SceneRenderer {
     glm::mat4 view, proj, viewProj;
     glm::vec3 cameraPos, sunDir, sunColour, ambient, fogColour;
     float fogDensity;
+    int height;  // of the camera's viewport, in pixels
   };
   // The sky of a camera that draws nothing else, left to the camera drawn next over the same
   // pixels: drawn after that camera's opaque world, only where nothing covers it.
@@ -85,6 +86,8 @@ class SceneRenderer {
   void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed);
   // The particle effects on the camera's layers.
   void drawParticles(const Frame& f, uint32_t cullingMask);
+  // The first `count` of streakVerts_ as point sprites; `pixels` a metre covers at unit depth.
+  void drawStreaks(const Frame& f, std::size_t count, float pixels);
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
   void pruneMeshes();
 
@@ -104,6 +107,19 @@ class SceneRenderer {
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   std::size_t particleCapacity_ = 0;  // quads the vertex buffer holds
   std::size_t particleQuads_ = 0;     // quads the index buffer covers
+  // A rain streak: one point sprite, its height in metres; the sprite's square is the
+  // streak's height on screen and the fragment shader keeps the thin upright ellipse in it.
+  struct StreakVertex {
+    float x, y, z, height;
+    uint8_t r, g, b, a;
+  };
+  GlProgram streaks_;
+  GLint streakViewProj_ = -1, streakFogColour_ = -1, streakFogDensity_ = -1, streakCamPos_ = -1,
+        streakPixels_ = -1;
+  GLuint streakVao_ = 0, streakVbo_ = 0;
+  std::size_t streakCapacity_ = 0;  // streaks the vertex buffer holds
+  float maxPointSize_ = 1.f;        // the largest point sprite the GL draws, in pixels
+  std::vector<StreakVertex> streakVerts_;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Camera*> cameras_;
