@@ -566,9 +566,12 @@ void buildRewardPanels(Menu& m) {
 }
 
 void buildExitAndInfo(Menu& m) {
-  // Below the totals at the top, which stay in view beside the question.
-  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {1000.f, 580.f});
-  exit->child("Box")->getComponent<eng::RectTransform>()->anchoredPosition.y = -30.f;
+  // Below the totals at the top, which stay in view beside the question; down to the foot
+  // of the canvas and solid, so the home screen's row of controls is covered, not peeking
+  // out at the box's sides and foot, and nothing of the home screen shows through.
+  auto* exit = modal(m.canvas, "ExitPanel", "LEAVING ALREADY?", {1080.f, 596.f});
+  exit->child("Box")->getComponent<eng::RectTransform>()->anchoredPosition.y = -42.f;
+  exit->child("Box")->getComponent<eng::Image>()->color.a = 1.f;
   label(exit->child("Box"), "Message", kTop, {0.f, -120.f}, {620.f, 60.f}, "Do you want to quit Shark Hunt?",
         32);
   addPromotion(exit);

@@ -355,6 +355,12 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
           EXPECT_FALSE(overlap(part(lines[i]), part(lines[j]))) << lines[i] << " and " << lines[j];
     }
     EXPECT_FALSE(overlap(part("YesButton"), part("NoButton")));
+    // Each home control is either covered by the box or clear of it, none half under it.
+    for (eng::GameObject* c : find("HomeButtons")->children()) {
+      const eng::Rect r = eng::UI::rectOf(c);
+      EXPECT_TRUE(inside(r, box) || !overlap(r, box)) << c->name;
+    }
+    EXPECT_FLOAT_EQ(find("ExitPanel/Box")->getComponent<eng::Image>()->color.a, 1.f);
     eng::Engine::reset();
   }
   eng::Platform::setScreenSize(1280, 720);
