@@ -150,9 +150,14 @@ int32_t DataBaseManagement::getUnlockLevelValue(int sc) { return getMainLevel(sc
 
 void DataBaseManagement::nextButtonClicked() { levelsCleared = getMainLevel(playedScene()); }
 
+// The row holds the level being played until a level choice is stored; a later choice made
+// before the scene loads finds the row by the level that the earlier one stored (by the
+// level being played it would match nothing, and the later choice would be lost).
 void DataBaseManagement::updateCurrentPlayLevel(int targetLevel) {
-  db->updateFieldstoDatabse("'CurrentTable'", {"Level=" + std::to_string(targetLevel)},
-                            "Level=" + std::to_string(currentLevel));
+  const int32_t held = storedChoice_ != 0 ? storedChoice_ : currentLevel;
+  if (db->updateFieldstoDatabse("'CurrentTable'", {"Level=" + std::to_string(targetLevel)},
+                                "Level=" + std::to_string(held)))
+    storedChoice_ = targetLevel;
 }
 
 // --- coins and diamonds ----------------------------------------------------------------

@@ -79,6 +79,7 @@ class DataBaseManagement : public eng::Component {
   void setUpdateShopItems();
 
  private:
+  int32_t storedChoice_ = 0;  // the level a level choice of this scene wrote, 0 before one
   void setCurrentGameValues();
   void setUpdatedValues();
 };

@@ -59,9 +59,23 @@ int GameLevel::get19To20(int level) { return levels::lastTwo(level); }
 
 // The window can be opened over the paused game (time scale 0), where a wait in game time
 // would never end: the delay and the scrolls run on unscaled time.
+// As in the menu's grid, the first wait to end loads the scene of the latest choice.
 eng::Sequence GameLevel::loadAfterDelay(int index) {
   co_await eng::waitRealSeconds(3.f);
-  eng::SceneManager::loadScene(index);
+  leaving_ = true;
+  eng::SceneManager::loadScene(pendingScene != 0 ? pendingScene : index);
+}
+
+// Closed before its scene loaded, the window drops the waiting choice with its wait: the
+// database row and the environment go back to the level being played, so that RESTART
+// plays this level again and not the dropped one.
+void GameLevel::onDisable() {
+  if (leaving_ || pendingScene == 0) return;
+  pendingScene = 0;
+  DataBaseManagement* db = DataBaseManagement::instance.get();
+  if (!db || !db->db) return;
+  db->updateCurrentPlayLevel(db->currentLevel);
+  eng::Settings::setInt("PLE", levels::environmentOf(db->currentLevel));
 }
 
 void GameLevel::increment() { startSequence(levels::sweep(*levelScrollbar, 1.f, true, nullptr)); }

@@ -23,6 +23,7 @@ class GameLevel : public eng::Component {
   int pendingScene = 0;  // build index the last level choice is loading, 0 when none
 
   void onEnable() override;
+  void onDisable() override;
 
   void unlockLevels(int levl);
   void levelButtonClick(int selectedLevel);
@@ -35,6 +36,7 @@ class GameLevel : public eng::Component {
   void levelScrollBarMethod();
 
  private:
+  bool leaving_ = false;  // the chosen scene is being loaded
   eng::Sequence loadAfterDelay(int index);
   eng::Sequence scrollToEnd();
 };

@@ -110,9 +110,18 @@ void UILevel::selectEnvironmentScene(int env, int level) {
   startSequence(loadAfterDelay(index));
 }
 
+// Each tap starts its own wait; the first to end loads the scene of the latest choice, whose
+// level and environment the stores now hold (not the scene of its own, older choice).
 eng::Sequence UILevel::loadAfterDelay(int index) {
   co_await eng::waitSeconds(3.f);
-  eng::SceneManager::loadScene(index);
+  leaving_ = true;
+  eng::SceneManager::loadScene(pendingScene != 0 ? pendingScene : index);
+}
+
+// Hidden before its scene loaded (the back key), the grid drops the waiting choice with its
+// wait, so its Loading... plate does not come back with the grid.
+void UILevel::onDisable() {
+  if (!leaving_) pendingScene = 0;
 }
 
 void UILevel::increment() { scroll(1.f); }

@@ -49,6 +49,7 @@ class UILevel : public eng::Component {
   eng::Ref<eng::GameObject> unlockAllLevelsButton;
 
   void onEnable() override;
+  void onDisable() override;
 
   void unlockLevels(int levl);
   void levelButtonClick(int selectedLevel);
@@ -65,6 +66,7 @@ class UILevel : public eng::Component {
   int unlockedShown = 0;
 
  private:
+  bool leaving_ = false;  // the chosen scene is being loaded
   eng::Sequence loadAfterDelay(int index);
   void scroll(float direction);
 };

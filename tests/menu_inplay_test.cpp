@@ -1,6 +1,8 @@
 // The in-play twins of the menu's store and level selection, on the real gameplay scene.
 #include <gtest/gtest.h>
 
+#include "data/ProgressNotice.h"
+#include "engine/log.h"
 #include "engine/scenes.h"
 #include "engine/time.h"
 #include "menu/GameLevel.h"
@@ -89,6 +91,40 @@ TEST_F(InPlayShop, AnotherLevelChosenInPlayKeepsTheWorldAndLoadsEvenWhilePaused)
   EXPECT_TRUE(active("LevelWindowGamePlay/Box/LoadingHint"));
   frames(20);
   EXPECT_EQ(eng::SceneManager::activeIndex(), 2);
+}
+
+// In play, too, a second level tapped during the wait wins, and is stored (the row is found
+// by the level the first tap wrote). Closing the window during the wait drops the choice and
+// puts the level being played back, so RESTART plays it again.
+TEST_F(InPlayShop, TheLatestLevelChoiceInPlayWinsAndClosingTheWindowDropsIt) {
+  startPlaying("UPDATE MainTable SET Level=12 WHERE Scene=1");
+  pauseAndTap("LevelsButton");
+  eng::LogCapture log;
+  window().levelButtonClick(6);
+  frames(60);
+  window().levelButtonClick(7);
+  EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 7);
+  EXPECT_FALSE(log.contains("Failure...!"));
+  EXPECT_FALSE(ProgressNotice::raised());
+  frames(130);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 2);
+  EXPECT_EQ(db().currentLevel, 7);
+
+  eng::Engine::reset();
+  startPlaying("UPDATE MainTable SET Level=12 WHERE Scene=1");
+  pauseAndTap("LevelsButton");
+  window().levelButtonClick(8);
+  frames(60);
+  tap("LevelWindowGamePlay/Box/CloseLevels");
+  frames(180);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1) << "the choice was dropped";
+  EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 1);
+  EXPECT_EQ(eng::Settings::getInt("PLE"), 1);
+  pauseAndTap("RestartButton");
+  frames(1);
+  EXPECT_EQ(db().currentLevel, 1);
+  pauseAndTap("LevelsButton");
+  EXPECT_FALSE(active("LevelWindowGamePlay/Box/LoadingHint"));
 }
 
 TEST_F(InPlayShop, ACompletedLevelLeadsOnToTheLevelWindowWithTheLevelItOpened) {

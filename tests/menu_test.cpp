@@ -539,6 +539,35 @@ TEST_F(MenuScene, ALevelLoadsItsWorldsEnvironmentSceneThreeSecondsLater) {
   }
 }
 
+// A second level tapped during the wait wins: its scene loads, with its level and its
+// environment (a level of the island never plays in the mountain scene). The back key during
+// the wait drops the choice: nothing loads, and the grid shown again has no Loading... plate.
+TEST_F(MenuScene, TheLatestLevelChoiceLoadsInItsOwnSceneAndBackDropsIt) {
+  start();
+  showOnly(ui().LevelSelection);
+  eng::Settings::setInt("PLS", 1);
+  levels().levelButtonClick(6);  // mountain, build index 1
+  frames(60);
+  levels().levelButtonClick(7);  // island, build index 2
+  frames(130);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 2);
+  EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 7);
+  EXPECT_EQ(eng::Settings::getInt("PLE", -1), 2);
+
+  eng::Engine::reset();
+  start();
+  showOnly(ui().LevelSelection);
+  levels().levelButtonClick(3);
+  frames(60);
+  backKey();
+  EXPECT_FALSE(shown(ui().LevelSelection));
+  frames(180);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 0) << "the choice was dropped";
+  showOnly(ui().LevelSelection);
+  frames(1);
+  EXPECT_FALSE(shown(anyObject("LoadingHint")));
+}
+
 TEST_F(MenuScene, NoWorldOrALevelOutsideOneToTwentyLoadsNothing) {
   struct Case {
     int scene, level;
