@@ -642,6 +642,8 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
   auto* panels = GameObject::create("PanelsGamePlay", root)->addComponent<PanelsGamePlay>();
   auto* store = modal(h, "StoreGamePlay", "STORE", {900.f, 560.f});
   auto* levels = modal(h, "LevelWindowGamePlay", "LEVELS", {900.f, 560.f});
+  // Both open over the pause panel or the completed panel: solid, so neither shows through.
+  for (GameObject* window : {store, levels}) window->child("Box")->getComponent<eng::Image>()->color.a = 1.f;
   auto* coinsError = okNotice(h, "CoinsErrorGamePlay", "NOT ENOUGH COINS", "Play on to earn more coins.");
   auto* diamondsError = okNotice(h, "DiamondsError", "NOT ENOUGH DIAMONDS", "Watch videos to earn diamonds.");
   auto* rateUs = modal(h, "RateUsPanelPlay", "ENJOYING SHARK HUNT?", {700.f, 300.f});

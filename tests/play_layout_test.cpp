@@ -128,7 +128,8 @@ TEST_F(HudLayout, TheSlideControlPointsTheWayTheTargetDisplayWillGo) {
 }
 
 // The congratulations of the last level stand over the completed panel: as large as its box
-// and solid, so nothing of the panel shows through or peeks out; OK uncovers the panel.
+// and solid, so nothing of the panel shows through or peeks out; OK uncovers the panel. The
+// in-play level window and store, which open over the end and pause panels, are solid too.
 TEST_F(HudLayout, TheCongratulationsCoverTheCompletedPanelUntilOk) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
@@ -147,6 +148,12 @@ TEST_F(HudLayout, TheCongratulationsCoverTheCompletedPanelUntilOk) {
     tap("CongratsWindow/Box/OkButton");
     EXPECT_FALSE(active("CongratsWindow"));
     EXPECT_TRUE(active("LevelCompletedPopUp/Box/MenuButton"));
+    // The level window that the panel's LEVELS opens covers the panel as solidly.
+    tap("LevelCompletedPopUp/Box/LevelsButton");
+    ASSERT_TRUE(active("LevelWindowGamePlay"));
+    EXPECT_TRUE(insideOf(rect("LevelCompletedPopUp/Box"), rect("LevelWindowGamePlay/Box")));
+    for (const char* window : {"LevelWindowGamePlay/Box", "StoreGamePlay/Box"})
+      EXPECT_FLOAT_EQ(find(window)->getComponent<eng::Image>()->color.a, 1.f) << window;
     eng::Engine::reset();
   }
 }
