@@ -645,6 +645,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   f.proj = cam.projectionMatrix();
   f.viewProj = f.proj * f.view;
   f.cameraPos = cam.transform().position();
+  f.width = w;
   f.height = h;
   collectLighting(f);
 
@@ -903,8 +904,9 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   const Frustum frustum(f.viewProj);
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
-  const glm::vec3 ahead(f.view[0][2], f.view[1][2], f.view[2][2]);  // minus the view direction
   const float pixels = f.proj[1][1] * static_cast<float>(f.height) * 0.5f;
+  const float invWidth = 1.f / static_cast<float>(std::max(f.width, 1)),
+              invHeight = 1.f / static_cast<float>(std::max(f.height, 1));
   ParticleVertex* out = particleVerts_.data();
   StreakVertex* streakOut = streakVerts_.data();
   for (ParticleSystem* ps : ParticleSystem::all()) {
@@ -930,10 +932,16 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       const uint8_t red = unorm8(pt.color.r), green = unorm8(pt.color.g), blue = unorm8(pt.color.b),
                     a = unorm8(alpha);
       if (streak) {
-        // A sprite while the GL draws one that big (near the eye a streak is a quad).
-        const float height = pt.size * kStreakLength, depth = -(glm::dot(ahead, pt.position) + f.view[3][2]);
-        if (depth > 1e-3f && height * pixels < maxPointSize_ * depth) {
-          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, height, red, green, blue, a};
+        // A sprite while the GL draws one that big (near the eye a streak is a quad) and while
+        // its square is wholly on screen: GL ES drops a point whose middle leaves the view
+        // (Mesa's software rasterizer draws its part anyway), where a quad shows the part in it.
+        // `side` is the square's side in pixels times clip.w; over the viewport's size it is
+        // the square's half in clip units.
+        const glm::vec4 clip = f.viewProj * glm::vec4(pt.position, 1.f);
+        const float side = pt.size * kStreakLength * pixels;
+        if (clip.w > 1e-3f && side < maxPointSize_ * clip.w && std::abs(clip.x) + side * invWidth < clip.w &&
+            std::abs(clip.y) + side * invHeight < clip.w) {
+          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, pt.size * kStreakLength, red, green, blue, a};
           continue;
         }
       }

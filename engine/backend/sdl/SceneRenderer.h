@@ -59,7 +59,7 @@ class SceneRenderer {
     glm::mat4 view, proj, viewProj;
     glm::vec3 cameraPos, sunDir, sunColour, ambient, fogColour;
     float fogDensity;
-    int height;  // of the camera's viewport, in pixels
+    int width, height;  // of the camera's viewport, in pixels
   };
   // The sky of a camera that draws nothing else, left to the camera drawn next over the same
   // pixels: drawn after that camera's opaque world, only where nothing covers it.
