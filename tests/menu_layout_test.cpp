@@ -81,9 +81,10 @@ class MenuLayout : public datatest::DataFixture {
       auto* t = dynamic_cast<eng::Text*>(g);
       if (!t || !t->isActiveAndEnabled() || t->gameObject()->name != "Heading") continue;
       for (eng::GameObject* c : controls)
-        if (!isAncestor(c, t->gameObject()))
+        if (!isAncestor(c, t->gameObject())) {
           EXPECT_FALSE(overlap(eng::UI::rectOf(t->gameObject()), eng::UI::rectOf(c)))
               << "heading '" << t->text << "' overlaps " << describe(c);
+        }
     }
   }
 };

@@ -351,8 +351,9 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
     for (std::size_t i = 0; i < std::size(lines); ++i) {
       EXPECT_TRUE(inside(part(lines[i]), box)) << lines[i];
       for (std::size_t j = i + 1; j < std::size(lines); ++j)
-        if (lines[j] != "NoButton" || lines[i] != "YesButton")  // side by side
+        if (lines[j] != "NoButton" || lines[i] != "YesButton") {  // side by side
           EXPECT_FALSE(overlap(part(lines[i]), part(lines[j]))) << lines[i] << " and " << lines[j];
+        }
     }
     EXPECT_FALSE(overlap(part("YesButton"), part("NoButton")));
     // Each home control is either covered by the box or clear of it, none half under it.

@@ -29,7 +29,7 @@ TEST_F(PlayScene, KillsCountOnlyAgainstARemainingTargetButAlwaysPay) {
     const int paid = std::string(s.tag) == "Treasure" ? 10 : 5;
     ui().increaseScore(paid, s.tag);
     EXPECT_EQ(ui().earnedCoins, s.coins);
-    EXPECT_EQ(ui().scoreCoinsObject->getComponent<eng::Text>()->text, "+" + std::to_string(paid) + " coins");
+    EXPECT_EQ(ui().scoreCoinsObject->getComponent<eng::Text>()->text, paid == 10 ? "+10 coins" : "+5 coins");
     EXPECT_EQ(ui().totalGain, s.gain);
     EXPECT_EQ(ui().targetBlueSharks, s.blueLeft);
     EXPECT_EQ(text(ui().blueShrakText), s.blueText);

@@ -23,8 +23,9 @@ bool insideOf(const eng::Rect& in, const eng::Rect& out) {
          in.y + in.height <= out.y + out.height;
 }
 std::string describe(const eng::Rect& r) {
-  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-         std::to_string(r.height) + ")";
+  std::string text = "(";
+  text.append(std::to_string(r.x)).append(", ").append(std::to_string(r.y)).append(", ");
+  return text.append(std::to_string(r.width)).append(" x ").append(std::to_string(r.height)).append(")");
 }
 
 class HudLayout : public PlayScene {
@@ -141,7 +142,9 @@ TEST_F(HudLayout, TheCongratulationsCoverTheCompletedPanelUntilOk) {
     ASSERT_TRUE(active("CongratsWindow"));
     const eng::Rect cover = rect("CongratsWindow/Box");
     for (eng::GameObject* c : find("LevelCompletedPopUp/Box")->children()) {
-      if (c->activeSelf()) EXPECT_TRUE(insideOf(eng::UI::rectOf(c), cover)) << c->name;
+      if (c->activeSelf()) {
+        EXPECT_TRUE(insideOf(eng::UI::rectOf(c), cover)) << c->name;
+      }
     }
     EXPECT_TRUE(insideOf(rect("LevelCompletedPopUp/Box"), cover));
     EXPECT_FLOAT_EQ(find("CongratsWindow/Box")->getComponent<eng::Image>()->color.a, 1.f);
