@@ -111,7 +111,7 @@ class MeshBuilder {
   bool keeps(const glm::vec3& size, const glm::mat4& xf) const;
   int segmentsFor(int segments) const;
   int ringsFor(int rings) const;
-  // Coarse level 2: true when the part's thinnest placed extent along `axis` is under `smallest`.
+  // Coarse level 2: true when a part's placed thickness `extent` is under `smallest`.
   bool flattens(float extent) const { return level_ >= 2 && extent < smallest_; }
   static float widening(int from, int to);
   // Adds a triangle list given in local space; flat or smooth as set.
