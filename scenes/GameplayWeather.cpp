@@ -16,6 +16,7 @@
 #include "scenes/GameplayPlayer.h"
 #include "scenes/Models.h"
 #include "scenes/Sounds.h"
+#include "scenes/WeatherRidesWithView.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -285,8 +286,12 @@ void buildGameplayWeather(int environment, const EnvironmentScenery& scenery,
     weather.water = {eng::Ref<eng::MeshRenderer>(r)};
   }
   if (GameObject* boat = player.boat) {
-    weather.rain = addRain(boat);
-    weather.snow = addSnow(boat);
+    GameObject* rain = addRain(boat);
+    GameObject* snow = addSnow(boat);
+    rain->addComponent<WeatherRidesWithView>();
+    snow->addComponent<WeatherRidesWithView>();
+    weather.rain = rain;
+    weather.snow = snow;
     weather.lightning = addLightning(boat);
     weather.boatSkyBoxCamerera = addSkyCamera(boat);
     weather.boatMateril = ownMaterial({boat->find("Hull")}, nullptr, "Boat");

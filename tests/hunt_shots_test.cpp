@@ -13,6 +13,7 @@
 #include "engine/fpskit/LookController.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "environment/WeatherManager.h"
 #include "hero/AnimationScript.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/KnobMoving.h"
@@ -237,6 +238,36 @@ TEST_F(Shots, TheDisplayStandsDownWhileTheBulletCameraFollowsAndComesBackAfter) 
   EXPECT_FALSE(active("ZoomControls")) << "back in the boat view, not the sniper view";
   EXPECT_TRUE(active("BoatHide/SniperButton"));
   EXPECT_TRUE(active("RadarFrame"));
+}
+
+// In the rain the followed shot flies through rain: the showers ride with the bullet camera
+// while it is in front, new drops are born around it, and they are back on the boat after.
+TEST_F(Shots, TheRainRidesWithTheBulletCameraAndComesBackToTheBoat) {
+  sniper();
+  ui().totalTarget = 5;
+  WeatherManager::instance->initializeEffects(2);  // morning rain
+  eng::GameObject* rain = WeatherManager::instance->rain.get();
+  ASSERT_TRUE(rain && rain->activeInHierarchy());
+  const glm::vec3 built = rain->transform().localPosition;
+  ASSERT_NE(sharkAhead(60.f), nullptr);
+  tap("FireButton");
+  frames(3);
+  ASSERT_TRUE(cam().inAction());
+  frames(20);
+  ASSERT_TRUE(cam().inAction());
+  const glm::vec3 view = cam().transform().position(), boat = rain->parent()->transform().position();
+  const glm::vec3 at = rain->transform().position();
+  ASSERT_GT(glm::length(glm::vec2(view.x - boat.x, view.z - boat.z)), 10.f) << "the camera has left the boat";
+  EXPECT_LT(glm::length(glm::vec2(at.x - view.x, at.z - view.z)), 0.01f);
+  EXPECT_NEAR(at.y, boat.y, 0.01f);
+  // The newest drop of the first shower was born over the camera's surroundings.
+  eng::ParticleSystem* shower = rain->child("Shower")->getComponent<eng::ParticleSystem>();
+  ASSERT_TRUE(shower && shower->particleCount() > 0);
+  const glm::vec3 drop = shower->particle(shower->particleCount() - 1).position;
+  EXPECT_LT(glm::length(glm::vec2(drop.x - view.x, drop.z - view.z)), 40.f);
+  settle();
+  frames(1);
+  EXPECT_EQ(rain->transform().localPosition, built) << "back over the boat";
 }
 
 TEST_F(Shots, ABulletThatPassesItsTargetEndsTheSlowMotion) {
