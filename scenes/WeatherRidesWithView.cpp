@@ -16,11 +16,12 @@ bool under(const eng::GameObject* o, const eng::GameObject* ancestor) {
 void WeatherRidesWithView::lateUpdate() {
   eng::GameObject* boat = gameObject()->parent();
   if (!boat) return;
-  eng::Camera::enabledByDepth(cameras_);
+  // The frontmost enabled camera that draws this layer (of equal depths the later one, which
+  // the renderer draws last).
   const uint32_t layer = 1u << (static_cast<unsigned>(gameObject()->layer) & 31u);
   const eng::Camera* front = nullptr;
-  for (auto it = cameras_.rbegin(); it != cameras_.rend() && !front; ++it)
-    if ((*it)->cullingMask & layer) front = *it;
+  for (const eng::Camera* c : eng::Camera::all())
+    if ((c->cullingMask & layer) && (!front || c->depth >= front->depth) && c->isActiveAndEnabled()) front = c;
   eng::Transform& t = transform();
   if (!front || under(front->gameObject(), boat)) {
     t.localPosition = glm::vec3(0.f);

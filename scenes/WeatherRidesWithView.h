@@ -5,8 +5,6 @@
 // so the followed shot flies through the same rain; as soon as a camera on the boat is in
 // front again, the weather is back where it was built. The drops fall in the world, so a
 // move only changes where new ones are born.
-#include <vector>
-
 #include "engine/render.h"
 #include "engine/scene.h"
 
@@ -14,7 +12,4 @@ class WeatherRidesWithView : public eng::Component {
   ENG_COMPONENT(WeatherRidesWithView)
  public:
   void lateUpdate() override;
-
- private:
-  std::vector<eng::Camera*> cameras_;  // scratch: grows once, then no allocation
 };
