@@ -523,20 +523,16 @@ bool packByFace(const Mesh& mesh, FacePacked& out) {
       return false;
   }
   // One vertex per place to begin with, none yet owned by a face.
-  struct PlaceKey {
-    glm::vec3 p;
-    bool operator==(const PlaceKey& o) const { return p == o.p; }
-  };
   struct PlaceHash {
-    std::size_t operator()(const PlaceKey& k) const {
+    std::size_t operator()(const glm::vec3& p) const {
       const std::hash<float> h;
-      return h(k.p.x) ^ (h(k.p.y) * 0x9e3779b97f4a7c15ull) ^ (h(k.p.z) * 0xc2b2ae3d27d4eb4full);
+      return h(p.x) ^ (h(p.y) * 0x9e3779b97f4a7c15ull) ^ (h(p.z) * 0xc2b2ae3d27d4eb4full);
     }
   };
-  std::unordered_map<PlaceKey, uint32_t, PlaceHash> places;
+  std::unordered_map<glm::vec3, uint32_t, PlaceHash> places;
   std::vector<uint32_t> placeOf(mesh.positions.size());
   for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-    const auto [it, added] = places.try_emplace(PlaceKey{mesh.positions[i]}, static_cast<uint32_t>(out.positions.size()));
+    const auto [it, added] = places.try_emplace(mesh.positions[i], static_cast<uint32_t>(out.positions.size()));
     if (added) {
       out.positions.push_back(mesh.positions[i]);
       out.normals.push_back(mesh.normals[i]);

@@ -31,6 +31,15 @@ class AmbientMotion : public ::testing::Test {
   }
   void TearDown() override { eng::Engine::reset(); }
   static void frames(int n) { eng::Engine::frames(n); }
+  // A fish placed at `at`, wandering up to `maxDist` from there, after its first frame.
+  static FishMovements* fishAt(eng::GameObject*& o, vec3 at, float maxDist) {
+    o = eng::GameObject::create("Fish");
+    o->transform().setPosition(at);
+    auto* fish = o->addComponent<FishMovements>();
+    fish->maxDist = maxDist;
+    frames(1);
+    return fish;
+  }
   // Signed turn in degrees about the object's z axis from `from` to its rotation now.
   static float rollSince(const eng::Transform& t, const glm::quat& from) {
     const glm::quat d = glm::inverse(from) * t.rotation();
@@ -123,11 +132,8 @@ TEST_F(AmbientMotion, ColourProbeReadsTheTexelUnderThePointerFromTheBottomRow) {
 }
 
 TEST_F(AmbientMotion, FishWandersAtItsStartingHeightAndTurnsToWhereItSwims) {
-  auto* o = eng::GameObject::create("Fish");
-  o->transform().setPosition(vec3(10.f, -0.2f, 5.f));
-  auto* fish = o->addComponent<FishMovements>();
-  fish->maxDist = 3.f;
-  frames(1);
+  eng::GameObject* o = nullptr;
+  auto* fish = fishAt(o, vec3(10.f, -0.2f, 5.f), 3.f);
   EXPECT_EQ(fish->startingPoint, vec3(10.f, -0.2f, 5.f));
   int targets = 0;
   vec3 target = fish->rndShift;
@@ -156,11 +162,8 @@ TEST_F(AmbientMotion, FishWandersAtItsStartingHeightAndTurnsToWhereItSwims) {
 }
 
 TEST_F(AmbientMotion, FishTurnsAsASphericalBlendByTheFrameTimeEachFrameAndFromWhereverItWasTurned) {
-  auto* o = eng::GameObject::create("Fish");
-  o->transform().setPosition(vec3(0.f, -0.1f, 0.f));
-  auto* fish = o->addComponent<FishMovements>();
-  fish->maxDist = 40.f;
-  frames(1);
+  eng::GameObject* o = nullptr;
+  auto* fish = fishAt(o, vec3(0.f, -0.1f, 0.f), 40.f);
   // Far targets, so the fish swims straight for the whole stretch; one behind it (a turn of
   // more than a right angle), one to the side, and a shove part way through each.
   for (vec3 target : {vec3(0.f, -0.1f, -30.f), vec3(30.f, -0.1f, 2.f)}) {

@@ -16,6 +16,13 @@ namespace eng {
 
 namespace {
 
+// One vertex attribute at `offset` of a `stride`-byte vertex; bytes are read as 0..1.
+void attribute(GLuint location, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                        reinterpret_cast<void*>(offset));
+}
+
 // Interleaved float attributes at locations 0, 1, 2, ... of the bound buffer.
 void floatAttributes(std::initializer_list<int> sizes) {
   GLsizei stride = 0;
@@ -23,10 +30,19 @@ void floatAttributes(std::initializer_list<int> sizes) {
   GLuint location = 0;
   std::size_t offset = 0;
   for (int n : sizes) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location++, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    attribute(location++, n, GL_FLOAT, stride, offset);
     offset += static_cast<std::size_t>(n) * sizeof(float);
   }
+}
+
+// Writes `bytes` of `data` to the start of the bound array buffer, which grows (to at least
+// twice what it held) only when they do not fit: no allocation in a steady frame.
+void streamArray(std::size_t& capacity, const void* data, std::size_t bytes) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 // --- shaders ------------------------------------------------------------------------------
@@ -257,7 +273,8 @@ void main() {
 
 // Rain streaks as point sprites: one vertex a drop (a quad costs four and two triangles to set
 // up). The sprite is the streak's height on screen; the fragment keeps the same soft ellipse
-// a streak quad shows, kStreakAspect as wide as it is tall, at least a pixel wide.
+// a streak quad shows, STREAK_WIDTH (1 / kStreakLength) as wide as it is tall, at least a
+// pixel wide.
 constexpr float kStreakLength = 10.f;  // a streak's height in particle sizes (its width is one)
 const char* kStreakVertex = R"(
 in vec3 aPos;
@@ -276,7 +293,7 @@ void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
   float size = max(aHeight * uPixels / max(gl_Position.w, 1e-4), 1.0);
   gl_PointSize = size;
-  vAspect = max(0.1, 1.0 / size);
+  vAspect = max(STREAK_WIDTH, 1.0 / size);
 }
 )";
 
@@ -397,7 +414,9 @@ bool SceneRenderer::init(std::string& error) {
   if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
   if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
     return false;
-  if (!streaks_.build("rain streaks", kStreakVertex, kStreakFragment, {"aPos", "aHeight", "aColour"}, error))
+  const std::string streakWidth = "#define STREAK_WIDTH " + std::to_string(1.f / kStreakLength) + "\n";
+  if (!streaks_.build("rain streaks", (streakWidth + kStreakVertex).c_str(), kStreakFragment,
+                      {"aPos", "aHeight", "aColour"}, error))
     return false;
   for (MeshProgram* m : {&lit_, &litFaces_, &water_}) {
     GlProgram& p = m->program;
@@ -449,30 +468,17 @@ bool SceneRenderer::init(std::string& error) {
   glGenBuffers(1, &particleIbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  constexpr GLsizei stride = sizeof(ParticleVertex);
-  glEnableVertexAttribArray(0);  // position
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
-  glEnableVertexAttribArray(1);  // corner
-  glVertexAttribPointer(1, 2, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
-  glEnableVertexAttribArray(2);  // colour
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
+  attribute(0, 3, GL_FLOAT, sizeof(ParticleVertex), offsetof(ParticleVertex, x));          // position
+  attribute(1, 2, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, u));  // corner
+  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, r));  // colour
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   glGenVertexArrays(1, &streakVao_);
   glGenBuffers(1, &streakVbo_);
   glBindVertexArray(streakVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
-  constexpr GLsizei streakStride = sizeof(StreakVertex);
-  glEnableVertexAttribArray(0);  // position
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, streakStride, reinterpret_cast<void*>(offsetof(StreakVertex, x)));
-  glEnableVertexAttribArray(1);  // height
-  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, streakStride,
-                        reinterpret_cast<void*>(offsetof(StreakVertex, height)));
-  glEnableVertexAttribArray(2);  // colour
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, streakStride,
-                        reinterpret_cast<void*>(offsetof(StreakVertex, r)));
+  attribute(0, 3, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, x));          // position
+  attribute(1, 1, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, height));     // height
+  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(StreakVertex), offsetof(StreakVertex, r));  // colour
   glBindVertexArray(0);
   (void)props();
 
@@ -863,12 +869,7 @@ void SceneRenderer::drawStreaks(const Frame& f, std::size_t count, float pixels)
   glUniform1f(streakPixels_, pixels);
   glBindVertexArray(streakVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
-  if (count > streakCapacity_) {
-    streakCapacity_ = std::max(count, streakCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streakCapacity_ * sizeof(StreakVertex)), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(StreakVertex)), streakVerts_.data());
+  streamArray(streakBytes_, streakVerts_.data(), count * sizeof(StreakVertex));
   glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
   glBindVertexArray(0);
   ++drawCalls_;
@@ -963,13 +964,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   glUniform3fv(partCamPos_, 1, glm::value_ptr(f.cameraPos));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  if (quads > particleCapacity_) {
-    particleCapacity_ = std::max(quads, particleCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 4 * sizeof(ParticleVertex)),
-                 nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(ParticleVertex)),
-                  particleVerts_.data());
+  streamArray(particleBytes_, particleVerts_.data(), quads * 4 * sizeof(ParticleVertex));
   if (quads > particleQuads_) {
     // Corners 0 1 2 and 0 2 3 of every quad, written once for the most quads yet.
     particleQuads_ = std::max(quads, particleQuads_ * 2);

@@ -105,7 +105,7 @@ class SceneRenderer {
     uint8_t r, g, b, a;
   };
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
-  std::size_t particleCapacity_ = 0;  // quads the vertex buffer holds
+  std::size_t particleBytes_ = 0;     // what the vertex buffer holds
   std::size_t particleQuads_ = 0;     // quads the index buffer covers
   // A rain streak: one point sprite, its height in metres; the sprite's square is the
   // streak's height on screen and the fragment shader keeps the thin upright ellipse in it.
@@ -117,7 +117,7 @@ class SceneRenderer {
   GLint streakViewProj_ = -1, streakFogColour_ = -1, streakFogDensity_ = -1, streakCamPos_ = -1,
         streakPixels_ = -1;
   GLuint streakVao_ = 0, streakVbo_ = 0;
-  std::size_t streakCapacity_ = 0;  // streaks the vertex buffer holds
+  std::size_t streakBytes_ = 0;     // what the vertex buffer holds
   float maxPointSize_ = 1.f;        // the largest point sprite the GL draws, in pixels
   std::vector<StreakVertex> streakVerts_;
 
