@@ -26,11 +26,11 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
+#include "engine/services/web.h"
 #include "engine/settings.h"
-#include "engine/web.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
-#include "scenes/Sounds.h"
+#include "scenes/kit/Sounds.h"
 #ifdef SH_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif

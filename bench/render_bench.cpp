@@ -20,8 +20,8 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
-#include "scenes/Models.h"
 #include "scenes/Scenes.h"
+#include "scenes/kit/Models.h"
 
 namespace {
 
@@ -141,4 +141,9 @@ void BM_RenderedFrame_GameplayAmbient(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderedFrame_Gameplay1280x720)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderedFrame_GameplayAmbient)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderedFrame_GameplayAmbient)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

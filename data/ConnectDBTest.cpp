@@ -17,7 +17,7 @@
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/platform.h"
-#include "engine/web.h"
+#include "engine/services/web.h"
 
 namespace fs = std::filesystem;
 

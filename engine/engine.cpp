@@ -3,21 +3,21 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/ads.h"
-#include "engine/android.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
-#include "engine/messaging.h"
-#include "engine/notifications.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
 #include "engine/sequence.h"
+#include "engine/services/ads.h"
+#include "engine/services/android.h"
+#include "engine/services/messaging.h"
+#include "engine/services/notifications.h"
+#include "engine/services/social.h"
 #include "engine/settings.h"
-#include "engine/social.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 

@@ -20,10 +20,13 @@ inline SinCos sinCosTurns(float turns) {
   const float r = (turns - quarters * 0.25f) * 6.28318531f;  // radians, |r| <= pi/4
   const float r2 = r * r;
   // Taylor series to r^11 / r^10: the first term left out is below 3e-9 at pi/4.
-  const float s = r * (1.f + r2 * (-1.f / 6.f + r2 * (1.f / 120.f + r2 * (-1.f / 5040.f +
-                                                          r2 * (1.f / 362880.f - r2 * (1.f / 39916800.f))))));
-  const float c = 1.f + r2 * (-0.5f + r2 * (1.f / 24.f + r2 * (-1.f / 720.f +
-                                                   r2 * (1.f / 40320.f - r2 * (1.f / 3628800.f)))));
+  const float s =
+      r * (1.f +
+           r2 * (-1.f / 6.f + r2 * (1.f / 120.f +
+                                    r2 * (-1.f / 5040.f + r2 * (1.f / 362880.f - r2 * (1.f / 39916800.f))))));
+  const float c =
+      1.f +
+      r2 * (-0.5f + r2 * (1.f / 24.f + r2 * (-1.f / 720.f + r2 * (1.f / 40320.f - r2 * (1.f / 3628800.f)))));
   // Turn the pair by the quarter turns: 0 (s, c), 1 (c, -s), 2 (-s, -c), 3 (-c, s).
   const int q = static_cast<int>(quarters) & 3;
   const float ss = (q & 1) ? c : s, cc = (q & 1) ? s : c;

@@ -532,7 +532,8 @@ bool packByFace(const Mesh& mesh, FacePacked& out) {
   std::unordered_map<glm::vec3, uint32_t, PlaceHash> places;
   std::vector<uint32_t> placeOf(mesh.positions.size());
   for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-    const auto [it, added] = places.try_emplace(mesh.positions[i], static_cast<uint32_t>(out.positions.size()));
+    const auto [it, added] =
+        places.try_emplace(mesh.positions[i], static_cast<uint32_t>(out.positions.size()));
     if (added) {
       out.positions.push_back(mesh.positions[i]);
       out.normals.push_back(mesh.normals[i]);

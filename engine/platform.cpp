@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/services/web.h"
 #include "engine/settings.h"
-#include "engine/web.h"
 
 extern char** environ;
 

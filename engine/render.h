@@ -334,7 +334,7 @@ class ParticleSystem : public Component {
   bool emitting_ = false;
   float cycleTime_ = 0.f;
   float emitDebt_ = 0.f;
-  float clock_ = 0.f;  // the effect's own time, in the steps' scaled seconds
+  float clock_ = 0.f;           // the effect's own time, in the steps' scaled seconds
   uint32_t rng_ = 0x9e3779b9u;  // the counter the draws hash: each effect its own stream
   static inline LiveList<ParticleSystem> all_;
   void markBusy();

@@ -23,7 +23,7 @@ void* Sequence::promise_type::operator new(std::size_t size) {
     freeFrames[c] = f->next;
     return f;
   }
-  return ::operator new(c * kFrameGrain);
+  return ::operator new(c* kFrameGrain);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {

@@ -27,7 +27,6 @@ bool notSavedSaid = false;
 // Only this many unreadable lines are reported one by one; the rest go into a summary.
 constexpr int kReportedBadLines = 10;
 
-
 // A decimal integer in int range: an optional minus sign and digits, nothing else.
 bool parseValue(std::string_view text, int& out) {
   if (text.empty()) return false;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/bundle.h"
 #include "engine/log.h"
+#include "engine/services/bundle.h"
 #include "engine/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

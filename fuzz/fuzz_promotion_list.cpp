@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/bundle.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/services/bundle.h"
 #include "engine/ui.h"
 #include "services/CrossPromotionAds.h"
 #include "services/ShowCrossPromoGames.h"

@@ -162,7 +162,8 @@ void GameUI::increaseScore(int sc, std::string tag) {
   earnedCoins = Amounts::add(earnedCoins, sc);
   // The effect tells what this score paid.
   if (eng::GameObject* effect = scoreCoinsObject.get())
-    if (auto* label = effect->getComponent<eng::Text>()) label->text = std::string("+").append(std::to_string(sc)).append(" coins");
+    if (auto* label = effect->getComponent<eng::Text>())
+      label->text = std::string("+").append(std::to_string(sc)).append(" coins");
   setActive(scoreCoinsObject, true, "coin effect");
   decreaseDisplayTarget(std::move(tag));
 }

@@ -7,7 +7,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "scenes/Models.h"
+#include "scenes/kit/Models.h"
 
 using eng::Color;
 using glm::vec3;

@@ -19,7 +19,7 @@
 #include "environment/WeatherManager.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayWeather.h"
-#include "scenes/Models.h"
+#include "scenes/kit/Models.h"
 #include "sharks/BirdMoving.h"
 
 using eng::Color;

@@ -19,7 +19,7 @@
 #include "hero/GunShotCycle.h"
 #include "hero/Hero.h"
 #include "hero/PlayerController.h"
-#include "scenes/Models.h"
+#include "scenes/kit/Models.h"
 
 using eng::Color;
 using eng::GameObject;

@@ -26,11 +26,11 @@
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/GameplayShop.h"
-#include "scenes/HudCutAway.h"
-#include "scenes/PanelSlide.h"
-#include "scenes/ShownWith.h"
-#include "scenes/TutorialAction.h"
-#include "scenes/UiKit.h"
+#include "scenes/kit/UiKit.h"
+#include "scenes/parts/HudCutAway.h"
+#include "scenes/parts/PanelSlide.h"
+#include "scenes/parts/ShownWith.h"
+#include "scenes/parts/TutorialAction.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -527,8 +527,8 @@ void buildEndPanels(Hud& h) {
   label(overBox, "EarnedLabel", kCentre, {-110.f, 20.f - overDrop}, {300.f, 60.f}, "Coins earned", 32);
   ui->earnedLevlFailedCoins =
       label(overBox, "EarnedCoins", kCentre, {140.f, 20.f - overDrop}, {160.f, 70.f}, "0", 52, kButton, true);
-  button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonBlue, "MENU", h.ui,
-         "GameUI.homeButtonClick");
+  button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonBlue, "MENU",
+         h.ui, "GameUI.homeButtonClick");
   button(overBox, "ReplayButton", kCentre, {150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonGreen, "REPLAY",
          h.ui, "GameUI.replayButtonClick");
   ui->gameOverPanel = over;
@@ -671,8 +671,10 @@ void buildCutAway(Hud& h, const GameplayPlayerParts& player) {
     away->parts.push_back({h.canvas->child(part), {}});
   away->parts.push_back({h.canvas->child("ZoomControls"), h.canvas->find("BoatHide/FireButton")});
   away->actionCamera = player.actionCamera;
-  if (GameObject* cam = h.hero->attackCamera.get()) away->attackCamera = cam->getComponent<eng::Camera>();
-  else eng::Log::warn("gameplay scene: no attack camera; the display stays up through attacks");
+  if (GameObject* cam = h.hero->attackCamera.get())
+    away->attackCamera = cam->getComponent<eng::Camera>();
+  else
+    eng::Log::warn("gameplay scene: no attack camera; the display stays up through attacks");
 }
 
 }  // namespace

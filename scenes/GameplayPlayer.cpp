@@ -23,9 +23,9 @@
 #include "play/TreasureBox.h"
 #include "scenes/GameplayAttacks.h"
 #include "scenes/GameplayHeroRig.h"
-#include "scenes/Models.h"
 #include "scenes/Services.h"
-#include "scenes/Sounds.h"
+#include "scenes/kit/Models.h"
+#include "scenes/kit/Sounds.h"
 
 using eng::GameObject;
 using glm::vec3;

@@ -5,7 +5,7 @@
 
 #include "engine/animator.h"
 #include "engine/ui.h"
-#include "scenes/RadarFrameSize.h"
+#include "scenes/parts/RadarFrameSize.h"
 #include "sharks/MakeRadarObject.h"
 #include "sharks/Radar.h"
 

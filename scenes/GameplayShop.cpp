@@ -9,11 +9,11 @@
 #include "menu/GameLevel.h"
 #include "menu/GameStore.h"
 #include "menu/UILevel.h"
-#include "scenes/LevelStrip.h"
-#include "scenes/LoadingHint.h"
-#include "scenes/MenuSprites.h"
-#include "scenes/StorePanel.h"
-#include "scenes/UiKit.h"
+#include "scenes/kit/LevelStrip.h"
+#include "scenes/kit/MenuSprites.h"
+#include "scenes/kit/StorePanel.h"
+#include "scenes/kit/UiKit.h"
+#include "scenes/parts/LoadingHint.h"
 
 using eng::Color;
 using eng::GameObject;

@@ -14,9 +14,9 @@
 #include "play/SoundManager.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayPlayer.h"
-#include "scenes/Models.h"
-#include "scenes/Sounds.h"
-#include "scenes/WeatherRidesWithView.h"
+#include "scenes/kit/Models.h"
+#include "scenes/kit/Sounds.h"
+#include "scenes/parts/WeatherRidesWithView.h"
 
 using eng::Color;
 using eng::GameObject;

@@ -6,7 +6,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "environment/LoadingRotate.h"
-#include "scenes/UiKit.h"
+#include "scenes/kit/UiKit.h"
 
 using eng::Color;
 using eng::GameObject;

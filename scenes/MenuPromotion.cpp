@@ -2,7 +2,7 @@
 
 #include "engine/scene.h"
 #include "engine/ui.h"
-#include "scenes/UiKit.h"
+#include "scenes/kit/UiKit.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/ShowCrossPromoGames.h"
 

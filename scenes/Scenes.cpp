@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scenes.h"
-#include "scenes/Sounds.h"
+#include "scenes/kit/Sounds.h"
 
 namespace {
 const char* const environmentNames[] = {"Mountain", "Island", "Snow"};

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/atomic_file.h"
-#include "engine/background.h"
-#include "engine/bundle.h"
 #include "engine/json.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services/background.h"
+#include "engine/services/bundle.h"
+#include "engine/services/web.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
-#include "engine/web.h"
 
 ENG_DEFINE_COMPONENT(CrossPromotionAds) {
   b.order(CrossPromotionAds::startOrder);

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "engine/social.h"
+#include "engine/services/social.h"
 
 ENG_DEFINE_COMPONENT(FacebookEvent) { b.op("LogEvent", &FacebookEvent::LogEvent); }
 

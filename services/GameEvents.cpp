@@ -1,7 +1,7 @@
 #include "services/GameEvents.h"
 
 #include "engine/log.h"
-#include "engine/messaging.h"
+#include "engine/services/messaging.h"
 
 ENG_DEFINE_COMPONENT(GameEvents) {
   b.field("messagingReady", &GameEvents::messagingReady);

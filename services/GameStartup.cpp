@@ -1,7 +1,7 @@
 #include "services/GameStartup.h"
 
-#include "engine/ads.h"
 #include "engine/log.h"
+#include "engine/services/ads.h"
 #include "story/Story.h"
 
 ENG_DEFINE_COMPONENT(GameStartup) {

@@ -1,8 +1,8 @@
 #include "services/LocalNotification.h"
 
 #include "engine/log.h"
-#include "engine/notifications.h"
 #include "engine/platform.h"
+#include "engine/services/notifications.h"
 #include "engine/settings.h"
 
 ENG_DEFINE_COMPONENT(LocalNotification) {

@@ -1,9 +1,9 @@
 #include "services/RewardVideoAds.h"
 
-#include "engine/ads.h"
-#include "engine/android.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services/ads.h"
+#include "engine/services/android.h"
 #include "engine/settings.h"
 #include "menu/RewardCoinsGems.h"
 #include "play/GameUI.h"

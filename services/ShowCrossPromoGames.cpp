@@ -1,8 +1,8 @@
 #include "services/ShowCrossPromoGames.h"
 
-#include "engine/android.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services/android.h"
 #include "services/CrossPromotionAds.h"
 
 ENG_DEFINE_COMPONENT(ShowCrossPromoGames) { b.op("QuitApplication", &ShowCrossPromoGames::QuitApplication); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <string>
 #include <vector>
 
@@ -380,9 +379,9 @@ TEST_F(EngineCore, ReparentingKeepsOrDropsTheWorldPlacement) {
 TEST(FastMath, SineAndCosineFollowTheLibraryOverEveryQuarterAndFarTurns) {
   // Each quarter turn, its edges (where the reduction changes quadrant), negative angles and
   // angles many turns out.
-  const float turns[] = {0.f,     0.1f,   0.125f, 0.24999f, 0.25f,   0.375f,  0.5f,     0.62f,   0.75f,
-                         0.99f,   1.f,    -0.1f,  -0.25f,   -0.6f,   -0.875f, 3.3f,     -7.77f,  123.456f,
-                         1000.3f, 1e5f + 0.2f};
+  const float turns[] = {0.f,     0.1f,  0.125f, 0.24999f, 0.25f,   0.375f,     0.5f,
+                         0.62f,   0.75f, 0.99f,  1.f,      -0.1f,   -0.25f,     -0.6f,
+                         -0.875f, 3.3f,  -7.77f, 123.456f, 1000.3f, 1e5f + 0.2f};
   for (float t : turns) {
     SCOPED_TRACE(t);
     const double a = static_cast<double>(t) * 6.283185307179586;

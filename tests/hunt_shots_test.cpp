@@ -221,8 +221,8 @@ TEST_F(Shots, TheDisplayStandsDownWhileTheBulletCameraFollowsAndComesBackAfter) 
   sniper();
   ui().totalTarget = 5;  // the kill does not end the level
   ASSERT_NE(sharkAhead(60.f), nullptr);
-  const char* display[] = {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide", "BoatHide",
-                           "ZoomControls"};
+  const char* display[] = {"LifesHide",  "TimerHide", "EarnedCoins", "PauseButton",
+                           "TargetHide", "BoatHide",  "ZoomControls"};
   for (const char* p : display) EXPECT_TRUE(active(p)) << p;
   tap("FireButton");
   frames(3);

@@ -1,6 +1,6 @@
 // The game's procedural models: valid meshes, shark sizes by kind, the jaw that opens, the
 // boat's wake anchor at the stern.
-#include "scenes/Models.h"
+#include "scenes/kit/Models.h"
 
 #include <gtest/gtest.h>
 

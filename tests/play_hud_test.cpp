@@ -177,6 +177,6 @@ TEST_F(PlayScene, TargetDisplayPanelMovesOutWhenShownAndBackWhenHidden) {
   const float shownX = panel->anchoredPosition.x;
   EXPECT_GT(shownX, hiddenX + 200.f);
   EXPECT_GE(panel->rect().x, 0.f);  // wholly on screen
-  frames(125);  // the display slides back after 2 s
+  frames(125);                      // the display slides back after 2 s
   EXPECT_FLOAT_EQ(panel->anchoredPosition.x, hiddenX);
 }

@@ -60,8 +60,9 @@ TEST_F(HudLayout, TheTargetPopupAndThePlayControlsLeaveEveryControlFree) {
     // The sniper view's weapon controls stand clear of the radar and of each other.
     find("ZoomControls")->setActive(true);
     find("BoatHide/FireButton")->setActive(true);
-    expectApart({"ZoomControls/ZoomButton", "ZoomControls/ZoomKnob", "BoatHide/FireButton", "BoatHide/SniperButton", "RadarFrame",
-                 "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2", "PauseButton", "EarnedCoins"});
+    expectApart({"ZoomControls/ZoomButton", "ZoomControls/ZoomKnob", "BoatHide/FireButton",
+                 "BoatHide/SniperButton", "RadarFrame", "RadarFrame/EnlargeButton1",
+                 "RadarFrame/EnlargeButton2", "PauseButton", "EarnedCoins"});
     eng::Engine::reset();
   }
 }
@@ -89,7 +90,10 @@ TEST_F(HudLayout, EndPanelsShowTheTotalsInsideThePanelClearOfTheTopBar) {
       ASSERT_TRUE(active(gems));
       const eng::Rect box = rect(std::string(e.panel) + "/Box");
       for (const std::string& t : {coins, gems}) EXPECT_TRUE(insideOf(rect(t), box)) << t;
-      std::vector<std::string> apart = {coins, gems, "TimerHide", "EarnedCoins",
+      std::vector<std::string> apart = {coins,
+                                        gems,
+                                        "TimerHide",
+                                        "EarnedCoins",
                                         std::string(e.panel) + "/Box/MenuButton",
                                         std::string(e.panel) + "/Box/ReplayButton",
                                         std::string(e.panel) + "/Box/Heading"};

@@ -36,7 +36,7 @@
 #include "scenes/Environment.h"
 #include "scenes/GameplayWeather.h"
 #include "scenes/LoadingScreen.h"
-#include "scenes/Models.h"
+#include "scenes/kit/Models.h"
 #include "tests/data_support.h"
 #ifdef SH_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
@@ -83,8 +83,8 @@ void rerunUnderXvfb() {
   // killed run would hold it for every later test.
   const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy flock -o -w 900 " + shellQuoted(lock) +
                           " xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' " +
-                          shellQuoted(self) +
-                          " --gtest_filter=" + shellQuoted(filter) + " >" + shellQuoted(log) + " 2>&1";
+                          shellQuoted(self) + " --gtest_filter=" + shellQuoted(filter) + " >" +
+                          shellQuoted(log) + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "failed under xvfb-run; see " << log;
 }
 
@@ -547,7 +547,8 @@ TEST_F(RenderFixture, ARainStreakKeepsItsShapeAndSizeNearAndFar) {
     for (int y = 0; y < p.h; ++y)
       for (int x = 0; x < p.w; ++x)
         if (glm::length(p.at(x, y)) > 0.05f)
-          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+          right = std::max(right, x);
     ASSERT_GE(bottom, 0) << "nothing drawn at " << depth << " m";
     const float tall = static_cast<float>(bottom - top + 1), wide = static_cast<float>(right - left + 1);
     const float expected = ps->particle(0).size * 10.f * 623.5f / depth;

@@ -537,8 +537,8 @@ TEST(MeshBuilderTest, PackingByFaceSharesCornersAndGivesEachFaceItsLastOne) {
   MeshBuilder b;
   b.ellipsoid({1.f, 0.5f, 2.f}, 8, 4, glm::mat4(1.f), Color::white);
   b.box(glm::vec3(0.4f), glm::translate(glm::mat4(1.f), glm::vec3(0, 0, 2.f)), Color::red);
-  b.extrusion({{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}}, 0.1f, glm::translate(glm::mat4(1.f), glm::vec3(1.f, 0, 0)),
-              Color::blue);
+  b.extrusion({{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}}, 0.1f,
+              glm::translate(glm::mat4(1.f), glm::vec3(1.f, 0, 0)), Color::blue);
   auto mesh = b.build("Model");
   FacePacked packed;
   ASSERT_TRUE(packByFace(*mesh, packed));
@@ -553,7 +553,8 @@ TEST(MeshBuilderTest, PackingByFaceSharesCornersAndGivesEachFaceItsLastOne) {
     }
     // The same corners turned round: the winding is kept.
     bool turned = false;
-    for (int r = 0; r < 3; ++r) turned |= now[0] == was[r] && now[1] == was[(r + 1) % 3] && now[2] == was[(r + 2) % 3];
+    for (int r = 0; r < 3; ++r)
+      turned |= now[0] == was[r] && now[1] == was[(r + 1) % 3] && now[2] == was[(r + 2) % 3];
     EXPECT_TRUE(turned) << "triangle " << t / 3;
     const uint32_t last = packed.indices[t + 2];
     EXPECT_TRUE(lastCorners.insert(last).second) << "triangle " << t / 3 << " shares its last corner";

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/json.h"
-#include "engine/messaging.h"
-#include "engine/service_events.h"
+#include "engine/services/messaging.h"
+#include "engine/services/service_events.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/FacebookEvent.h"
 #include "services/GameEvents.h"

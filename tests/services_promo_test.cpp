@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/atomic_file.h"
-#include "engine/bundle.h"
 #include "engine/input.h"
 #include "engine/json.h"
+#include "engine/services/bundle.h"
 #include "engine/ui.h"
 #include "services/CrossPromotionAds.h"
 #include "services/ShowCrossPromoGames.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads.h"
-#include "engine/android.h"
+#include "engine/services/ads.h"
+#include "engine/services/android.h"
 #include "menu/RewardCoinsGems.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"

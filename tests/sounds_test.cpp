@@ -1,5 +1,5 @@
 // The synthesised clips: each one exists, is audible and within range; the loops join.
-#include "scenes/Sounds.h"
+#include "scenes/kit/Sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/render.h"
+#include "engine/services/ads.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "menu/MainUI.h"
-#include "scenes/WideShot.h"
+#include "scenes/parts/WideShot.h"
 #include "services/GameStartup.h"
 #include "sharks/FollowSharkMoving.h"
 #include "sharks/StoryBlackShark.h"

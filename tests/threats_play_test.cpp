@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/ads.h"
 #include "engine/animator.h"
 #include "engine/render.h"
+#include "engine/services/ads.h"
 #include "engine/settings.h"
 #include "hero/PlayerController.h"
 #include "scenes/GameplayAttacks.h"

@@ -1,7 +1,7 @@
 // Web requests against a small server on loopback: bodies, HTTP errors, the size cap, the
 // timeout, refused connections, redirects, local and packaged files, the handoff to the main
 // thread and addresses kept out of the log.
-#include "engine/web.h"
+#include "engine/services/web.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -5,7 +5,10 @@
 # backend or the app. A header of a game folder (scenes/ aside) includes only the engine and
 # its own folder: the components of other folders are forward-declared there and reached
 # through their `instance` in the source files, so the calls into play/, the hub, and the
-# few calls back out of it never make a circle of headers (play/README.md). A path with
+# few calls back out of it never make a circle of headers (play/README.md). Inside scenes/,
+# the small per-frame parts (scenes/parts/) include only the engine, the game folders and
+# other parts; the shared makers (scenes/kit/) add the parts and the kit; the scene builders
+# at the top of scenes/ may include everything below them. A path with
 # ".." counts as a violation anywhere in those layers, since it would get past the build's
 # include roots.
 #
@@ -44,6 +47,11 @@ check() {
         why="game code includes a backend"
       elif [[ "$layer" == game && "$path" == app/* ]]; then
         why="game code includes the app"
+      elif [[ "$rel" == scenes/parts/* && "$path" == scenes/* && "$path" != scenes/parts/* ]]; then
+        why="a scene part includes a maker or a builder"
+      elif [[ "$rel" == scenes/kit/* && "$path" == scenes/* && "$path" != scenes/parts/* &&
+              "$path" != scenes/kit/* ]]; then
+        why="a scene maker includes a builder"
       elif [[ "$layer" == game && "$rel" == *.h && "$folder" != scenes && "$path" =~ $game_re &&
               "${path%%/*}" != "$folder" ]]; then
         why="a game header includes another folder's header (declare the class instead)"
@@ -73,6 +81,9 @@ self_test() {
   write scenes/Menu.h '#include "menu/MainUI.h"'
   write hero/PlayerController.cpp '#include "play/GameManager.h"'
   write hero/PlayerController.h '#include "hero/Hero.h"'
+  write scenes/parts/Fade.cpp $'#include "scenes/parts/Slide.h"\n#include "menu/MainUI.h"\n#include "engine/ui.h"'
+  write scenes/kit/UiKit.cpp $'#include "scenes/kit/Sprites.h"\n#include "scenes/parts/Fade.h"'
+  write scenes/Builder.cpp $'#include "scenes/kit/UiKit.h"\n#include "scenes/parts/Fade.h"\n#include "scenes/Other.h"'
   out="$(check "$tmp")" || { echo "self-test: a clean tree was refused:"; echo "$out"; status=1; }
   # One violation of each kind.
   write engine/time.cpp '#include "play/GameManager.h"'
@@ -84,6 +95,8 @@ self_test() {
   write story/Story.h '#include "app/Script.h"'
   write menu/Store.cpp '#include "../engine/backend/sdl/SdlBackend.h"'
   write sharks/Radar.h '#include "play/GameUI.h"'
+  write scenes/parts/Hint.cpp '#include "scenes/kit/UiKit.h"'
+  write scenes/kit/Strip.h '#include "scenes/MenuStory.h"'
   out="$(check "$tmp")" && { echo "self-test: violations passed"; status=1; }
   for expect in "engine/time.cpp:1: the engine core includes game code" \
     "engine/ui.h:1: the engine core includes a backend" \
@@ -93,11 +106,13 @@ self_test() {
     "hero/Hero.cpp:1: game code includes a backend" \
     "story/Story.h:1: game code includes the app" \
     "menu/Store.cpp:1: a relative path" \
-    "sharks/Radar.h:1: a game header includes another folder's header"; do
+    "sharks/Radar.h:1: a game header includes another folder's header" \
+    "scenes/parts/Hint.cpp:1: a scene part includes a maker or a builder" \
+    "scenes/kit/Strip.h:1: a scene maker includes a builder"; do
     grep -qF "$expect" <<<"$out" || { echo "self-test: not reported: $expect"; status=1; }
   done
-  if [ "$(grep -c . <<<"$out")" -ne 9 ]; then
-    echo "self-test: expected the 9 violations only, got:"
+  if [ "$(grep -c . <<<"$out")" -ne 11 ]; then
+    echo "self-test: expected the 11 violations only, got:"
     echo "$out"
     status=1
   fi

@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(libsqlite3-dev libsdl2-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev
       libcurl4-openssl-dev libzip-dev libstb-dev fonts-dejavu-core libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth
-      cmake ninja-build g++ pkg-config libgl1-mesa-dri libegl-mesa0 libglx-mesa0 sqlite3
+      cmake ninja-build g++ pkg-config libgl1-mesa-dri libegl-mesa0 libglx-mesa0 sqlite3 clang-format
       clang libclang-rt-14-dev)  # clang and its libFuzzer runtime: make fuzz
 missing=()
 for p in "${pkgs[@]}"; do

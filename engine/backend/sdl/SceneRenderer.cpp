@@ -942,7 +942,8 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
         const float side = pt.size * kStreakLength * pixels;
         if (clip.w > 1e-3f && side < maxPointSize_ * clip.w && std::abs(clip.x) + side * invWidth < clip.w &&
             std::abs(clip.y) + side * invHeight < clip.w) {
-          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, pt.size * kStreakLength, red, green, blue, a};
+          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, pt.size * kStreakLength,
+                          red,           green,         blue,          a};
           continue;
         }
       }

@@ -43,7 +43,7 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint32_t version = 0;
-    bool closed = false;  // no back face shows: culled in opaque draws
+    bool closed = false;       // no back face shows: culled in opaque draws
     bool byFace = false;       // packed by face (packByFace): drawn with the per-face program
     bool byFaceAsked = false;  // what the upload was asked for
     std::weak_ptr<Mesh> owner;
@@ -105,8 +105,8 @@ class SceneRenderer {
     uint8_t r, g, b, a;
   };
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
-  std::size_t particleBytes_ = 0;     // what the vertex buffer holds
-  std::size_t particleQuads_ = 0;     // quads the index buffer covers
+  std::size_t particleBytes_ = 0;  // what the vertex buffer holds
+  std::size_t particleQuads_ = 0;  // quads the index buffer covers
   // A rain streak: one point sprite, its height in metres; the sprite's square is the
   // streak's height on screen and the fragment shader keeps the thin upright ellipse in it.
   struct StreakVertex {
@@ -117,8 +117,8 @@ class SceneRenderer {
   GLint streakViewProj_ = -1, streakFogColour_ = -1, streakFogDensity_ = -1, streakCamPos_ = -1,
         streakPixels_ = -1;
   GLuint streakVao_ = 0, streakVbo_ = 0;
-  std::size_t streakBytes_ = 0;     // what the vertex buffer holds
-  float maxPointSize_ = 1.f;        // the largest point sprite the GL draws, in pixels
+  std::size_t streakBytes_ = 0;  // what the vertex buffer holds
+  float maxPointSize_ = 1.f;     // the largest point sprite the GL draws, in pixels
   std::vector<StreakVertex> streakVerts_;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;

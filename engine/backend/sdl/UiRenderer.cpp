@@ -266,13 +266,19 @@ void UiRenderer::drawImage(const Image& image) {
   quad(r.x, r.y, r.x + r.width, r.y + r.height, u0, v0, u1, v1, c);
 }
 
-void UiRenderer::turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1, float v1,
-                            const Color& c) {
+void UiRenderer::turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1,
+                            float v1, const Color& c) {
   const float cs = std::cos(radians), sn = std::sin(radians);
   auto at = [&](float x, float y, float u, float v) {
     const float dx = x - pivot.x, dy = y - pivot.y;
-    return Vertex{pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs, u, v,
-                  toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    return Vertex{pivot.x + dx * cs - dy * sn,
+                  pivot.y + dx * sn + dy * cs,
+                  u,
+                  v,
+                  toByte(c.r),
+                  toByte(c.g),
+                  toByte(c.b),
+                  toByte(c.a)};
   };
   const Vertex p00 = at(r.x, r.y, u0, v0), p10 = at(r.x + r.width, r.y, u1, v0),
                p11 = at(r.x + r.width, r.y + r.height, u1, v1), p01 = at(r.x, r.y + r.height, u0, v1);

@@ -1,0 +1,175 @@
+#include "engine/services/bundle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+#include "engine/ui.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#ifdef SH_HAVE_LIBZIP
+#include <zip.h>
+#endif
+
+namespace eng {
+
+namespace {
+
+// Whether the bytes are a PNG that the decoder can take safely: the PNG signature, no chunk
+// longer than what is left of the file (stb_image allocates what a chunk claims, up to 2 GB,
+// before it finds the bytes missing), and a first image-data chunk that is not empty (which
+// it copies from a null buffer).
+bool decodablePng(const std::vector<uint8_t>& png) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (png.size() < sizeof signature || std::memcmp(png.data(), signature, sizeof signature) != 0)
+    return false;
+  bool seenData = false;
+  for (std::size_t at = sizeof signature; png.size() - at >= 8;) {
+    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                               (std::size_t{png[at + 2]} << 8) | std::size_t{png[at + 3]};
+    if (length > png.size() - at - 8) return false;
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0 && length == 0 && !seenData) return false;
+    seenData = seenData || std::memcmp(&png[at + 4], "IDAT", 4) == 0;
+    at += 8 + length + std::min<std::size_t>(4, png.size() - at - 8 - length);
+  }
+  return true;
+}
+
+bool endsWithPng(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+// "dir/name.png" -> "name"; empty for names that cannot be assets.
+std::string assetName(const std::string& entry) {
+  if (entry.empty() || entry.back() == '/' || !endsWithPng(entry)) return {};
+  std::size_t slash = entry.find_last_of('/');
+  std::string base = entry.substr(slash == std::string::npos ? 0 : slash + 1);
+  return base.substr(0, base.size() - 4);
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> AssetBundle::sprite(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AssetBundle::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, s] : sprites_) out.push_back(name);
+  return out;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& bytes, std::string& error) {
+#ifndef SH_HAVE_LIBZIP
+  (void)bytes;
+  error = "this build reads no bundles (no libzip)";
+  return nullptr;
+#else
+  if (bytes.empty()) {
+    error = "empty bundle";
+    return nullptr;
+  }
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+  if (!src) {
+    error = std::string("cannot read the bundle: ") + zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return nullptr;
+  }
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  if (!za) {
+    error = std::string("not a bundle: ") + zip_error_strerror(&zerr);
+    zip_source_free(src);
+    zip_error_fini(&zerr);
+    return nullptr;
+  }
+  zip_error_fini(&zerr);
+
+  auto bundle = std::make_shared<AssetBundle>();
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  std::size_t pixels = 0;
+  int images = 0;
+  auto fail = [&](std::string why) {
+    error = std::move(why);
+    zip_discard(za);  // read only: frees the archive and its source
+    return nullptr;
+  };
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+      return fail("unreadable entry");
+    const std::string name = assetName(st.name);
+    if (name.empty()) continue;
+    if (++images > maxEntries) return fail("more than " + std::to_string(maxEntries) + " images");
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > maxImageBytes)
+      return fail("image " + name + " is larger than " + std::to_string(maxImageBytes) + " bytes");
+    std::vector<uint8_t> png(static_cast<std::size_t>(st.size));
+    zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (!f) return fail("cannot open image " + name);
+    const zip_int64_t got = png.empty() ? 0 : zip_fread(f, png.data(), png.size());
+    zip_fclose(f);
+    if (got < 0 || static_cast<std::size_t>(got) != png.size())
+      return fail("image " + name + " is cut short");
+
+    int w = 0, h = 0, channels = 0;
+    if (!decodablePng(png) ||
+        !stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels))
+      return fail("image " + name + " is not a PNG the game can read");
+    if (w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide)
+      return fail("image " + name + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+    pixels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (pixels > maxTotalPixels)
+      return fail("the images hold more than " + std::to_string(maxTotalPixels) + " pixels");
+    unsigned char* data =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    if (!data) return fail("image " + name + " does not decode: " + stbi_failure_reason());
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->width = w;
+    sprite->height = h;
+    sprite->pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    bundle->sprites_[name] = std::move(sprite);
+  }
+  zip_discard(za);
+  return bundle;
+#endif
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::fromFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = "cannot read " + path;
+    return nullptr;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<unsigned long long>(size) > maxFileBytes) {
+    error = path + " is larger than " + std::to_string(maxFileBytes) + " bytes";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    error = "cannot read " + path;
+    return nullptr;
+  }
+  return fromBytes(bytes, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,240 @@
+#include "scenes/kit/UiKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene.h"
+#include "engine/ui.h"
+
+namespace uikit {
+
+using eng::Color;
+using eng::GameObject;
+
+// --- sprites -----------------------------------------------------------------------------------
+
+std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, Color c,
+                                       const std::function<float(float, float)>& shade) {
+  auto s = std::make_shared<eng::Sprite>();
+  s->name = name;
+  s->width = s->height = 64;
+  s->pixels.assign(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Four samples a pixel keep the edges smooth.
+      float sum = 0.f, lit = 0.f;
+      for (int sy = 0; sy < 2; ++sy)
+        for (int sx = 0; sx < 2; ++sx) {
+          const float u = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx)) / 32.f - 1.f;
+          const float v = 1.f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / 32.f;
+          const float sh = shade(u, v);
+          if (sh > 0.f) {
+            sum += 0.25f;
+            lit += 0.25f * sh;
+          }
+        }
+      if (sum <= 0.f) continue;
+      const float k = lit / sum;
+      uint8_t* p = &s->pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
+      p[0] = static_cast<uint8_t>(std::min(1.f, c.r * k) * 255.f);
+      p[1] = static_cast<uint8_t>(std::min(1.f, c.g * k) * 255.f);
+      p[2] = static_cast<uint8_t>(std::min(1.f, c.b * k) * 255.f);
+      p[3] = static_cast<uint8_t>(sum * 255.f);
+    }
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> roundedPlate() {
+  static auto s = [] {
+    auto p = std::make_shared<eng::Sprite>();
+    p->name = "RoundedPlate";
+    const int n = 64, r = 18;
+    p->width = p->height = n;
+    p->pixels.assign(static_cast<std::size_t>(n * n * 4), 0);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float cx = static_cast<float>(std::clamp(x, r, n - 1 - r)) + 0.5f;
+        const float cy = static_cast<float>(std::clamp(y, r, n - 1 - r)) + 0.5f;
+        const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const float a = std::clamp(static_cast<float>(r) - d, 0.f, 1.f);
+        // A lighter top edge and a darker foot give the plate some depth.
+        const float light = y < 4 ? 1.f : (y > n - 6 ? 0.78f : 0.94f);
+        uint8_t* q = &p->pixels[static_cast<std::size_t>((y * n + x) * 4)];
+        q[0] = q[1] = q[2] = static_cast<uint8_t>(light * 255.f);
+        q[3] = static_cast<uint8_t>(a * 255.f);
+      }
+    p->border = glm::vec4(static_cast<float>(r + 2));
+    return p;
+  }();
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> coinIcon() {
+  static auto s = drawnIcon("Coin", Color(0.98f, 0.76f, 0.16f), [](float u, float v) {
+    const float r = u * u + v * v;
+    return r > 0.92f ? 0.f : (r > 0.55f ? 0.78f : (std::abs(u) < 0.16f && std::abs(v) < 0.45f ? 0.8f : 1.f));
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> diamondIcon() {
+  static auto s = drawnIcon("Diamond", Color(0.4f, 0.82f, 1.f), [](float u, float v) {
+    // A cut gem: flat top, pointed foot.
+    if (v > 0.45f || v < -0.95f) return 0.f;
+    const float half = v > 0.1f ? 0.9f - (v - 0.1f) * 0.9f : 0.9f * (v + 0.95f) / 1.05f;
+    if (std::abs(u) > half) return 0.f;
+    return v > 0.1f ? 1.f : (u < 0.f ? 0.75f : 0.9f);
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> lockIcon() {
+  static auto s = drawnIcon("Lock", Color(0.95f, 0.95f, 0.97f), [](float u, float v) {
+    const bool body = std::abs(u) < 0.62f && v > -0.85f && v < 0.12f;
+    const float ring = std::sqrt(u * u + (v - 0.18f) * (v - 0.18f));
+    const bool shackle = v > 0.1f && ring > 0.3f && ring < 0.5f;
+    const bool hole = std::abs(u) < 0.1f && v > -0.55f && v < -0.2f;
+    if (hole) return 0.f;
+    return body ? 1.f : (shackle ? 0.85f : 0.f);
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> speakerIcon() {
+  static auto s = drawnIcon("Speaker", Color(1.f, 1.f, 1.f), [](float u, float v) {
+    const bool box = u > -0.8f && u < -0.35f && std::abs(v) < 0.28f;
+    const bool cone = u >= -0.35f && u < 0.15f && std::abs(v) < 0.28f + (u + 0.35f) * 1.2f;
+    const float r = std::sqrt((u - 0.1f) * (u - 0.1f) + v * v);
+    const bool wave =
+        u > 0.3f && ((r > 0.42f && r < 0.54f) || (r > 0.7f && r < 0.82f)) && std::abs(v) < r * 0.75f;
+    return box || cone || wave ? 1.f : 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> noteIcon() {
+  static auto s = drawnIcon("Note", Color(1.f, 1.f, 1.f), [](float u, float v) {
+    const auto head = [](float x, float y) { return (x * x) / 0.07f + (y * y) / 0.04f < 1.f; };
+    const bool heads = head(u + 0.45f, v + 0.55f) || head(u - 0.45f, v + 0.4f);
+    const bool stems = (std::abs(u + 0.2f) < 0.07f && v > -0.55f && v < 0.7f) ||
+                       (std::abs(u - 0.7f) < 0.07f && v > -0.4f && v < 0.85f);
+    const bool beam = u > -0.2f && u < 0.77f && std::abs(v - (0.7f + (u + 0.2f) * 0.15f)) < 0.12f;
+    return heads || stems || beam ? 1.f : 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> starIcon() {
+  static auto s = drawnIcon("Star", Color(1.f, 0.84f, 0.2f), [](float u, float v) {
+    const float a = std::atan2(v, u), r = std::sqrt(u * u + v * v);
+    const float k = std::cos(2.5f * (a - 1.5708f));  // five points, one up
+    const float edge = 0.48f + 0.42f * std::max(0.f, k) * std::max(0.f, k);
+    return r < edge ? 1.f : 0.f;
+  });
+  return s;
+}
+
+// --- objects -------------------------------------------------------------------------------------
+
+GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
+  auto* o = GameObject::create(name, parent);
+  o->addComponent<eng::RectTransform>()->place(anchor, pos, size);
+  o->getComponent<eng::RectTransform>()->pivot = {0.5f, 0.5f};
+  return o;
+}
+
+GameObject* fullScreen(GameObject* parent, const std::string& name) {
+  auto* o = GameObject::create(name, parent);
+  o->addComponent<eng::RectTransform>()->stretch();
+  return o;
+}
+
+eng::Image* image(GameObject* o, Color c) {
+  auto* img = o->addComponent<eng::Image>();
+  img->color = c;
+  return img;
+}
+
+GameObject* plate(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
+  auto* o = node(parent, name, anchor, pos, size);
+  auto* img = image(o, c);
+  img->sprite = roundedPlate();
+  img->type = eng::ImageType::Sliced;
+  return o;
+}
+
+eng::Image* icon(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, float size,
+                 std::shared_ptr<eng::Sprite> sprite) {
+  auto* img = image(node(parent, name, anchor, pos, {size, size}), Color::white);
+  img->sprite = std::move(sprite);
+  img->raycastTarget = false;
+  return img;
+}
+
+eng::Text* label(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                 const std::string& text, int fontSize, Color c, bool bold) {
+  auto* t = node(parent, name, anchor, pos, size)->addComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = c;
+  t->bold = bold;
+  return t;
+}
+
+eng::Text* shadowedLabel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                         const std::string& text, int fontSize, Color c) {
+  const float off = std::max(2.f, static_cast<float>(fontSize) / 22.f);
+  label(parent, name + "Shadow", anchor, pos + vec2(off, -off), size, text, fontSize,
+        Color(0.02f, 0.1f, 0.2f, 0.85f), true);
+  return label(parent, name, anchor, pos, size, text, fontSize, c, true);
+}
+
+GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c,
+                   const std::string& caption, GameObject* target, const std::string& op,
+                   std::vector<std::string> args) {
+  auto* o = plate(parent, name, anchor, pos, size, c);
+  auto* b = o->addComponent<eng::Button>();
+  if (!op.empty()) b->onClick.push_back(eng::bind(target, op, std::move(args)));
+  if (!caption.empty()) {
+    const int fontSize = size.y >= 120.f ? 60 : (size.y >= 86.f ? 34 : 28);
+    const bool dark = c.r + c.g + c.b > 2.2f;
+    label(o, "Label", kCentre, {0.f, 2.f}, size - vec2(16.f, 8.f), caption, fontSize, dark ? kInk : kWhite,
+          true);
+  }
+  return o;
+}
+
+void alsoCalls(GameObject* control, GameObject* target, const std::string& op,
+               std::vector<std::string> args) {
+  control->getComponent<eng::Button>()->onClick.push_back(eng::bind(target, op, std::move(args)));
+}
+
+void onTap(GameObject* control, std::function<void()> f) {
+  control->getComponent<eng::Button>()->addListener(std::move(f));
+}
+
+void alsoHides(GameObject* control, GameObject* panel) {
+  eng::Ref<GameObject> p = panel;
+  onTap(control, [p] {
+    if (p) p->setActive(false);
+  });
+}
+
+void alsoShows(GameObject* control, GameObject* panel) {
+  eng::Ref<GameObject> p = panel;
+  onTap(control, [p] {
+    if (p) p->setActive(true);
+  });
+}
+
+GameObject* modal(GameObject* parent, const std::string& name, const std::string& heading, vec2 size) {
+  auto* shade = fullScreen(parent, name);
+  image(shade, kShade);
+  auto* box = plate(shade, "Box", kCentre, {0.f, 0.f}, size, kNavy);
+  label(box, "Heading", kTop, {0.f, -52.f}, {size.x - 40.f, 64.f}, heading, 44, kGold, true);
+  shade->setActive(false);
+  return shade;
+}
+
+}  // namespace uikit
