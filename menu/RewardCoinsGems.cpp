@@ -5,6 +5,7 @@
 #include "engine/settings.h"
 #include "menu/MainUI.h"
 #include "menu/MenuPanels.h"
+#include "menu/Store.h"
 #include "services/RewardVideoAds.h"
 
 ENG_DEFINE_COMPONENT(RewardCoinsGems) {
@@ -89,17 +90,32 @@ void RewardCoinsGems::RewardClosed() {
     show(ButtonAnimations);
     show(playButton);
   }
+  cancelVideoRequest();
+}
+
+namespace {
+
+// Adds to the stored totals (not to a figure read earlier) and shows the new ones on every
+// panel that shows a total, the store's included.
+void payIntoTotals(int coins, int diamonds) {
+  UIDatabase* db = UIDatabase::instance.get();
+  if (!db) {
+    eng::Log::error("RewardCoinsGems: no menu data facade to pay into");
+    return;
+  }
+  db->setTotalCoinsAndDiamondsDisplay();
+  db->setCoinsAndDiamonds(db->totalCoins + coins, db->totalDiamonds + diamonds);
+  if (Store* store = Store::instance.get()) store->setTotalCoinsAndDiamondsDisplay();
+}
+
+}  // namespace
+
+void RewardCoinsGems::coinsRewarded(int no_Of_Coins) { payIntoTotals(no_Of_Coins, 0); }
+
+void RewardCoinsGems::gemsRewarded(int no_Of_Coins) { payIntoTotals(0, no_Of_Coins); }
+
+void RewardCoinsGems::cancelVideoRequest() {
   if (RewardVideoAds::instance) RewardVideoAds::instance->RewardPressed = false;
-}
-
-void RewardCoinsGems::coinsRewarded(int no_Of_Coins) {
-  UIDatabase& db = *UIDatabase::instance;
-  db.setCoinsAndDiamonds(db.totalCoins + no_Of_Coins, db.totalDiamonds);
-}
-
-void RewardCoinsGems::gemsRewarded(int no_Of_Coins) {
-  UIDatabase& db = *UIDatabase::instance;
-  db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds + no_Of_Coins);
 }
 
 bool RewardCoinsGems::noticeOrOfferShown() const {
@@ -113,4 +129,7 @@ void RewardCoinsGems::hideOverlays() {
   for (const auto* p : {&CoinspanelEnable, &GemsPanelEnable, &RewardPanelCoins, &RewardPanelGems,
                         &CoinsVideoPanel, &GemsVideoPanel, &LoadingPanel})
     hide(*p);
+  // With the offers and the loading panel gone, a video still loading must not come up and
+  // pay by itself later.
+  cancelVideoRequest();
 }

@@ -36,5 +36,8 @@ class RewardCoinsGems : public eng::Component {
   bool anyOverlayShown() const;
   // The same without the loading panel.
   bool noticeOrOfferShown() const;
+  // Hides all seven and gives up a video asked for and not yet shown.
   void hideOverlays();
+  // Clears the rewarded-video service's pending request, so a video that loads later waits.
+  void cancelVideoRequest();
 };

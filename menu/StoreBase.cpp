@@ -31,9 +31,9 @@ void StoreBase::onEnable() {
   startSequence(resetScrollNextFrame());
   openingTotals();
   arrangeItems();
-  setShowPanelTitle("Gun");
-  ItemButtonClicked(tempHoldingItem.get());
-  if (!storeItems.empty()) deactivateAllButtons(storeItems[0].get());
+  // The store opens on the Gun: its title, its description, its price and its buy name, never
+  // the price of the item selected on the last visit under the Gun's name.
+  selectItem(0);
 }
 
 eng::Sequence StoreBase::resetScrollNextFrame() {
@@ -183,6 +183,14 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
     eng::Log::info("store: " + name->text + " is locked until its world is unlocked; nothing charged");
     return;
   }
+  // The totals are the stored ones (a video may have paid coins since they were shown), and
+  // the price is that of the named item's next upgrade.
+  reloadTotals();
+  const auto [coins, diamonds] = priceOf(name->text);
+  if (coins != buyCoins || diamonds != buyDiamonds)
+    eng::Log::warn("store: the price shown was not " + name->text + "'s; charging its own");
+  buyCoins = coins;
+  buyDiamonds = diamonds;
   if (totalCoins < buyCoins) {
     if (coinsError) coinsError->setActive(true);
     return;
@@ -202,6 +210,14 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
   if (purchase.commit()) return;
   reloadTotals();
   refreshShopPanel();
+}
+
+std::pair<int32_t, int32_t> StoreBase::priceOf(const std::string& name) {
+  for (int i = 0; i < itemCount && i < static_cast<int>(storeItems.size()); ++i)
+    if (name == itemNames[static_cast<std::size_t>(i)])
+      if (eng::Text* id = textOf(idTextOf(storeItems[static_cast<std::size_t>(i)].get())))
+        return itemPrice(id->text);
+  return {buyCoins, buyDiamonds};
 }
 
 void StoreBase::showTotals() {

@@ -79,11 +79,14 @@ class StoreBase : public eng::Component {
   virtual void openingTotals() {}
   // After a purchase has been stored.
   virtual void afterTotalsStored() {}
-  // Re-reads the stored totals into the store (after a purchase that was not stored).
+  // Re-reads the stored totals into the store (before a purchase, and after one that was
+  // not stored).
   virtual void reloadTotals() = 0;
   void showTotals();
 
  private:
+  // The price of the next upgrade of the item called `name`, from its current identifier.
+  std::pair<int32_t, int32_t> priceOf(const std::string& name);
   const SpriteList& spritesOf(int position) const;
   eng::GameObject* iconOf(int position) const;
   eng::Sequence resetScrollNextFrame();

@@ -669,6 +669,30 @@ TEST_F(MenuScene, BuyingEachItemChargesItsPriceAndWritesItsNextLevel) {
   }
 }
 
+TEST_F(MenuScene, TheReopenedStoreShowsPricesAndSellsTheGunWhateverWasSelectedBefore) {
+  // Time fully upgraded reads a price of 0 and 0; the Boat's is 200. Neither may be what the
+  // Gun is sold for once the store opens again on the Gun.
+  for (int position : {1, 2}) {
+    SCOPED_TRACE(position);
+    start(
+        "UPDATE Store SET TotalCoins=1000, TotalDiamonds=0;"
+        "UPDATE ShopItems SET UpdateLevel=3, ItemId='T3' WHERE Item='Time'");
+    showOnly(ui().StoreHandle);
+    store().selectItem(position);
+    ui().StoreHandle->setActive(false);
+    frames(1);
+    ui().StoreHandle->setActive(true);
+    frames(1);
+    EXPECT_EQ(store().BuyButtonId->text, "Gun");
+    EXPECT_EQ(store().buyCoins, 300);
+    EXPECT_EQ(store().coinsShowText->text, "300");
+    for (int i = 0; i < 3; ++i) store().buySelected();
+    EXPECT_EQ(stored("SELECT TotalCoins FROM Store"), 700);
+    EXPECT_EQ(storedText("SELECT ItemId FROM ShopItems WHERE Item='Gun'"), "G1");
+    EXPECT_EQ(storedText("SELECT ItemId FROM ShopItems WHERE Item='Boat'"), "B0");
+  }
+}
+
 TEST_F(MenuScene, TheLastUpgradeShowsTheFullUpgradePanelAndSellsNoMore) {
   start(
       "UPDATE Store SET TotalCoins=3000, TotalDiamonds=9; UPDATE ShopItems SET UpdateLevel=2, ItemId='G2' "
