@@ -38,21 +38,7 @@ using glm::vec2;
 
 namespace {
 
-// --- look ------------------------------------------------------------------------------
-
-const Color kPanel(0.05f, 0.11f, 0.18f, 0.92f);
-const Color kPanelLight(0.12f, 0.22f, 0.32f, 0.95f);
-const Color kButton(0.98f, 0.67f, 0.12f);
-const Color kButtonBlue(0.16f, 0.56f, 0.86f);
-const Color kButtonGreen(0.2f, 0.72f, 0.36f);
-const Color kButtonRed(0.85f, 0.24f, 0.2f);
-const Color kText = Color::white;
-const Color kDark(0.06f, 0.08f, 0.1f);
-
-// Anchors of the canvas.
-constexpr vec2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
-constexpr vec2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f};
-constexpr vec2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
+using namespace uikit;
 
 // --- sprites ---------------------------------------------------------------------------
 
@@ -83,55 +69,9 @@ std::shared_ptr<eng::Sprite> sharkSprite(const char* name, Color body, Color bel
   return s;
 }
 
-// A 48 x 48 icon: pixels where `inside(u, v)` holds (u, v in -1..1, v up), in `c`.
-template <class F>
-std::shared_ptr<eng::Sprite> iconSprite(const char* name, Color c, F inside) {
-  auto s = std::make_shared<eng::Sprite>();
-  s->name = name;
-  s->width = s->height = 48;
-  s->pixels.assign(48 * 48 * 4, 0);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 48; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / 24.f - 1.f,
-                  v = 1.f - (static_cast<float>(y) + 0.5f) / 24.f;
-      const float shade = inside(u, v);
-      if (shade <= 0.f) continue;
-      uint8_t* p = &s->pixels[static_cast<std::size_t>((y * 48 + x) * 4)];
-      p[0] = static_cast<uint8_t>(c.r * shade * 255.f);
-      p[1] = static_cast<uint8_t>(c.g * shade * 255.f);
-      p[2] = static_cast<uint8_t>(c.b * shade * 255.f);
-      p[3] = 255;
-    }
-  return s;
-}
-
-std::shared_ptr<eng::Sprite> heartIcon() {
-  static auto s = iconSprite("Heart", Color(0.9f, 0.2f, 0.22f), [](float u, float v) {
-    const float x = u * 1.25f, y = v * 1.25f + 0.15f, a = x * x + y * y - 1.f;
-    return a * a * a - x * x * y * y * y <= 0.f ? 1.f : 0.f;
-  });
-  return s;
-}
-
-std::shared_ptr<eng::Sprite> coinIcon() {
-  static auto s = iconSprite("Coin", Color(0.98f, 0.76f, 0.16f), [](float u, float v) {
-    const float r = u * u + v * v;
-    return r > 0.9f ? 0.f : (r > 0.55f ? 0.75f : 1.f);
-  });
-  return s;
-}
-
-std::shared_ptr<eng::Sprite> diamondIcon() {
-  static auto s = iconSprite("Diamond", Color(0.35f, 0.78f, 1.f), [](float u, float v) {
-    const float d = std::abs(u) * 1.1f + std::abs(v);
-    return d > 0.95f ? 0.f : (u < 0.f ? 0.8f : 1.f);
-  });
-  return s;
-}
-
 // The zoom knob's face: a disc with a lighter rim (tinted by the image's colour).
-std::shared_ptr<eng::Sprite> discSprite() {
-  static auto s = iconSprite("Knob", Color(1.f, 1.f, 1.f), [](float u, float v) {
+std::shared_ptr<eng::Sprite> knobFace() {
+  static auto s = drawnIcon("Knob", kWhite, [](float u, float v) {
     const float r = u * u + v * v;
     return r > 0.98f ? 0.f : (r > 0.78f ? 1.f : 0.7f);
   });
@@ -139,57 +79,6 @@ std::shared_ptr<eng::Sprite> discSprite() {
 }
 
 // --- building blocks -----------------------------------------------------------------------
-
-// A rect whose centre sits at `pos` from the anchor point of its parent.
-// Rects, full-screen layers and flat images are the menus' own building blocks.
-using uikit::fullScreen;
-using uikit::image;
-using uikit::node;
-
-GameObject* panel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
-  auto* o = node(parent, name, anchor, pos, size);
-  image(o, c);
-  return o;
-}
-
-void icon(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, float size,
-          std::shared_ptr<eng::Sprite> sprite) {
-  auto* img = image(node(parent, name, anchor, pos, {size, size}), Color::white);
-  img->sprite = std::move(sprite);
-  img->raycastTarget = false;
-}
-
-eng::Text* label(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
-                 const std::string& text, int fontSize, Color c = kText, bool bold = false) {
-  auto* o = node(parent, name, anchor, pos, size);
-  auto* t = o->addComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = c;
-  t->bold = bold;
-  return t;
-}
-
-// A control bound by name to `op` of the component on `target` (its class name first).
-GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c,
-                   const std::string& caption, GameObject* target, const std::string& op,
-                   std::vector<std::string> args = {}) {
-  auto* o = panel(parent, name, anchor, pos, size, c);
-  auto* b = o->addComponent<eng::Button>();
-  if (!op.empty()) b->onClick.push_back(eng::bind(target, op, std::move(args)));
-  if (!caption.empty())
-    label(o, "Label", kCentre, {0.f, 0.f}, size, caption, size.y >= 80.f ? 34 : 28, kDark, true);
-  return o;
-}
-
-// The control also hides `panel` after its bound operation (content of the screen, not of
-// the operation).
-void alsoHides(GameObject* control, GameObject* panelToHide) {
-  eng::Ref<GameObject> p = panelToHide;
-  control->getComponent<eng::Button>()->addListener([p] {
-    if (p) p->setActive(false);
-  });
-}
 
 // An animator with one bool parameter and two states it switches between.
 void twoStateAnimator(GameObject* o, const std::string& name, const std::string& param,
@@ -217,35 +106,35 @@ void buildTopBar(Hud& h) {
   GameUI* ui = h.display;
   // Lives.
   auto* lives = node(h.canvas, "LifesHide", kTopLeft, {150.f, -50.f}, {260.f, 80.f});
-  image(lives, kPanel);
+  image(lives, kNavy);
   icon(lives, "LifeIcon", kLeft, {44.f, 0.f}, 52.f, heartIcon());
   ui->lifeDisplayText =
-      label(lives, "LifeDisplayText", kCentre, {30.f, 0.f}, {160.f, 70.f}, "3", 44, kText, true);
+      label(lives, "LifeDisplayText", kCentre, {30.f, 0.f}, {160.f, 70.f}, "3", 44, kWhite, true);
   ui->lifesHide = lives;
 
   // The time bar.
   // Between the lives and the coin figure, clear of both on a 16:9 screen.
   auto* timer = node(h.canvas, "TimerHide", kTop, {0.f, -44.f}, {480.f, 56.f});
-  image(timer, kPanel);
+  image(timer, kNavy);
   image(node(timer, "TimeBarBack", kCentre, {0.f, 0.f}, {460.f, 36.f}), Color(0.2f, 0.27f, 0.33f));
   auto* bar = node(timer, "TimeBar", kCentre, {0.f, 0.f}, {460.f, 36.f});
   auto* fill = image(bar, Color(0.98f, 0.45f, 0.2f));
   fill->type = eng::ImageType::Filled;
   fill->fillMethod = eng::FillMethod::Horizontal;
   fill->setFillAmount(0.f);
-  label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kText, true);
+  label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kWhite, true);
   h.manager->timer = fill;
   ui->TimerHide = timer;
 
   // Earned coins.
   auto* coins = node(h.canvas, "EarnedCoins", kTopRight, {-290.f, -50.f}, {200.f, 80.f});
-  image(coins, kPanel);
+  image(coins, kNavy);
   icon(coins, "CoinIcon", kLeft, {40.f, 0.f}, 48.f, coinIcon());
   ui->earndCoinsText =
-      label(coins, "EarndCoinsText", kCentre, {24.f, 0.f}, {130.f, 70.f}, "0", 40, kText, true);
+      label(coins, "EarndCoinsText", kCentre, {24.f, 0.f}, {130.f, 70.f}, "0", 40, kWhite, true);
 
   // Pause.
-  auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kButton, "II", h.gm,
+  auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kOrange, "II", h.gm,
                        "GameManager.pauseButtonClicked");
   // Dimmed until START: nothing to pause before play begins.
   pause->getComponent<eng::Button>()->interactable = false;
@@ -255,7 +144,7 @@ void buildTopBar(Hud& h) {
   // The coin effect of each score: it pops over the coin figure and, when it has played,
   // brings the figure up to date.
   auto* effect =
-      label(h.canvas, "ScoreCoins", kTopRight, {-290.f, -120.f}, {200.f, 60.f}, "+ coins", 34, kButton, true)
+      label(h.canvas, "ScoreCoins", kTopRight, {-290.f, -120.f}, {200.f, 60.f}, "+ coins", 34, kOrange, true)
           ->gameObject();
   effect->addComponent<ScoreCoins>();
   auto ctl = std::make_shared<eng::AnimatorController>();
@@ -266,7 +155,7 @@ void buildTopBar(Hud& h) {
   ui->scoreCoinsObject = effect;
 
   // The shot message.
-  auto* shot = label(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kButton, true);
+  auto* shot = label(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kOrange, true);
   shot->gameObject()->setActive(false);
   ui->shootText = shot->gameObject();
   ui->shootFailText = {"Missed!", "Try again!", "Too far off!", "Aim for the fin!"};
@@ -281,10 +170,10 @@ struct DisplaySlots {
 // The slide-out display of the remaining targets, with its slide control.
 DisplaySlots buildTargetDisplay(Hud& h) {
   auto* display = node(h.canvas, "TargetHide", kLeft, {170.f, 60.f}, {320.f, 260.f});
-  auto* body = panel(display, "TargetDisplay", kCentre, {0.f, 0.f}, {320.f, 200.f}, kPanel);
+  auto* body = panel(display, "TargetDisplay", kCentre, {0.f, 0.f}, {320.f, 200.f}, kNavy);
   twoStateAnimator(body, "TargetDisplay", "Show", "Hidden", "Shown");
   h.display->targetDisplayAnimator = body->getComponent<eng::Animator>();
-  label(body, "Title", kTop, {0.f, -22.f}, {300.f, 36.f}, "TARGETS", 24, kText, true);
+  label(body, "Title", kTop, {0.f, -22.f}, {300.f, 36.f}, "TARGETS", 24, kWhite, true);
   // Slots 2 and 3 sit beside slot 1 (its children), so moving slot 1 centres the used ones;
   // a single kind stays in the middle.
   auto* row = node(body, "Slots", kCentre, {95.f, 70.f}, {10.f, 10.f});
@@ -295,15 +184,15 @@ DisplaySlots buildTargetDisplay(Hud& h) {
     GameObject* parent = i == 0 ? row : slots[0];
     const vec2 at = i == 0 ? vec2(-95.f, -80.f) : vec2(88.f * i, 0.f);
     slots[i] = panel(parent, "td" + std::to_string(i + 1), kCentre, at, {84.f, 42.f}, Color::white);
-    texts[i] = label(slots[i], "Count", kCentre, {0.f, -48.f}, {84.f, 44.f}, "0", 34, kText, true);
+    texts[i] = label(slots[i], "Count", kCentre, {0.f, -48.f}, {84.f, 44.f}, "0", 34, kWhite, true);
     slots[i]->setActive(false);
   }
   // Until the targets are laid out the counters point at the slots in kind order.
   h.display->blueShrakText = texts[0];
   h.display->blackSharkText = texts[1];
   h.display->whiteSharkText = texts[2];
-  auto* slide = button(display, "TargetSlideButton", kCentre, {190.f, 0.f}, {64.f, 96.f}, kButtonBlue, ">",
-                       h.ui, "GameUI.targetSlideButtonClick");
+  auto* slide = button(display, "TargetSlideButton", kCentre, {190.f, 0.f}, {64.f, 96.f}, kBlue, ">", h.ui,
+                       "GameUI.targetSlideButtonClick");
   h.display->targetSlideButton = slide;
   h.display->TargetHide = display;
   // Tucked away to the left edge, the slide control still showing; slides out when shown.
@@ -321,7 +210,7 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
   // display's ">", the radar's RADAR, + and -) until START; it goes with the popup.
   auto* shade = fullScreen(h.canvas, "TargetPopUpShade");
   image(shade, Color(0.f, 0.03f, 0.06f, 0.3f));
-  auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 70.f}, {760.f, 370.f}, kPanel);
+  auto* popup = panel(h.canvas, "TargetPopUp", kCentre, {0.f, 70.f}, {760.f, 370.f}, kNavy);
   auto* with = popup->addComponent<ShownWith>();
   with->objects.push_back(shade);
   with->hideToo = true;
@@ -332,9 +221,9 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
   target->tdTxt1 = d.texts[0];
   target->tdTxt2 = d.texts[1];
   target->tdTxt3 = d.texts[2];
-  label(popup, "Heading", kTop, {-40.f, -56.f}, {300.f, 60.f}, "LEVEL", 46, kText, true);
+  label(popup, "Heading", kTop, {-40.f, -56.f}, {300.f, 60.f}, "LEVEL", 46, kWhite, true);
   target->targetPopUpLevelText =
-      label(popup, "TargetPopUpLevelText", kTop, {110.f, -56.f}, {120.f, 60.f}, "1", 52, kButton, true);
+      label(popup, "TargetPopUpLevelText", kTop, {110.f, -56.f}, {120.f, 60.f}, "1", 52, kOrange, true);
   label(popup, "Hint", kTop, {0.f, -120.f}, {700.f, 40.f}, "Hunt these sharks before the time runs out", 26);
   // As in the target display: slots 2 and 3 are placed beside slot 1.
   GameObject* slots[3];
@@ -343,7 +232,7 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
     GameObject* parent = i == 0 ? popup : slots[0];
     const vec2 at = i == 0 ? vec2(0.f, -50.f) : vec2(100.f * i, 0.f);
     slots[i] = panel(parent, "tp" + std::to_string(i + 1), kCentre, at, {96.f, 48.f}, Color::white);
-    texts[i] = label(slots[i], "Count", kCentre, {0.f, -52.f}, {96.f, 50.f}, "0", 40, kText, true);
+    texts[i] = label(slots[i], "Count", kCentre, {0.f, -52.f}, {96.f, 50.f}, "0", 40, kWhite, true);
     slots[i]->setActive(false);
   }
   target->tp1 = slots[0];
@@ -355,17 +244,17 @@ void buildTargetPopup(Hud& h, const DisplaySlots& d) {
   target->blueSharkImage = sharkSprite("BlueShark", Color(0.33f, 0.45f, 0.62f), Color(0.88f, 0.9f, 0.92f));
   target->blackSharkImage = sharkSprite("BlackShark", Color(0.16f, 0.17f, 0.19f), Color(0.72f, 0.73f, 0.75f));
   target->whiteSharkImage = sharkSprite("WhiteShark", Color(0.9f, 0.88f, 0.8f), Color(1.f, 0.95f, 0.78f));
-  button(popup, "StartButton", kCentre, {255.f, -128.f}, {230.f, 84.f}, kButtonGreen, "START", popup,
+  button(popup, "StartButton", kCentre, {255.f, -128.f}, {230.f, 84.f}, kGreen, "START", popup,
          "Target.gameStart");
 }
 
 // Play controls: the view buttons of the hero controller and the weapon controls.
 void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumber) {
   auto* boatHide = node(h.canvas, "BoatHide", kBottomRight, {-120.f, 240.f}, {200.f, 400.f});
-  auto* sniper = button(boatHide, "SniperButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButton, "AIM",
+  auto* sniper = button(boatHide, "SniperButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kOrange, "AIM",
                         h.hero->gameObject(), "PlayerController.makePlayerReady");
-  auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kButtonBlue,
-                          "BOAT", h.hero->gameObject(), "PlayerController.boatButtonClicked");
+  auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kBlue, "BOAT",
+                          h.hero->gameObject(), "PlayerController.boatButtonClicked");
   boatIcon->setActive(false);
   // Like the pause control, AIM is dimmed under the target popup until START.
   sniper->getComponent<eng::Button>()->interactable = false;
@@ -373,22 +262,22 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
   // hero's throw and bow animations.
   GameObject* rig = player.aim ? player.aim->gameObject() : nullptr;
   GameObject* fire =
-      sceneNumber == 2   ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
-                                  "THROW", h.hero->gameObject(), "PlayerController.playThrowAnimation")
-      : sceneNumber == 3 ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
-                                  "SHOOT", h.hero->gameObject(), "PlayerController.playArrowAnimation")
-                         : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kButtonRed,
-                                  "FIRE", rig, "FPSInputControllerMobile.fireButtonClicked");
+      sceneNumber == 2   ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kRed, "THROW",
+                                  h.hero->gameObject(), "PlayerController.playThrowAnimation")
+      : sceneNumber == 3 ? button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kRed, "SHOOT",
+                                  h.hero->gameObject(), "PlayerController.playArrowAnimation")
+                         : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kRed, "FIRE",
+                                  rig, "FPSInputControllerMobile.fireButtonClicked");
   // Above FIRE in the right thumb's column, clear of the radar frame: the zoom button with
   // the knob beside it (turned down it zooms in, up it zooms out).
   auto* zoomControls = node(h.canvas, "ZoomControls", kBottomRight, {-205.f, 440.f}, {340.f, 170.f});
-  auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kButtonBlue, "ZOOM",
-                      rig, "FPSInputControllerMobile.zoomButtonClicked");
+  auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kBlue, "ZOOM", rig,
+                      "FPSInputControllerMobile.zoomButtonClicked");
   auto* knobObject = panel(zoomControls, "ZoomKnob", kCentre, {-85.f, 0.f}, {160.f, 160.f},
                            Color(0.14f, 0.17f, 0.2f, 0.92f));
-  knobObject->getComponent<eng::Image>()->sprite = discSprite();
+  knobObject->getComponent<eng::Image>()->sprite = knobFace();
   knobObject->transform().setLocalEulerAngles({0.f, 0.f, 350.f});
-  label(knobObject, "Caption", kCentre, {0.f, 0.f}, {150.f, 40.f}, "ZOOM +/-", 22, kText, true)
+  label(knobObject, "Caption", kCentre, {0.f, 0.f}, {150.f, 40.f}, "ZOOM +/-", 22, kWhite, true)
       ->raycastTarget = false;
   auto* mark = panel(knobObject, "Mark", kCentre, {0.f, 60.f}, {26.f, 26.f}, Color(1.f, 0.55f, 0.15f));
   mark->getComponent<eng::Image>()->raycastTarget = false;
@@ -433,19 +322,19 @@ void buildRadar(Hud& h) {
   auto* frame = node(h.canvas, "RadarFrame", kBottomLeft, {130.f, 130.f}, {220.f, 220.f});
   auto* back = GameObject::create("RadarBack", frame);
   back->addComponent<eng::RectTransform>()->stretch();
-  image(back, kPanelLight);
+  image(back, kNavyLight);
   twoStateAnimator(frame, "RadarFrame", "SemiClick", "Normal", "Enlarged");
   h.display->SemiCircleAnimator = frame->getComponent<eng::Animator>();
   auto* radar = panel(frame, "Radar", kCentre, {0.f, 0.f}, {190.f, 190.f}, Color(0.05f, 0.3f, 0.22f, 0.9f));
   h.hero->radar = radar;
   radar::fitRadar(frame, radar, h.hero->boat.get());
-  button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kButtonBlue, "RADAR", h.ui,
+  button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kBlue, "RADAR", h.ui,
          "GameUI.SemiCircleEnlarge");
   // Beside the frame's right edge, below the target popup's lower edge.
-  auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {40.f, -40.f}, {72.f, 64.f}, kButtonBlue, "+",
-                          h.ui, "GameUI.RadarViewNormal");
-  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, -112.f}, {72.f, 64.f}, kButtonBlue, "-",
-                          h.ui, "GameUI.RadarViewChange");
+  auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {40.f, -40.f}, {72.f, 64.f}, kBlue, "+", h.ui,
+                          "GameUI.RadarViewNormal");
+  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, -112.f}, {72.f, 64.f}, kBlue, "-", h.ui,
+                          "GameUI.RadarViewChange");
   h.display->EnlargeButton1 = enlarge1;
   h.display->EnlargeButton2 = enlarge2;
   auto* folds = radar->addComponent<ShownWith>();
@@ -453,25 +342,16 @@ void buildRadar(Hud& h) {
   folds->hideToo = true;
 }
 
-GameObject* modal(Hud& h, const std::string& name, const std::string& heading, vec2 size = {720.f, 470.f}) {
-  auto* shade = fullScreen(h.canvas, name);
-  image(shade, Color(0.f, 0.f, 0.f, 0.55f));
-  auto* box = panel(shade, "Box", kCentre, {0.f, 0.f}, size, kPanel);
-  label(box, "Heading", kTop, {0.f, -60.f}, {size.x - 40.f, 70.f}, heading, 48, kText, true);
-  shade->setActive(false);
-  return shade;
-}
-
 void buildPausePanel(Hud& h) {
   // The box just holds its heading and the two rows of controls, with even margins.
-  auto* pause = modal(h, "PausePanel", "PAUSED", {720.f, 420.f});
+  auto* pause = modal(h.canvas, "PausePanel", "PAUSED", {720.f, 420.f});
   auto* box = pause->child("Box");
-  auto* resume = button(box, "ResumeButton", kCentre, {0.f, 25.f}, {320.f, 90.f}, kButtonGreen, "RESUME",
-                        h.gm, "GameManager.resumeButtonĆlicked");
+  auto* resume = button(box, "ResumeButton", kCentre, {0.f, 25.f}, {320.f, 90.f}, kGreen, "RESUME", h.gm,
+                        "GameManager.resumeButtonĆlicked");
   alsoHides(resume, pause);
-  button(box, "RestartButton", kCentre, {-170.f, -110.f}, {300.f, 90.f}, kButton, "RESTART", h.gm,
+  button(box, "RestartButton", kCentre, {-170.f, -110.f}, {300.f, 90.f}, kOrange, "RESTART", h.gm,
          "GameManager.restartButtonClicked");
-  button(box, "HomeButton", kCentre, {170.f, -110.f}, {300.f, 90.f}, kButtonBlue, "HOME", h.gm,
+  button(box, "HomeButton", kCentre, {170.f, -110.f}, {300.f, 90.f}, kBlue, "HOME", h.gm,
          "GameManager.homeButtonClicked");
   h.manager->pausePanel = pause;
 }
@@ -495,19 +375,18 @@ void buildContinueOffers(Hud& h) {
        &GameUI::sharkContinuePanel},
   };
   for (const Offer& o : offers) {
-    auto* offer = modal(h, o.name, o.heading);
+    auto* offer = modal(h.canvas, o.name, o.heading, {720.f, 470.f});
     auto* box = offer->child("Box");
     label(box, "Reason", kTop, {0.f, -130.f}, {640.f, 44.f}, o.reason, 30);
     label(box, "Question", kTop, {0.f, -180.f}, {640.f, 44.f}, "Watch a video to play on?", 30);
     icon(box, "DiamondIcon", kTopRight, {-150.f, -40.f}, 44.f, diamondIcon());
     auto* diamonds =
-        label(box, "TotalDiamondsText", kTopRight, {-85.f, -40.f}, {80.f, 50.f}, "0", 34, kText, true);
+        label(box, "TotalDiamondsText", kTopRight, {-85.f, -40.f}, {80.f, 50.f}, "0", 34, kWhite, true);
     // The panel component comes after the text it fills, so its first opening finds it.
     offer->addComponent<ContinuePanel>()->totalDiamondsText = diamonds;
-    button(box, "ContinueButton", kCentre, {-150.f, -120.f}, {280.f, 96.f}, kButtonGreen, "CONTINUE", h.ui,
-           o.op);
-    auto* no = button(box, "NoThanksButton", kCentre, {150.f, -120.f}, {240.f, 96.f}, kButtonRed, "NO THANKS",
-                      h.ui, "GameUI.EndtheGame");
+    button(box, "ContinueButton", kCentre, {-150.f, -120.f}, {280.f, 96.f}, kGreen, "CONTINUE", h.ui, o.op);
+    auto* no = button(box, "NoThanksButton", kCentre, {150.f, -120.f}, {240.f, 96.f}, kRed, "NO THANKS", h.ui,
+                      "GameUI.EndtheGame");
     alsoHides(no, offer);
     h.display->*o.field = offer;
   }
@@ -521,19 +400,19 @@ void buildEndPanels(Hud& h) {
   // close above the row.
   const vec2 endBox{760.f, 530.f}, overSize{760.f, 430.f};
   const float overDrop = -50.f;
-  auto* over = modal(h, "GameOverPanel", "GAME OVER", overSize);
+  auto* over = modal(h.canvas, "GameOverPanel", "GAME OVER", overSize);
   auto* overBox = over->child("Box");
   overBox->getComponent<eng::RectTransform>()->anchoredPosition.y = overDrop;
   label(overBox, "EarnedLabel", kCentre, {-110.f, 20.f - overDrop}, {300.f, 60.f}, "Coins earned", 32);
   ui->earnedLevlFailedCoins =
-      label(overBox, "EarnedCoins", kCentre, {140.f, 20.f - overDrop}, {160.f, 70.f}, "0", 52, kButton, true);
-  button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonBlue, "MENU",
-         h.ui, "GameUI.homeButtonClick");
-  button(overBox, "ReplayButton", kCentre, {150.f, -185.f - overDrop}, {260.f, 96.f}, kButtonGreen, "REPLAY",
-         h.ui, "GameUI.replayButtonClick");
+      label(overBox, "EarnedCoins", kCentre, {140.f, 20.f - overDrop}, {160.f, 70.f}, "0", 52, kOrange, true);
+  button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kBlue, "MENU", h.ui,
+         "GameUI.homeButtonClick");
+  button(overBox, "ReplayButton", kCentre, {150.f, -185.f - overDrop}, {260.f, 96.f}, kGreen, "REPLAY", h.ui,
+         "GameUI.replayButtonClick");
   ui->gameOverPanel = over;
 
-  auto* done = modal(h, "LevelCompletedPopUp", "LEVEL COMPLETED", endBox);
+  auto* done = modal(h.canvas, "LevelCompletedPopUp", "LEVEL COMPLETED", endBox);
   auto* doneBox = done->child("Box");
   ui->levelCompletedText = doneBox->child("Heading")->getComponent<eng::Text>();
   const char* rows[] = {"Coins earned", "Bonus coins", "Bonus diamonds"};
@@ -541,17 +420,16 @@ void buildEndPanels(Hud& h) {
   for (int i = 0; i < 3; ++i) {
     label(doneBox, std::string("Row") + std::to_string(i + 1), kCentre, {-120.f, 130.f - 62.f * i},
           {320.f, 56.f}, rows[i], 32);
-    figures[i] =
-        label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre, {150.f, 130.f - 62.f * i},
-              {180.f, 60.f}, "0", 46, i == 2 ? kButtonBlue : kButton, true);
+    figures[i] = label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre,
+                       {150.f, 130.f - 62.f * i}, {180.f, 60.f}, "0", 46, i == 2 ? kBlue : kOrange, true);
   }
   ui->earnedLevelSuccessCoins = figures[0];
   ui->bonusCoinsText = figures[1];
   ui->bonusDiamondsText = figures[2];
   // MENU and REPLAY leave room between them for the level window's LEVELS (the in-play shop).
-  button(doneBox, "MenuButton", kCentre, {-245.f, -185.f}, {220.f, 96.f}, kButtonBlue, "MENU", h.ui,
+  button(doneBox, "MenuButton", kCentre, {-245.f, -185.f}, {220.f, 96.f}, kBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(doneBox, "ReplayButton", kCentre, {245.f, -185.f}, {220.f, 96.f}, kButtonGreen, "REPLAY", h.ui,
+  button(doneBox, "ReplayButton", kCentre, {245.f, -185.f}, {220.f, 96.f}, kGreen, "REPLAY", h.ui,
          "GameUI.replayButtonClick");
   ui->levelCompletedPopUp = done;
 
@@ -559,15 +437,15 @@ void buildEndPanels(Hud& h) {
   auto* totals = node(h.canvas, "Totals", kCentre, {0.f, -75.f}, {600.f, 80.f});
   auto totalBox = [&](const char* name, float x, std::shared_ptr<eng::Sprite> sprite, Color c,
                       bool diamonds) {
-    auto* box = panel(totals, name, kLeft, {x, 0.f}, {270.f, 72.f}, kPanelLight);
+    auto* box = panel(totals, name, kLeft, {x, 0.f}, {270.f, 72.f}, kNavyLight);
     icon(box, "Icon", kLeft, {38.f, 0.f}, 44.f, std::move(sprite));
     auto* shows = box->addComponent<TotalsDisplay>();
     shows->amount = label(box, "Amount", kCentre, {26.f, 0.f}, {200.f, 62.f}, "0", 40, c, true);
     shows->diamonds = diamonds;
     return box;
   };
-  auto* coinsTotal = totalBox("TotalCoinsObject", 150.f, coinIcon(), kButton, false);
-  auto* diamondsTotal = totalBox("TotalDiamondsObject", 450.f, diamondIcon(), kButtonBlue, true);
+  auto* coinsTotal = totalBox("TotalCoinsObject", 150.f, coinIcon(), kOrange, false);
+  auto* diamondsTotal = totalBox("TotalDiamondsObject", 450.f, diamondIcon(), kBlue, true);
   coinsTotal->setActive(false);
   diamondsTotal->setActive(false);
   ui->totalCoinsObject = coinsTotal;
@@ -575,13 +453,13 @@ void buildEndPanels(Hud& h) {
 
   // Over the completed panel, as large as its box and solid, so none of the panel's figures
   // and controls shows through or peeks out around it; OK uncovers the panel.
-  auto* congrats = modal(h, "CongratsWindow", "CONGRATULATIONS!", endBox);
+  auto* congrats = modal(h.canvas, "CongratsWindow", "CONGRATULATIONS!", endBox);
   auto* congratsBox = congrats->child("Box");
   congratsBox->getComponent<eng::Image>()->color.a = 1.f;
   label(congratsBox, "Message", kCentre, {0.f, 30.f}, {680.f, 90.f}, "You have cleared all twenty levels!",
         34);
   auto* ok =
-      button(congratsBox, "OkButton", kCentre, {0.f, -150.f}, {240.f, 96.f}, kButtonGreen, "OK", nullptr, "");
+      button(congratsBox, "OkButton", kCentre, {0.f, -150.f}, {240.f, 96.f}, kGreen, "OK", nullptr, "");
   alsoHides(ok, congrats);
   ui->congratsWindow = congrats;
 }
@@ -606,16 +484,17 @@ void buildTutorial(Hud& h) {
     // Left of the centre, clear of the zoom knob and the buttons the hints point at.
     const bool waitsForAim = i == 1;
     auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {-150.f, waitsForAim ? 145.f : 110.f},
-                         {740.f, waitsForAim ? 150.f : 220.f}, kPanel);
-    label(screen, "Step", kTopLeft, {50.f, -30.f}, {80.f, 40.f}, n + "/6", 26, kButton, true);
-    label(screen, "Hint", kCentre, {0.f, waitsForAim ? 0.f : 24.f}, {660.f, 84.f}, hints[i], 28, kText, true);
+                         {740.f, waitsForAim ? 150.f : 220.f}, kNavy);
+    label(screen, "Step", kTopLeft, {50.f, -30.f}, {80.f, 40.f}, n + "/6", 26, kOrange, true);
+    label(screen, "Hint", kCentre, {0.f, waitsForAim ? 0.f : 24.f}, {660.f, 84.f}, hints[i], 28, kWhite,
+          true);
     const std::string step = "GameManager.helpScreen" + n + "Clicked";
     if (waitsForAim) {
       auto* action = h.hero->boatIconButton->addComponent<TutorialAction>();
       action->screen = screen;
       action->step = eng::bind(h.gm, step);
     } else {
-      auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kButtonGreen,
+      auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kGreen,
                           i == 5 ? "PLAY" : "NEXT", h.gm, step);
       alsoHides(next, screen);
     }
@@ -627,12 +506,11 @@ void buildTutorial(Hud& h) {
 // A notice over the in-play store: a solid box, so the store's lines do not show through
 // it, with an OK that closes it (as the back key does) and leaves the store open.
 GameObject* okNotice(Hud& h, const std::string& name, const std::string& heading, const std::string& text) {
-  auto* notice = modal(h, name, heading, {620.f, 330.f});
+  auto* notice = modal(h.canvas, name, heading, {620.f, 330.f});
   auto* box = notice->child("Box");
   box->getComponent<eng::Image>()->color.a = 1.f;
   label(box, "Message", kCentre, {0.f, 5.f}, {560.f, 60.f}, text, 30);
-  alsoHides(button(box, "OkButton", kBottom, {0.f, 64.f}, {220.f, 88.f}, kButtonGreen, "OK", nullptr, ""),
-            notice);
+  alsoHides(button(box, "OkButton", kBottom, {0.f, 64.f}, {220.f, 88.f}, kGreen, "OK", nullptr, ""), notice);
   return notice;
 }
 
@@ -640,13 +518,13 @@ GameObject* okNotice(Hud& h, const std::string& name, const std::string& heading
 // gameplay rating panel.
 void buildInPlayPanels(Hud& h, GameObject* root) {
   auto* panels = GameObject::create("PanelsGamePlay", root)->addComponent<PanelsGamePlay>();
-  auto* store = modal(h, "StoreGamePlay", "STORE", {900.f, 560.f});
-  auto* levels = modal(h, "LevelWindowGamePlay", "LEVELS", {900.f, 560.f});
+  auto* store = modal(h.canvas, "StoreGamePlay", "STORE", {900.f, 560.f});
+  auto* levels = modal(h.canvas, "LevelWindowGamePlay", "LEVELS", {900.f, 560.f});
   // Both open over the pause panel or the completed panel: solid, so neither shows through.
   for (GameObject* window : {store, levels}) window->child("Box")->getComponent<eng::Image>()->color.a = 1.f;
   auto* coinsError = okNotice(h, "CoinsErrorGamePlay", "NOT ENOUGH COINS", "Play on to earn more coins.");
   auto* diamondsError = okNotice(h, "DiamondsError", "NOT ENOUGH DIAMONDS", "Watch videos to earn diamonds.");
-  auto* rateUs = modal(h, "RateUsPanelPlay", "ENJOYING SHARK HUNT?", {700.f, 300.f});
+  auto* rateUs = modal(h.canvas, "RateUsPanelPlay", "ENJOYING SHARK HUNT?", {700.f, 300.f});
   panels->StoreGamePlay = store;
   panels->LevelWindowGamePlay = levels;
   panels->CoinsErrorGamePlay = coinsError;

@@ -135,6 +135,14 @@ std::shared_ptr<eng::Sprite> starIcon() {
   return s;
 }
 
+std::shared_ptr<eng::Sprite> heartIcon() {
+  static auto s = drawnIcon("Heart", Color(0.9f, 0.2f, 0.22f), [](float u, float v) {
+    const float x = u * 1.25f, y = v * 1.25f + 0.15f, a = x * x + y * y - 1.f;
+    return a * a * a - x * x * y * y * y <= 0.f ? 1.f : 0.f;
+  });
+  return s;
+}
+
 // --- objects -------------------------------------------------------------------------------------
 
 GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
@@ -154,6 +162,12 @@ eng::Image* image(GameObject* o, Color c) {
   auto* img = o->addComponent<eng::Image>();
   img->color = c;
   return img;
+}
+
+GameObject* panel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
+  auto* o = node(parent, name, anchor, pos, size);
+  image(o, c);
+  return o;
 }
 
 GameObject* plate(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
@@ -197,7 +211,11 @@ GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec
   auto* b = o->addComponent<eng::Button>();
   if (!op.empty()) b->onClick.push_back(eng::bind(target, op, std::move(args)));
   if (!caption.empty()) {
-    const int fontSize = size.y >= 120.f ? 60 : (size.y >= 86.f ? 34 : 28);
+    int fontSize = size.y >= 120.f ? 60 : (size.y >= 86.f ? 34 : 28);
+    // A bold capital takes about 0.62 of the font size; long captions step down to fit.
+    const float room = size.x - 16.f;
+    while (fontSize > 20 && static_cast<float>(caption.size()) * 0.62f * static_cast<float>(fontSize) > room)
+      fontSize -= 2;
     const bool dark = c.r + c.g + c.b > 2.2f;
     label(o, "Label", kCentre, {0.f, 2.f}, size - vec2(16.f, 8.f), caption, fontSize, dark ? kInk : kWhite,
           true);

@@ -1,6 +1,8 @@
 #pragma once
-// Building blocks of the game's screens: rects, panels, labels, controls bound by name, and
-// the procedural sprites the menus draw with (rounded plates, coin, diamond, lock, ...).
+// Building blocks of every screen of the game (menus, story, loading screen, the gameplay
+// display and its panels): the palette, the anchors, rects, panels, labels, controls bound by
+// name, modals, and the procedural sprites they draw with (rounded plates, coin, diamond,
+// heart, lock, ...). One coin and one diamond icon serve every screen.
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -20,7 +22,8 @@ namespace uikit {
 
 using glm::vec2;
 
-// --- look of the menus
+// --- the palette: panels (navy), controls by role (orange: the main action of a screen,
+// green: go on / confirm, blue: navigate, red: fire or decline), text (white, ink on light)
 inline constexpr eng::Color kNavy{0.04f, 0.1f, 0.17f, 0.94f};
 inline constexpr eng::Color kNavyLight{0.1f, 0.2f, 0.3f, 0.96f};
 inline constexpr eng::Color kOrange{0.98f, 0.62f, 0.1f};
@@ -45,6 +48,7 @@ std::shared_ptr<eng::Sprite> lockIcon();
 std::shared_ptr<eng::Sprite> speakerIcon();
 std::shared_ptr<eng::Sprite> noteIcon();
 std::shared_ptr<eng::Sprite> starIcon();
+std::shared_ptr<eng::Sprite> heartIcon();
 // A 64 x 64 icon: alpha where `shade(u, v)` > 0 (u, v in -1..1, v up), colour c x shade.
 std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c,
                                        const std::function<float(float, float)>& shade);
@@ -54,6 +58,9 @@ std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c,
 eng::GameObject* node(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size);
 eng::GameObject* fullScreen(eng::GameObject* parent, const std::string& name);
 eng::Image* image(eng::GameObject* o, eng::Color c);
+// A flat panel in colour c (its image takes taps, so it shields what lies under it).
+eng::GameObject* panel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                       eng::Color c);
 // A rounded plate in colour c.
 eng::GameObject* plate(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                        eng::Color c);
@@ -65,7 +72,8 @@ eng::Text* label(eng::GameObject* parent, const std::string& name, vec2 anchor, 
 eng::Text* shadowedLabel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                          const std::string& text, int fontSize, eng::Color c = kWhite);
 // A rounded control bound by name to `op` ("Class.operation") on `target` (or the class's live
-// instance); each tap also plays the menu click when `clickOp` is set.
+// instance), its caption (child "Label") sized by the control's height and shrunk to fit
+// its width; ink on light colours, white on the others.
 eng::GameObject* button(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                         eng::Color c, const std::string& caption, eng::GameObject* target = nullptr,
                         const std::string& op = {}, std::vector<std::string> args = {});
