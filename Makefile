@@ -17,8 +17,11 @@ SOAK_FRAMES ?= 20000
 KILLS ?= 20
 FUZZ_SECONDS ?= 30
 SEED ?= $(shell date +%s)
+# make levels: every world x level played by the bot on SEEDS (default: 5 fresh seeds).
+SEEDS ?=
+LEVEL_JOBS ?= 4
 
-.PHONY: deps configure build play test bench clean format soak killtest fuzz
+.PHONY: deps configure build play test bench clean format soak killtest fuzz levels
 
 deps:
 	@bash tools/install-deps.sh $(CURDIR)/$(BUILD)/install-deps.log
@@ -41,6 +44,9 @@ bench: build
 soak:
 	@$(MAKE) --no-print-directory build SAN=1 JOBS=$(JOBS)
 	@bash tools/soak.sh build-san/bin/sharkhunt $(SOAK_FRAMES) $(SEED)
+
+levels: build
+	@SEEDS="$(SEEDS)" LEVEL_JOBS=$(LEVEL_JOBS) OUT=$(BUILD)/levels.csv bash tools/levels.sh $(BUILD)/bin/sharkhunt
 
 killtest: build
 	@bash tools/killtest.sh $(BUILD)/bin/sharkhunt $(KILLS) $(SEED)

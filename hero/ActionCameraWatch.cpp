@@ -30,7 +30,12 @@ void ActionCameraWatch::awake() {
 
 void ActionCameraWatch::update() {
   eng::ActionCamera* c = cam_.get();
-  if (!c || actionStarted || !c->follow || !c->inAction()) return;
+  if (!c || actionStarted || !c->inAction()) return;
+  // A followed shot, or a hit: the hit handler turns the follow off as it takes the camera,
+  // so a hit that comes in the frame of the first look ahead (or before this watch has
+  // looked) is known by the hit flag alone. Either way the shot ends through this watch.
+  const GameUI* ui = GameUI::instance.get();
+  if (!c->follow && !(ui && ui->hitted)) return;
   actionStarted = true;
   if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = true;
   startSequence(completionWatch());

@@ -1,6 +1,6 @@
 #pragma once
 // The game's side of the bullet action camera, on the camera's object. When the camera
-// begins to follow a shot it marks an action started, pauses the HUD (no aiming, no pause
+// begins to follow a shot (or shows a hit) it marks an action started, pauses the HUD (no aiming, no pause
 // during the action) and watches for the end: once the camera is off it puts the hero back on
 // the boat (unless a shark has eaten him), lets the HUD complete the level or offer a
 // continue, slides the target display, clears both paused flags and releases the controls.

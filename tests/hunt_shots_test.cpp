@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/ActionPreset.h"
 #include "engine/fpskit/Bullet.h"
 #include "engine/fpskit/GunHandler.h"
 #include "engine/fpskit/HitReceiver.h"
@@ -365,6 +366,48 @@ TEST_F(Shots, AShotFirstDetectedWhileTheCameraIsBusyIsAMissForTheCamera) {
   EXPECT_FALSE(s->sharkDead);
   EXPECT_EQ(ui().totalGain, 0);
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The bullet's look-ahead and its hit can come in the same frame (a shark that swims into
+// the line just in front of the bullet), or the hit can come in the next frame before the
+// camera's watch has looked: whichever the order, the shot ends: the hero is back on the
+// boat, the controls are free and the level is completed.
+TEST_F(Shots, AHitDetectedInTheSameFrameOrBeforeTheWatchLooksStillEndsTheShot) {
+  for (const bool watchLooksBetween : {false, true}) {
+    SCOPED_TRACE(watchLooksBetween ? "the watch looks between detection and hit"
+                                   : "detection and hit at once");
+    sniper();
+    ui().totalTarget = 1;
+    SharkMoving* s = sharkAhead(30.f);
+    ASSERT_NE(s, nullptr);
+    auto* receiver = s->gameObject()->getComponentInChildren<eng::HitReceiver>();
+    ASSERT_NE(receiver, nullptr);
+    tap("FireButton");
+    std::vector<eng::Bullet*> bullets;
+    eng::World::get().findObjectsOfType(bullets);
+    ASSERT_EQ(bullets.size(), 1u);
+    eng::Bullet& b = *bullets[0];
+    eng::ActionPreset* preset = cam().preset();
+    ASSERT_NE(preset, nullptr);
+    const glm::vec3 at = s->transform().position();
+    preset->FirstDetected(b, *receiver, at);
+    if (watchLooksBetween) frames(1);
+    preset->TargetHited(b, *receiver, at);
+    eng::World::get().destroy(b.gameObject());
+    settle(60 * 30);
+    EXPECT_TRUE(s->sharkDead);
+    EXPECT_EQ(ui().totalGain, 1);
+    EXPECT_FALSE(gm().bulletMoving) << "the controls stay locked";
+    EXPECT_FALSE(cam().inAction());
+    EXPECT_FALSE(PlayerController::instance->sniperView());
+    EXPECT_TRUE(find("LevelCompletedPopUp")->activeSelf());
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
