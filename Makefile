@@ -23,16 +23,27 @@ LEVEL_JOBS ?= 4
 
 .PHONY: deps configure build play test bench clean format soak killtest fuzz levels
 
+# --- set-up and builds -------------------------------------------------------------------
+# tools/install-deps.sh installs one set of Debian packages per need (--help lists them):
+# `make play` only what the game's build and run need, `make test` the test tools too,
+# `make fuzz` clang. `make play` on a fresh tree configures without the tests and builds only
+# the game; a tree configured for the tests stays so.
+DEPS = bash tools/install-deps.sh --log $(CURDIR)/$(BUILD)/install-deps.log
+PLAY_TESTING = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+
 deps:
-	@bash tools/install-deps.sh $(CURDIR)/$(BUILD)/install-deps.log
+	@$(DEPS) test
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play:
+	@$(DEPS) play
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(PLAY_TESTING) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target sharkhunt
 	@bash tools/play.sh $(BUILD)/bin/sharkhunt $(ARGS)
 
 test: build
@@ -51,7 +62,8 @@ levels: build
 killtest: build
 	@bash tools/killtest.sh $(BUILD)/bin/sharkhunt $(KILLS) $(SEED)
 
-fuzz: deps
+fuzz:
+	@$(DEPS) fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@bash tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
