@@ -158,13 +158,6 @@ bool control(const char* text, std::string& error) {
   return execute(text, error, changed);
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool looksLikeDatabase(const std::vector<uint8_t>& bytes) {
   static const char header[16] = "SQLite format 3";  // with its terminating zero
   return bytes.size() >= 100 && std::memcmp(bytes.data(), header, sizeof header) == 0;
@@ -249,20 +242,19 @@ std::string ConnectDBTest::prepareWorkingFile() {
       break;
     }
     case eng::PlatformKind::IOS:
-      source = shippedFile();
-      if (!readWholeFile(source, bytes)) {
-        eng::Log::error("game database: cannot read the shipped copy " + source);
+    case eng::PlatformKind::Desktop: {
+      // The installation is read-only and replaced on update: play on a copy. Read through
+      // the platform's packaged-file reader (SDL's file streams in the window).
+      const std::string name =
+          eng::Platform::isIOS() ? std::string("Raw/") + fileName : std::string(fileName);
+      source = eng::Platform::packagedFilePath(name);
+      std::string error;
+      if (!eng::Platform::readPackagedFile(name, bytes, error)) {
+        eng::Log::error("game database: cannot read the shipped copy " + source + ": " + error);
         return working;
       }
       break;
-    case eng::PlatformKind::Desktop:
-      // The installation is read-only and replaced on update: play on a copy.
-      source = shippedFile();
-      if (!readWholeFile(source, bytes)) {
-        eng::Log::error("game database: cannot read the shipped copy " + source);
-        return working;
-      }
-      break;
+    }
   }
   if (!looksLikeDatabase(bytes)) {
     eng::Log::error("game database: the shipped copy " + source + " is not a database; nothing copied");

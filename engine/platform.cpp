@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/services/web.h"
 #include "engine/settings.h"
@@ -48,12 +50,67 @@ struct PlatformState {
   bool configRead = false;
   std::map<std::string, std::string> overrides;  // setConfigText
   bool savingAllowed = true;
-  int lockFd = -1;  // the claimed data directory's lock file, open until exit
+  int lockFd = -1;         // the claimed data directory's lock file, open until exit
+  std::string preference;  // SDL's preference path, where XDG does not apply
 };
 
 PlatformState& state() {
   static PlatformState s;
   return s;
+}
+
+// What the backend plugs in; outlives reset(). The reader may be called from worker threads.
+struct PlatformHooks {
+  std::mutex mutex;
+  Platform::PackagedFileReader reader;
+  Platform::UrlOpener opener;
+};
+
+PlatformHooks& hooks() {
+  static PlatformHooks h;
+  return h;
+}
+
+// Whether the writable data directory follows the XDG base directory rules: on this
+// desktop, unless the phone stand-in is on.
+bool xdgApplies(const PlatformState& s) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return s.kind == PlatformKind::Desktop;
+#else
+  (void)s;
+  return false;
+#endif
+}
+
+// A packaged file read as a plain file, at most maxBytes.
+bool readPlainFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                   std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = fs::exists(path, ec) ? "not a regular file" : "no such file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  if (size > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    error = "cut short while reading";
+    return false;
+  }
+  return true;
 }
 
 std::string envOr(const char* name) {
@@ -71,6 +128,7 @@ std::string homeDirectory() {
 std::string resolvePersistent(const PlatformState& s) {
   if (!s.persistentOverride.empty()) return s.persistentOverride;
   if (std::string d = envOr("SHARKHUNT_DATA_DIR"); !d.empty()) return d;
+  if (!xdgApplies(s) && !s.preference.empty()) return s.preference;
   // A relative XDG_DATA_HOME is invalid by the base directory rules and is ignored.
   if (std::string x = envOr("XDG_DATA_HOME"); !x.empty() && x.front() == '/') return x + "/sharkhunt";
   if (std::string h = homeDirectory(); !h.empty()) return h + "/.local/share/sharkhunt";
@@ -252,6 +310,72 @@ std::string Platform::streamingAssetAddress(const std::string& name) {
   return "jar:file://" + dataPath() + "!/assets/" + name;
 }
 
+void Platform::setPreferencePath(const std::string& dir) {
+  PlatformState& s = state();
+  s.preference = dir;
+  if (s.persistentOverride.empty()) {
+    s.persistent.clear();
+    s.packageId.clear();
+    s.config.clear();
+    s.configRead = false;
+  }
+}
+
+// --- packaged files -----------------------------------------------------------------
+
+void Platform::setPackagedFileReader(PackagedFileReader reader) {
+  std::lock_guard<std::mutex> lock(hooks().mutex);
+  hooks().reader = std::move(reader);
+}
+
+bool Platform::isPackagedFileName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    std::size_t end = slash == std::string::npos ? name.size() : slash;
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return !hasControlCharacters(name);
+}
+
+std::string Platform::packagedFilePath(const std::string& name) {
+#if defined(__ANDROID__)
+  return name;
+#else
+  return dataPath() + "/" + name;
+#endif
+}
+
+bool Platform::readPackagedFile(const std::string& name, std::vector<uint8_t>& bytes, std::string& error,
+                                std::size_t maxBytes) {
+  bytes.clear();
+  if (!isPackagedFileName(name)) {
+    error = "not a packaged file name";
+    return false;
+  }
+  PackagedFileReader reader;
+  {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    reader = hooks().reader;
+  }
+  const std::string path = packagedFilePath(name);
+  const bool ok = reader ? reader(path, maxBytes, bytes, error) : readPlainFile(path, maxBytes, bytes, error);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+bool Platform::copyPackagedFile(const std::string& name, const std::string& destination, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!readPackagedFile(name, bytes, error)) return false;
+  return AtomicFile::write(
+      destination, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
 // --- addresses ----------------------------------------------------------------------
 
 bool Platform::openUrl(const std::string& url) {
@@ -270,6 +394,20 @@ bool Platform::openUrl(const std::string& url) {
   }
   if (!s.openUrlEnabled) {
     Log::info("platform: opening addresses is off; recorded " + shown);
+    return true;
+  }
+  UrlOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    opener = hooks().opener;
+  }
+  if (opener) {
+    std::string error;
+    if (!opener(url, error)) {
+      Log::error("platform: cannot open " + shown + ": " + error);
+      return false;
+    }
+    Log::info("platform: opening " + shown);
     return true;
   }
   // An argument vector, never a shell line; the scheme check above means it cannot start
@@ -295,6 +433,11 @@ bool Platform::openUrl(const std::string& url) {
 
 const std::string& Platform::lastOpenedUrl() { return state().lastUrl; }
 void Platform::setOpenUrlEnabled(bool on) { state().openUrlEnabled = on; }
+
+void Platform::setUrlOpener(UrlOpener opener) {
+  std::lock_guard<std::mutex> lock(hooks().mutex);
+  hooks().opener = std::move(opener);
+}
 
 // --- application and device ---------------------------------------------------------
 

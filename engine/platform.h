@@ -3,7 +3,11 @@
 // directories, opening addresses, quitting, reachability and device facts. On the desktop
 // the phone code paths stay testable through a stand-in: setKind() makes the game take the
 // Android or iOS branch while files still come from this machine.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -37,6 +41,32 @@ class Platform {
   // Address of a packaged file as the Android build reads it (through a web request):
   // "jar:file://" + dataPath() + "!/assets/" + name.
   static std::string streamingAssetAddress(const std::string& name);
+  // The writable data directory where the XDG rules do not apply (a phone, another desktop
+  // system): the backend hands over SDL's preference path. On this desktop it is used only
+  // while the phone stand-in is on (setKind), and only when no --data-dir or
+  // $SHARKHUNT_DATA_DIR is given; empty: not known.
+  static void setPreferencePath(const std::string& dir);
+
+  // --- packaged files ---
+  // Files packaged with the game ("Velmorra", "DejaVuSans.ttf", "Raw/Velmorra"), named relative
+  // to the installed data directory: no absolute name, no "..", no backslash. They are plain
+  // files under dataPath() unless a backend sets a reader: the window reads them through
+  // SDL's file streams, which on a phone read the package's assets. The reader is called with
+  // packagedFilePath(name) and may be called from a worker thread.
+  static constexpr std::size_t maxPackagedFileBytes = 64u << 20;
+  using PackagedFileReader = std::function<bool(const std::string& path, std::size_t maxBytes,
+                                                std::vector<uint8_t>& bytes, std::string& error)>;
+  static void setPackagedFileReader(PackagedFileReader reader);  // empty: plain files
+  static bool isPackagedFileName(const std::string& name);
+  // Where the reader opens a packaged file: dataPath() + "/" + name on the desktop; the bare
+  // name on Android (an asset of the package).
+  static std::string packagedFilePath(const std::string& name);
+  // The whole file, at most maxBytes. False with the reason in `error` (a bad name, missing,
+  // unreadable, too large); `bytes` is then empty.
+  static bool readPackagedFile(const std::string& name, std::vector<uint8_t>& bytes, std::string& error,
+                               std::size_t maxBytes = maxPackagedFileBytes);
+  // Copies a packaged file to a writable path, wholly or not at all (AtomicFile).
+  static bool copyPackagedFile(const std::string& name, const std::string& destination, std::string& error);
 
   // Opens an address in the system's handler (desktop: xdg-open with an argument vector,
   // never through a shell). Only http, https, mailto and market addresses are opened; others
@@ -46,6 +76,11 @@ class Platform {
   static bool openUrl(const std::string& url);
   static const std::string& lastOpenedUrl();
   static void setOpenUrlEnabled(bool on);  // off in tests: record only
+  // How a checked address is handed to the system: the window sets SDL_OpenURL (an argument
+  // vector on this desktop too, the phone's own handler there); empty: xdg-open. False with
+  // the reason in `error` when no handler could be started.
+  using UrlOpener = std::function<bool(const std::string& url, std::string& error)>;
+  static void setUrlOpener(UrlOpener opener);
 
   // Asks the engine loop to stop after this frame; the loop reads quitRequested().
   static void quit();
@@ -79,7 +114,8 @@ class Platform {
   static void clearConfigOverrides();
 
   // Back to the defaults (tests). The open-address switch keeps its state, so a test run that
-  // turned opening off never starts a browser.
+  // turned opening off never starts a browser; the packaged-file reader and the address
+  // opener, which belong to the backend, stay too.
   static void reset();
 };
 

@@ -311,3 +311,140 @@ TEST_F(PlatformLayer, QuitAsksTheEngineLoopToStop) {
 }
 
 }  // namespace
+
+// --- packaged files, the preference path and the address opener -------------------------------
+
+TEST_F(PlatformLayer, PackagedFilesAreReadUnderTheInstalledDataAndBadNamesAreRefused) {
+  Platform::setDataPath(sub("installed"));
+  fs::create_directories(dir_ / "installed/Raw");
+  fs::create_directories(dir_ / "installed/folder");
+  std::ofstream(dir_ / "installed/Velmorra", std::ios::binary) << std::string("SQLite format 3\0db", 18);
+  std::ofstream(dir_ / "installed/Raw/Velmorra") << "ios copy";
+  std::ofstream(dir_ / "secret.txt") << "not packaged";
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* bytesOrError;  // the bytes read, or a part of the error
+  };
+  const Case cases[] = {
+      {"Velmorra", true, nullptr},
+      {"Raw/Velmorra", true, "ios copy"},
+      {"Nope", false, "no such file"},
+      {"folder", false, "not a regular file"},
+      {"../secret.txt", false, "not a packaged file name"},
+      {"Raw/../../secret.txt", false, "not a packaged file name"},
+      {"/etc/hostname", false, "not a packaged file name"},
+      {"Raw//Velmorra", false, "not a packaged file name"},
+      {"./Velmorra", false, "not a packaged file name"},
+      {"Raw\\Velmorra", false, "not a packaged file name"},
+      {"", false, "not a packaged file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string error;
+    EXPECT_EQ(Platform::readPackagedFile(c.name, bytes, error), c.ok) << error;
+    const std::string got(bytes.begin(), bytes.end());
+    if (c.ok) {
+      EXPECT_EQ(got, c.bytesOrError ? std::string(c.bytesOrError) : std::string("SQLite format 3\0db", 18));
+    } else {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_NE(error.find(c.bytesOrError), std::string::npos) << error;
+    }
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(Platform::readPackagedFile("Velmorra", bytes, error, 10));
+  EXPECT_NE(error.find("larger than 10 bytes"), std::string::npos) << error;
+  EXPECT_EQ(Platform::packagedFilePath("Raw/Velmorra"), sub("installed") + "/Raw/Velmorra");
+}
+
+TEST_F(PlatformLayer, ABackendReaderServesPackagedFilesAndOutlivesAReset) {
+  Platform::setDataPath(sub("installed"));
+  std::vector<std::string> asked;
+  Platform::setPackagedFileReader(
+      [&](const std::string& path, std::size_t, std::vector<uint8_t>& bytes, std::string& error) {
+        asked.push_back(path);
+        if (path.ends_with("/Missing")) {
+          error = "no such asset";
+          bytes = {9};  // a reader's half-read bytes are not handed out
+          return false;
+        }
+        bytes.assign({'o', 'k'});
+        return true;
+      });
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(Platform::readPackagedFile("DejaVuSans.ttf", bytes, error));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ok");
+  EXPECT_FALSE(Platform::readPackagedFile("Missing", bytes, error));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(error, "no such asset");
+  EXPECT_FALSE(Platform::readPackagedFile("../x", bytes, error));  // refused before the reader
+  Platform::reset();
+  Platform::setDataPath(sub("installed"));
+  EXPECT_TRUE(Platform::readPackagedFile("Velmorra", bytes, error));
+  EXPECT_EQ(asked, (std::vector<std::string>{sub("installed") + "/DejaVuSans.ttf",
+                                             sub("installed") + "/Missing", sub("installed") + "/Velmorra"}));
+  Platform::setPackagedFileReader({});
+  EXPECT_FALSE(Platform::readPackagedFile("Velmorra", bytes, error));  // plain files again: none there
+}
+
+TEST_F(PlatformLayer, CopyingAPackagedFileWritesItWhollyOrLeavesTheTargetAlone) {
+  Platform::setDataPath(sub("installed"));
+  fs::create_directories(dir_ / "installed");
+  std::ofstream(dir_ / "installed/Velmorra") << "shipped";
+  std::ofstream(dir_ / "old.db") << "players progress";
+  std::string error;
+  EXPECT_FALSE(Platform::copyPackagedFile("Gone", sub("old.db"), error));
+  EXPECT_EQ(slurp(dir_ / "old.db"), "players progress");
+  EXPECT_TRUE(Platform::copyPackagedFile("Velmorra", sub("data/Velmorra"), error)) << error;
+  EXPECT_EQ(slurp(dir_ / "data/Velmorra"), "shipped");
+  EXPECT_FALSE(fs::exists(dir_ / "data/Velmorra.tmp"));
+}
+
+TEST_F(PlatformLayer, ThePreferencePathServesWhereTheXdgRulesDoNotApply) {
+  home_.set(sub("home"));
+  xdg_.set(sub("xdg"));
+  dataDir_.unset();
+  Platform::setPreferencePath(sub("pref"));
+  // This desktop keeps its rules.
+  EXPECT_EQ(Platform::persistentDataPath(), sub("xdg/sharkhunt"));
+  // A phone takes the preference path, unless the data directory is given.
+  Platform::setKind(PlatformKind::Android);
+  Platform::setPreferencePath(sub("pref"));
+  EXPECT_EQ(Platform::persistentDataPath(), sub("pref"));
+  dataDir_.set(sub("env"));
+  Platform::setPreferencePath(sub("pref"));
+  EXPECT_EQ(Platform::persistentDataPath(), sub("env"));
+  Platform::setPersistentDataPath(sub("cli"));
+  Platform::setPreferencePath(sub("pref"));
+  EXPECT_EQ(Platform::persistentDataPath(), sub("cli"));
+  // No preference path known: the home folder's rules as before.
+  Platform::reset();
+  dataDir_.unset();
+  Platform::setKind(PlatformKind::Android);
+  EXPECT_EQ(Platform::persistentDataPath(), sub("xdg/sharkhunt"));
+}
+
+TEST_F(PlatformLayer, ABackendOpenerGetsOnlyCheckedAddressesAndItsFailureIsReported) {
+  std::vector<std::string> opened;
+  bool works = true;
+  Platform::setUrlOpener([&](const std::string& url, std::string& error) {
+    opened.push_back(url);
+    if (!works) error = "no handler";
+    return works;
+  });
+  Platform::setOpenUrlEnabled(true);
+  LogCapture log;
+  EXPECT_TRUE(Platform::openUrl("https://example.com/a b;x"));
+  EXPECT_FALSE(Platform::openUrl("file:///etc/passwd"));
+  EXPECT_FALSE(Platform::openUrl("https://example.com/\n"));
+  works = false;
+  EXPECT_FALSE(Platform::openUrl("mailto:help@example.com"));
+  Platform::setOpenUrlEnabled(false);
+  EXPECT_TRUE(Platform::openUrl("market://details?id=a.b"));  // off: recorded only
+  Platform::setUrlOpener({});
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a b;x", "mailto:help@example.com"}));
+  EXPECT_TRUE(log.contains("cannot open mailto:help@example.com: no handler"));
+}

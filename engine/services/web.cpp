@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng {
 
@@ -137,6 +138,16 @@ WebResult readPackagedFile(const std::string& url, std::size_t maxBytes) {
     return failure("bad packaged file name");
   if (archive.empty() || archive.front() != '/')
     return failure("packaged-file address without an absolute path");
+  // The game's own package: through the platform's packaged-file reader (SDL's file streams
+  // in the window, which read a phone package's assets).
+  if (archive == Platform::dataPath()) {
+    WebResult r;
+    std::string error;
+    if (!Platform::readPackagedFile(name, r.bytes, error, maxBytes))
+      return failure(std::string("cannot read file: ") + error);
+    r.status = 200;
+    return r;
+  }
   return readLocalFile(archive + "/" + name, maxBytes);
 }
 

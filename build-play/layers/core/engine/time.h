@@ -1,0 +1,1 @@
+/work/wt/shipit/engine/time.h
