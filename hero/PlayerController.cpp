@@ -57,6 +57,7 @@ void PlayerController::awake() { instance = this; }
 
 void PlayerController::start() {
   if (boatBody) boatBodyInitialPosition_ = boatBody->transform().localPosition;
+  if (boatBody) boatBodyInitialRotation_ = boatBody->transform().localRotation;
   if (dummyHero) dummyHeroInitialPosition_ = dummyHero->transform().localPosition;
   if (actionHero) actionHeroAnimator = animatorOf(actionHero);
   if (fpsMain) initialRotation = fpsMain->transform().rotation();
@@ -172,7 +173,9 @@ void PlayerController::resetBoat() {
   if (GameUI* ui = GameUI::instance.get()) ui->playerDead = false;
   if (eng::Animator* a = animatorOf(dummyHero)) a->setInteger("Falling", 0);
   show(dummyHero, false);
+  // Afloat and level: the sinking leaves the hull heeled over as well as under water.
   if (boatBody) boatBody->transform().localPosition = boatBodyInitialPosition_;
+  if (boatBody) boatBody->transform().localRotation = boatBodyInitialRotation_;
   if (dummyHero) dummyHero->transform().localPosition = dummyHeroInitialPosition_;
   if (eng::Animator* a = animatorOf(boatBody)) a->setBool("BoatFalling", false);
 }

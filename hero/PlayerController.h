@@ -85,5 +85,6 @@ class PlayerController : public eng::Component {
 
  private:
   glm::vec3 boatBodyInitialPosition_{0.f};
+  glm::quat boatBodyInitialRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 dummyHeroInitialPosition_{0.f};
 };

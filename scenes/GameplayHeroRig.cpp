@@ -170,6 +170,27 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
   return w;
 }
 
+// The Gun upgrades on the rifle the hero holds in the boat view, as on the sniper view's: the
+// barrel (blued at level 1), the long scope (level 2), the brass scope and muzzle brake
+// (level 3). In the hero model's metres, along the rifle at its grip.
+void boatViewRifleParts(GameObject* actionHero, GunShotCycle& cycle) {
+  GameObject* hero = actionHero->child("HeroModel");
+  if (!hero) return;
+  const vec3 grip(0.08f, 1.36f, 0.f);
+  eng::MeshBuilder barrel;
+  barrel.cylinder(0.032f, 0.8f, 8, forwardAt(grip + vec3(0.f, 0.06f, 0.5f)), kMetal);
+  cycle.boatPlayerGun1 = model(hero, "BoatPlayerGun1", barrel);
+  eng::MeshBuilder scope;
+  scope.cylinder(0.055f, 0.5f, 10, forwardAt(grip + vec3(0.f, 0.16f, 0.45f)), Color(0.1f, 0.1f, 0.12f));
+  cycle.boatPlayerGun2 = model(hero, "BoatPlayerGun2", scope);
+  eng::MeshBuilder brass;
+  brass.cylinder(0.055f, 0.5f, 10, forwardAt(grip + vec3(0.f, 0.16f, 0.45f)), kBrass);
+  brass.cylinder(0.048f, 0.16f, 8, forwardAt(grip + vec3(0.f, 0.06f, 1.28f)), kBrass);
+  cycle.boatPlayerGun3 = model(hero, "BoatPlayerGun3", brass);
+  cycle.boatPlayerGun2->setActive(false);
+  cycle.boatPlayerGun3->setActive(false);
+}
+
 // --- the hero model's ready animation -----------------------------------------------------
 
 std::shared_ptr<const eng::AnimatorController> readyAnimation(const char* param, bool withEvent) {
@@ -231,6 +252,7 @@ HeroRig buildHeroRig(GameObject* boat, GameObject* actionHero, int sceneNumber, 
   cycle->gun3 = w.gun3;
   cycle->gun1Material = std::make_shared<eng::Material>("Specular", "Gun1Blued");
   cycle->gun1Material->setColor(Color(0.35f, 0.4f, 0.55f));
+  if (sceneNumber == 1) boatViewRifleParts(actionHero, *cycle);
 
   // The hero model of the boat view: its ready animation ends in the sniper view.
   setLayer(actionHero, kBoatHeroLayer);

@@ -125,6 +125,7 @@ eng::Sequence AttackSharkMoving::sharkUpdating() {
 void AttackSharkMoving::enableEatingBlood() { show(eatingBlood, true); }
 
 void AttackSharkMoving::enableDummyHero() {
+  if (sharkDead) return;  // a dead shark throws nobody
   if (GameUI* ui = GameUI::instance.get()) ui->playerDead = true;
   if (PlayerController* pc = PlayerController::instance.get()) {
     attack::dropHero(*pc, 1);
@@ -134,13 +135,16 @@ void AttackSharkMoving::enableDummyHero() {
 }
 
 void AttackSharkMoving::enableEatingHero() {
+  if (sharkDead) return;
   if (PlayerController* pc = PlayerController::instance.get()) show(pc->dummyHero, false);
   show(eatHero, true);
   if (SoundManager* sm = SoundManager::instance.get()) sm->makePlayerDeadSound();
 }
 
 void AttackSharkMoving::completeEating() {
+  if (sharkDead) return;  // the watchdog gives the hero back instead of an offer
   SharkFullEating = false;
+  mealDone_ = true;
   show(eatHero, false);
   show(eatingBlood, false);
   if (GameUI* ui = GameUI::instance.get()) ui->showSharkContinueGame();
@@ -178,6 +182,17 @@ void AttackSharkMoving::sharkDie() {
   attack::stopEffect(wingWater.get());
   startSequence(landWaterSplashs());
   startSequence(sharkFalling());
+  // Killed inside its cut-scene: the hero is given back as the meal's watchdog does, also
+  // when the shark dies before it threw him (the watchdog did not run yet), and the hero's
+  // body leaves its jaws.
+  if (attackCameraEnabled && !mealDone_) {
+    show(eatHero, false);
+    show(eatingBlood, false);
+    if (!SharkFullEating) {
+      SharkFullEating = true;
+      startSequence(checkSharkFullyEatingOrNot());
+    }
+  }
 }
 
 eng::Sequence AttackSharkMoving::landWaterSplashs() {

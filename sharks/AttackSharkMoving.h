@@ -82,4 +82,5 @@ class AttackSharkMoving : public eng::Component {
   eng::Sequence checkSharkFullyEatingOrNot();
 
   int turnFramesLeft_ = 0;
+  bool mealDone_ = false;  // completeEating ran: the offer, not this shark, ends the cut-scene
 };

@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
+#include "play/GameUI.h"
 
 namespace attack {
 
@@ -85,6 +86,8 @@ eng::Sequence eatingWatchdog(bool& eating, const bool& dead) {
     if (dead && !bulletCameraShowing()) {
       eating = false;
       if (PlayerController* pc = PlayerController::instance.get()) pc->resetGame();
+      // The cut-scene paused play; with the hero back on the boat it goes on.
+      if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = false;
       co_return;
     }
     co_await eng::nextFrame();

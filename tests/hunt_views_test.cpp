@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/render.h"
 #include "hero/FPSInputControllerMobile.h"
+#include "hero/GunShotCycle.h"
 #include "hero/PlayerController.h"
 #include "tests/play_support.h"
 
@@ -127,6 +128,48 @@ TEST_F(PlayScene, DesktopKeysGoThroughTheControlsTheyStandFor) {
   frames(1);
   EXPECT_EQ(viewState(), kBoatView);
   EXPECT_FALSE(pc.sniperView());
+}
+
+}  // namespace
+
+namespace {
+
+// The Gun's upgrade shows on the rifle of both views: the sniper view's and the one the hero
+// holds in the boat view.
+TEST_F(PlayScene, TheGunUpgradeShowsOnTheRifleInTheSniperAndTheBoatView) {
+  struct Case {
+    int level;
+    bool blued, scope, brass;
+  };
+  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false},
+                        {3, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    startPlaying("UPDATE ShopItems SET UpdateLevel=" + std::to_string(c.level) + ", ItemId='G" +
+                 std::to_string(c.level) + "' WHERE Item='Gun'");
+    GunShotCycle* cycle = eng::World::get().find("SniperRig")->getComponent<GunShotCycle>();
+    ASSERT_NE(cycle, nullptr);
+    // Every boat-view copy exists and sits under the boat view's hero.
+    for (const auto* part : {&cycle->boatPlayerGun1, &cycle->boatPlayerGun2, &cycle->boatPlayerGun3}) {
+      ASSERT_TRUE(*part);
+      bool underHero = false;
+      for (eng::GameObject* p = (*part)->parent(); p; p = p->parent())
+        underHero = underHero || p == PlayerController::instance->actionHero.get();
+      EXPECT_TRUE(underHero) << (*part)->name;
+    }
+    auto blued = [&](const eng::Ref<eng::GameObject>& o) {
+      auto* r = o->getComponent<eng::MeshRenderer>();
+      return r && r->sharedMaterial() == cycle->gun1Material;
+    };
+    EXPECT_EQ(blued(cycle->gun1barrel), c.blued);
+    EXPECT_EQ(blued(cycle->boatPlayerGun1), c.blued);
+    EXPECT_EQ(cycle->gun2->activeSelf(), c.scope);
+    EXPECT_EQ(cycle->boatPlayerGun2->activeSelf(), c.scope);
+    EXPECT_EQ(cycle->gun3->activeSelf(), c.brass);
+    EXPECT_EQ(cycle->boatPlayerGun3->activeSelf(), c.brass);
+    // In the boat view the hero's rifle is what shows.
+    EXPECT_TRUE(cycle->boatPlayerGun1->activeInHierarchy());
+  }
 }
 
 }  // namespace

@@ -754,23 +754,39 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   EXPECT_FALSE(Input::backKeyDown());
 }
 
-// Minimising pauses, restoring resumes, focus follows the window and closing it quits.
+// Losing the focus pauses as minimising does (once, whichever comes first), the game resumes
+// when the window is both restored and focused again, and closing it quits.
 TEST_F(RenderFixture, WindowEventsBecomeApplicationEvents) {
   NEEDS_DISPLAY();
   auto* events = GameObject::create("Listener")->addComponent<AppEvents>();
   Engine::frame();
-  events->seen.clear();
   const Uint32 window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-  for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
-                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = kind;
-    e.window.windowID = window;
-    SDL_PushEvent(&e);
+  struct Case {
+    std::vector<Uint8> kinds;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {"blur", "pause", "resume", "focus"}},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {"pause", "resume"}},
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED},
+       {"blur", "pause", "resume", "focus"}},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+        SDL_WINDOWEVENT_RESTORED},
+       {"pause", "blur", "focus", "resume"}},
+  };
+  for (const Case& c : cases) {
+    events->seen.clear();
+    for (Uint8 kind : c.kinds) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = kind;
+      e.window.windowID = window;
+      SDL_PushEvent(&e);
+    }
+    EXPECT_TRUE(Engine::frame());
+    EXPECT_EQ(events->seen, c.seen);
   }
-  EXPECT_TRUE(Engine::frame());
-  EXPECT_EQ(events->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +118,7 @@ TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
   startPlaying();
   PlayerController& pc = *PlayerController::instance;
   const vec3 hullAt = pc.boatBody->transform().localPosition;
+  const glm::quat hullTurn = pc.boatBody->transform().localRotation;
   eng::Ref<eng::GameObject> shark = placeAttacker(true, 25.f);
   ASSERT_TRUE([&] {
     for (int i = 0; i < 600 && !ui().gameCantinuePanelShow; ++i) frames(1);
@@ -124,9 +126,16 @@ TEST_F(PlayScene, WhiteSharkSinksTheBoatAndTheContinueRaisesIt) {
   }());
   EXPECT_EQ(pc.currentAttackGoldenShark.get(), shark.get());
   EXPECT_LT(pc.boatBody->transform().localPosition.y, hullAt.y - 0.5f);  // the boat went down
+  EXPECT_LT(std::abs(glm::dot(pc.boatBody->transform().localRotation, hullTurn)), 0.99f) << "and heeled over";
   ui().ResumeGamePlayForSharkHunt();
-  frames(1);
-  EXPECT_EQ(pc.boatBody->transform().localPosition, hullAt);
+  // Afloat and level again, and it stays so once the sinking track has let go.
+  for (int n : {1, 30}) {
+    frames(n);
+    EXPECT_EQ(pc.boatBody->transform().localPosition, hullAt);
+    EXPECT_GT(std::abs(glm::dot(pc.boatBody->transform().localRotation, hullTurn)), 0.99999f)
+        << "hull at " << pc.boatBody->transform().localEulerAngles().x << ", "
+        << pc.boatBody->transform().localEulerAngles().z;
+  }
   EXPECT_FALSE(pc.botFallingAnimator->getBool("BoatFalling"));
   EXPECT_FALSE(ui().playerDead);
 }

@@ -228,6 +228,49 @@ TEST_F(Threats, AnAttackerKilledDuringItsMealGivesTheHeroBack) {
   }
 }
 
+// Whatever moment of its cut-scene a black shark dies at, the cut-scene ends once the bullet
+// camera is done: the attack camera off, the boat view and play back, no offer.
+TEST_F(Threats, ABlackSharkKilledAtAnyMomentOfItsAttackEndsTheCutScene) {
+  struct Moment {
+    const char* name;
+    std::function<bool(AttackSharkMoving*)> reached;
+  };
+  const Moment moments[] = {
+      {"closing in", [](AttackSharkMoving* s) { return s->attackCameraEnabled && !s->eat; }},
+      {"bitten, hero still aboard", [](AttackSharkMoving* s) { return s->eat; }},
+      {"hero thrown", [](AttackSharkMoving* s) { return s->SharkFullEating; }},
+      {"hero in the jaws", [](AttackSharkMoving* s) { return s->eatHero->activeSelf(); }},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    AttackSharkMoving* s = black(vec3(0.f, 1.f, 30.f));
+    eng::Ref<eng::GameObject> shark = s->gameObject();
+    ASSERT_TRUE(runUntil([&] { return m.reached(s); }, 600));
+    ASSERT_TRUE(attackCameraOn());
+    bulletCamera->setEnabled(true);  // the bullet that kills it is being followed
+    s->sharkDie();
+    frames(20);
+    EXPECT_TRUE(attackCameraOn()) << "the follow is not over yet";
+    bulletCamera->setEnabled(false);
+    frames(2);
+    EXPECT_FALSE(attackCameraOn());
+    EXPECT_TRUE(boatCamera->enabled());
+    EXPECT_FALSE(ui->playerDead);
+    EXPECT_FALSE(ui->gamePaused);
+    EXPECT_EQ(actionHero->transform().localScale, vec3(PlayerController::heroScale));
+    EXPECT_FALSE(dummy->activeSelf());
+    EXPECT_FALSE(s->eatHero->activeSelf());
+    EXPECT_TRUE(pc->sniperButton->activeSelf());
+    frames(600);
+    EXPECT_FALSE(ui->gameCantinuePanelShow);
+    EXPECT_FALSE(attackCameraOn());
+    EXPECT_FALSE(ui->gamePaused);
+    if (shark) eng::World::get().destroy(shark.get());
+    frames(1);
+    ui->gamePaused = false;
+  }
+}
+
 TEST_F(Threats, GameOverFreezesBlackSharksWhileTheirDeathStillRuns) {
   AttackSharkMoving* cruiser = black(vec3(0.f, 1.f, -400.f));
   AttackSharkMoving* doomed = black(vec3(50.f, 1.f, -400.f));

@@ -52,6 +52,7 @@ class SdlBackend final : public Backend {
   glm::vec2 toCanvas(float windowX, float windowY) const;
   glm::vec2 fingerToCanvas(float nx, float ny) const;
   void handleWindowEvent(const SDL_WindowEvent& e);
+  void setPaused(bool minimised, bool unfocused);
   void drawFrame();
   int touchId(SDL_FingerID finger);
   void readRefreshRate();
@@ -70,6 +71,7 @@ class SdlBackend final : public Backend {
   bool paced_ = true;     // frames end on the schedule above
   bool mouseDown_ = false;
   bool minimised_ = false;
+  bool unfocused_ = false;
   bool fullscreen_ = false;
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
 };
@@ -178,27 +180,33 @@ int SdlBackend::touchId(SDL_FingerID finger) {
   return id;
 }
 
+// The game is paused while the window is minimised or has lost the focus (the player is in
+// another window), as a phone pauses an application in the background; it resumes when
+// neither holds any more.
+void SdlBackend::setPaused(bool minimised, bool unfocused) {
+  const bool was = minimised_ || unfocused_;
+  minimised_ = minimised;
+  unfocused_ = unfocused;
+  if ((minimised_ || unfocused_) != was) Engine::applicationPause(!was);
+}
+
 void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      setPaused(minimised_, false);
       Engine::applicationFocus(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       Engine::applicationFocus(false);
+      setPaused(minimised_, true);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!minimised_) {
-        minimised_ = true;
-        Engine::applicationPause(true);
-      }
+      setPaused(true, unfocused_);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
-      if (minimised_) {
-        minimised_ = false;
-        Engine::applicationPause(false);
-      }
+      setPaused(false, unfocused_);
       break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       readRefreshRate();
@@ -224,16 +232,10 @@ bool SdlBackend::pollEvents() {
         running = false;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        if (!minimised_) {
-          minimised_ = true;
-          Engine::applicationPause(true);
-        }
+        setPaused(true, unfocused_);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        if (minimised_) {
-          minimised_ = false;
-          Engine::applicationPause(false);
-        }
+        setPaused(false, unfocused_);
         break;
       case SDL_WINDOWEVENT:
         handleWindowEvent(e.window);
