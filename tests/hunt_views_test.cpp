@@ -141,8 +141,8 @@ TEST_F(PlayScene, TheGunUpgradeShowsOnTheRifleInTheSniperAndTheBoatView) {
     int level;
     bool blued, scope, brass;
   };
-  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false},
-                        {3, false, false, true}};
+  const Case cases[] = {
+      {0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     startPlaying("UPDATE ShopItems SET UpdateLevel=" + std::to_string(c.level) + ", ItemId='G" +
