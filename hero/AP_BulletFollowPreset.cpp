@@ -9,6 +9,7 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "play/GameUI.h"
+#include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "sharks/SharkKill.h"
 #include "sharks/SharkMoving.h"
@@ -132,5 +133,6 @@ void AP_BulletFollowPreset::shotHandler(eng::Bullet& b, eng::HitReceiver& target
   killShark(root, tag);
   if (SoundManager* sm = SoundManager::instance.get()) sm->makeSharkDeadSound();
   if (GameUI* ui = GameUI::instance.get()) ui->increaseScore(5, tag);
+  if (ShotReport* r = ShotReport::instance.get()) r->hit(tag);
   root->tag = "Untagged";
 }

@@ -1,11 +1,14 @@
 #include "hero/ActionCameraWatch.h"
 
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/Gun.h"
+#include "engine/fpskit/GunHandler.h"
 #include "engine/fpskit/ScopeOverlay.h"
 #include "engine/log.h"
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+#include "play/ShotReport.h"
 
 ENG_DEFINE_COMPONENT(ActionCameraWatch) { b.field("actionStarted", &ActionCameraWatch::actionStarted); }
 
@@ -38,6 +41,7 @@ void ActionCameraWatch::update() {
   if (!c->follow && !(ui && ui->hitted)) return;
   actionStarted = true;
   if (GameUI* ui = GameUI::instance.get()) ui->gamePaused = true;
+  if (ShotReport* r = ShotReport::instance.get()) r->followStarted();
   startSequence(completionWatch());
 }
 
@@ -46,6 +50,12 @@ eng::Sequence ActionCameraWatch::completionWatch() {
   actionStarted = false;
   eng::Log::info("Action Completed");
   GameUI* ui = GameUI::instance.get();
+  if (ShotReport* r = ShotReport::instance.get()) {
+    // A shot whose cycle is still running is judged at its end (and reported there).
+    const eng::GunHandler* h = eng::GunHandler::instance.get();
+    const eng::Gun* g = h ? h->current() : nullptr;
+    r->followEnded(ui && ui->hitted, g && g->phase() != eng::Gun::Phase::Idle);
+  }
   if (!(ui && ui->playerDead))
     if (PlayerController* pc = PlayerController::instance.get()) pc->boatButtonClicked();
   if (ui) ui->AsActionCameraCompleted();

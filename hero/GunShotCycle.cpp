@@ -1,7 +1,11 @@
 #include "hero/GunShotCycle.h"
 
+#include <glm/geometric.hpp>
+#include <vector>
+
 #include "data/DataBaseManagement.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/Gun.h"
 #include "engine/fpskit/GunHandler.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -9,6 +13,8 @@
 #include "hero/AnimationScript.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+#include "play/ShotReport.h"
+#include "sharks/SharkKill.h"
 
 ENG_DEFINE_COMPONENT(GunShotCycle) {
   b.op("selectRifle", &GunShotCycle::selectRifle);
@@ -58,9 +64,59 @@ void GunShotCycle::selectRifle(int gunId) {
   }
 }
 
+namespace {
+// The shark nearest the line of aim within a small cone: the one the player meant when the
+// crosshair was not quite on it.
+eng::GameObject* sharkBesideAim(const glm::vec3& from, const glm::vec3& dir, float& distance) {
+  constexpr float kCone = 0.9994f;  // cos 2 degrees
+  static std::vector<eng::GameObject*> found;
+  eng::GameObject* best = nullptr;
+  float bestCos = kCone;
+  for (const char* tag : {"Shark", "AttackShark", "WhiteShark"}) {
+    eng::World::get().findAllWithTag(tag, found);
+    for (eng::GameObject* o : found) {
+      if (!o->activeInHierarchy()) continue;
+      const glm::vec3 to = o->transform().position() - from;
+      const float d = glm::length(to);
+      if (d < 1e-3f) continue;
+      const float c = glm::dot(to / d, dir);
+      if (c > bestCos) {
+        bestCos = c;
+        best = o;
+        distance = d;
+      }
+    }
+  }
+  return best;
+}
+}  // namespace
+
+void GunShotCycle::noteShot(const eng::Gun& g) {
+  ShotReport* report = ShotReport::instance.get();
+  if (!report) return;
+  ShotReport::Aim aim;
+  aim.reach = g.reach;
+  const eng::Gun::Aim& a = g.lastAim();
+  if (a.shootable && a.root && isSharkTag(a.root->tag)) {
+    aim.onTarget = true;
+    aim.distance = a.distance;
+  } else if (const eng::Camera* cam = g.viewCamera.get()) {
+    float d = -1.f;
+    if (sharkBesideAim(cam->transform().position(), cam->transform().forward(), d)) {
+      aim.onTarget = true;
+      aim.distance = d;
+    }
+  }
+  report->shotFired(aim);
+}
+
 void GunShotCycle::update() {
   eng::GunHandler* h = handler_.get();
   eng::Gun* g = h ? h->current() : nullptr;
+  if (g && g->shotCount() != shotsSeen_) {
+    shotsSeen_ = g->shotCount();
+    noteShot(*g);
+  }
   if (!g || g->phase() != eng::Gun::Phase::Bolt) {
     ended_ = false;
     return;

@@ -5,11 +5,13 @@
 // which the gun's bolt animation has passed 90 %: the shot message hides; a shot that hit
 // nothing while the action camera is not following costs a life (the controls are released
 // and the HUD checks for game over); the spear and the bow are reset; the gun is reloaded.
+// Each shot that leaves is reported, with what the crosshair was on, to the shot report.
 #include <memory>
 
 #include "engine/scene.h"
 
 namespace eng {
+class Gun;
 class GunHandler;
 class Material;
 }  // namespace eng
@@ -36,6 +38,9 @@ class GunShotCycle : public eng::Component {
   void endOfShot();
 
  private:
+  // Tells the shot report what the crosshair was on as a shot leaves.
+  void noteShot(const eng::Gun& g);
   eng::Ref<eng::GunHandler> handler_;
   bool ended_ = false;
+  int shotsSeen_ = 0;
 };

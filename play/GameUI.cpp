@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
+#include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
 
@@ -188,10 +189,15 @@ void GameUI::decreaseDisplayTarget(std::string tag) {
 }
 
 void GameUI::checkGameOver() {
-  if (hitted)
+  const GameManager* gm = GameManager::instance.get();
+  if (hitted) {
     hitted = false;
-  else
+  } else if (gm && gm->showinghelp) {
+    // The tutorial's practice shot costs nothing.
+    if (ShotReport* r = ShotReport::instance.get()) r->freeMiss();
+  } else {
     loseLife();
+  }
   if (totalLifes == 0 && eng::SceneManager::activeIndex() != 0) showLifeContinueGame();
 }
 
@@ -199,6 +205,7 @@ void GameUI::loseLife() {
   totalLifes = Amounts::add(totalLifes, -1, Amounts::maxLives);
   selectShootFailText();
   setText(lifeDisplayText, std::to_string(totalLifes));
+  if (ShotReport* r = ShotReport::instance.get()) r->lifeLost();
   startSequence(hideShootTextAfter(0.2f));
 }
 

@@ -23,6 +23,7 @@
 #include "play/ScoreCoins.h"
 #include "play/Target.h"
 #include "play/TotalsDisplay.h"
+#include "scenes/GameplayGuides.h"
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/GameplayShop.h"
@@ -158,7 +159,8 @@ void buildTopBar(Hud& h) {
   auto* shot = label(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kOrange, true);
   shot->gameObject()->setActive(false);
   ui->shootText = shot->gameObject();
-  ui->shootFailText = {"Missed!", "Try again!", "Too far off!", "Aim for the fin!"};
+  // The shot report below the top bar says why a shot failed; this flash only marks it.
+  ui->shootFailText = {"Missed!", "Try again!"};
   ui->shootSuccessText = {"Great shot!", "Bullseye!", "Nice hit!"};
 }
 
@@ -591,6 +593,7 @@ void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
   buildPlayControls(h, player, sceneNumber);
   const DisplaySlots slots = buildTargetDisplay(h);
   buildTutorial(h);
+  buildShotReport(h.canvas, h.display->lifesHide.get(), h.display->lifeDisplayText.get());
   buildPausePanel(h);
   buildContinueOffers(h);
   buildEndPanels(h);

@@ -70,6 +70,13 @@ void addHitReceivers(GameObject* shark, float length) {
   sphere->radius = length * 0.14f;
   sphere->isTrigger = true;
   head->addComponent<eng::HitReceiver>()->root = shark;
+  // The dorsal fin is what shows of a shark at the surface: it takes a shot too.
+  auto* fin = GameObject::create("FinHit", shark);
+  fin->transform().localPosition = vec3(0.f, length * 0.18f, length * 0.03f);
+  auto* box = fin->addComponent<eng::BoxCollider>();
+  box->size = vec3(length * 0.06f, length * 0.2f, length * 0.2f);
+  box->isTrigger = true;
+  fin->addComponent<eng::HitReceiver>()->root = shark;
 }
 
 // One pooled shark root with its model and hit receivers, waiting inactive under its pool;

@@ -273,7 +273,9 @@ TEST_F(Shots, TheRainRidesWithTheBulletCameraAndComesBackToTheBoat) {
 
 TEST_F(Shots, ABulletThatPassesItsTargetEndsTheSlowMotion) {
   sniper();
-  // A small target far ahead on the line of sight: the bullet drops under it.
+  // A small target far ahead on the line of sight, beyond the rifle's reach: the shot is not
+  // zeroed on it, and the bullet drops under it.
+  gun().reach = 100.f;
   auto* board = eng::GameObject::create("Board");
   board->transform().setPosition(fps().transform().position() + fps().transform().forward() * 180.f);
   board->addComponent<eng::SphereCollider>()->radius = 0.4f;

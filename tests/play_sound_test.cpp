@@ -20,7 +20,8 @@ TEST_F(PlayScene, SoundSettingSetsTheVolumeOfEveryGovernedSource) {
     prepareWorking();
     eng::Settings::setInt("SC", c.sc);
     start();
-    ASSERT_EQ(sounds().gameAudioSources.size(), 6u);  // the player side's four, the weather's two
+    ASSERT_EQ(sounds().gameAudioSources.size(),
+              7u);  // the player side's four, the weather's two, the shot report
     for (auto& s : sounds().gameAudioSources) EXPECT_EQ(s->volume(), c.volume) << s->gameObject()->name;
     eng::Engine::reset();
   }

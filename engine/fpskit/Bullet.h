@@ -35,6 +35,8 @@ class Bullet : public Component {
   float waterDepth = -1.5f;  // height below which the bullet is lost in the water
 
   glm::vec3 velocity{0.f};
+  // The scene's wind that drifts the flight (set at creation).
+  glm::vec3 wind() const { return wind_; }
   bool detectedOnce() const { return detected_; }
   bool hasHit() const { return hit_; }
   ActionPreset* preset() const;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
+#include "engine/fpskit/Bullet.h"
+#include "engine/fpskit/HitReceiver.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/time.h"
 
@@ -14,6 +18,7 @@ ENG_DEFINE_COMPONENT(Gun) {
   b.field("zooming", &Gun::zooming);
   b.field("cartridges", &Gun::cartridges);
   b.field("normalFov", &Gun::normalFov);
+  b.field("reach", &Gun::reach);
   b.op("shoot", &Gun::shoot);
   b.op("zoomAdjust", &Gun::zoomAdjust);
   b.op("reload", &Gun::reload);
@@ -33,10 +38,49 @@ bool Gun::shoot() {
   }
   --cartridges;
   const glm::vec3 dir = from.forward();
-  World::get().instantiate(bullet, from.position() + dir * 0.6f, lookRotation(dir));
+  const glm::vec3 muzzle = from.position() + dir * 0.6f;
+  aimAlongView(muzzle, dir);
+  GameObject* shot = World::get().instantiate(bullet, muzzle, lookRotation(dir));
+  Bullet* b = shot ? shot->getComponent<Bullet>() : nullptr;
+  if (b && lastAim_.zeroed && lastAim_.distance > 0.f) {
+    // Launch so that the fall and the wind over the flight end on the aimed point.
+    const glm::vec3 target = muzzle + dir * lastAim_.distance;
+    const float g = Physics::gravity * b->gravityScale;
+    glm::vec3 launch = dir;
+    for (int i = 0; i < 3; ++i) {
+      const float t = glm::length(target - muzzle) / std::max(b->speed, 1.f);
+      const glm::vec3 wanted = target - b->wind() * t - glm::vec3(0.f, 0.5f * g * t * t, 0.f);
+      launch = glm::normalize(wanted - muzzle);
+    }
+    b->velocity = launch * b->speed;
+    shot->transform().setRotation(lookRotation(launch));
+  }
+  ++shotCount_;
   phase_ = Phase::Shot;
   phaseTime_ = 0.f;
   return true;
+}
+
+void Gun::aimAlongView(const glm::vec3& from, const glm::vec3& dir) {
+  lastAim_ = Aim{};
+  static std::vector<RaycastHit> hits;  // shared scratch: no allocation once grown
+  Physics::raycastAll(from, dir, sightDistance, hits, true);
+  for (const RaycastHit& h : hits) {
+    GameObject* o = h.gameObject();
+    if (!o) continue;
+    const float d = glm::length(h.point - from);
+    if (auto* r = o->getComponent<HitReceiver>(); r && r->isActiveAndEnabled()) {
+      lastAim_.distance = d;
+      lastAim_.shootable = true;
+      lastAim_.root = r->rootObject();
+    } else if (h.collider && !h.collider->isTrigger && d > 1.f) {
+      lastAim_.distance = d;
+    } else {
+      continue;
+    }
+    lastAim_.zeroed = d <= reach;
+    return;
+  }
 }
 
 void Gun::zoomAdjust(int step) {

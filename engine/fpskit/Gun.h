@@ -8,6 +8,12 @@
 // `zoomFovList` (from wide to narrow); zoomAdjust(+1) moves one entry narrower, -1 one wider,
 // and stays at both ends; steps are ignored while not zooming. Unzoomed the camera shows
 // `normalFov`. The field of view eases to its value in real time.
+//
+// Zeroing: a shot goes where the crosshair is. At the shot the gun looks along the view for
+// the first shootable part or solid thing; when that lies within `reach`, the bullet leaves
+// a little raised and against the wind so that its fall and drift bring it onto that point.
+// Beyond `reach` it flies straight along the view. What the crosshair was on is kept for the
+// game's judgement of the shot (lastAim()).
 #include <vector>
 
 #include "engine/scene.h"
@@ -31,7 +37,20 @@ class Gun : public Component {
   float normalFov = 60.f;
   float shotLength = 0.15f;  // seconds of scaled time
   float boltLength = 0.8f;
-  int cartridges = 1;  // loaded rounds
+  int cartridges = 1;            // loaded rounds
+  float reach = 200.f;           // metres within which a shot is zeroed on the crosshair's target
+  float sightDistance = 1500.f;  // how far the crosshair's look reaches
+
+  // What the crosshair was on at the last shot.
+  struct Aim {
+    float distance = -1.f;   // metres to it; -1 when nothing was along the view
+    bool shootable = false;  // a shootable part (a hit receiver), not scenery
+    Ref<GameObject> root;    // the shootable part's root
+    bool zeroed = false;     // the shot was zeroed on it (within reach)
+  };
+  const Aim& lastAim() const { return lastAim_; }
+  // Shots fired by this gun so far.
+  int shotCount() const { return shotCount_; }
 
   // Fires when a cartridge is loaded; false (and nothing fired) otherwise.
   bool shoot();
@@ -49,6 +68,9 @@ class Gun : public Component {
   void update() override;
 
  private:
+  void aimAlongView(const glm::vec3& from, const glm::vec3& dir);
+  Aim lastAim_;
+  int shotCount_ = 0;
   Phase phase_ = Phase::Idle;
   float phaseTime_ = 0.f;
   glm::vec3 modelRest_{0.f};
