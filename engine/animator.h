@@ -1,5 +1,5 @@
 #pragma once
-// Animation of the shark hunt: the Animator state machine (parameters, states with a clip
+// Animation: the Animator state machine (parameters, states with a clip
 // length, transitions on parameter conditions, events at normalized times that call bound
 // operations) and the older clip player Animation (play, queue, cross-fade by clip name).
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Physics of the shark hunt: sphere, box and capsule colliders (solid or trigger), ray casts
+// Physics: sphere, box and capsule colliders (solid or trigger), ray casts
 // and sphere overlaps, contact begin and end once per physics step, rigid bodies moved by
 // velocity and gravity, and the capsule character controller that walkers and the hero use.
 //

@@ -484,6 +484,7 @@ std::string Platform::operatingSystem() {
 }
 
 std::string Platform::productName() { return "Shark Hunt"; }
+std::string Platform::productTag() { return "sharkhunt"; }
 std::string Platform::version() { return "1.0"; }
 
 std::string Platform::packageIdentifier() {

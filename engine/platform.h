@@ -22,20 +22,27 @@ class Platform {
   static bool isAndroid() { return kind() == PlatformKind::Android; }
   static bool isIOS() { return kind() == PlatformKind::IOS; }
 
-  // Writable data directory: --data-dir, else $SHARKHUNT_DATA_DIR, else
-  // $XDG_DATA_HOME/sharkhunt, else ~/.local/share/sharkhunt. Created on first use.
+  // The product's names, defined in platform.cpp with the other identifiers: the name on the
+  // window and in mails, and the tag (lower case, no spaces) of paths, files and stand-in ids.
+  // Below, TAG is productTag() and TAG_UPPER its capitals.
+  static std::string productName();
+  static std::string productTag();
+  static std::string version();
+
+  // Writable data directory: --data-dir, else $TAG_UPPER_DATA_DIR, else
+  // $XDG_DATA_HOME/TAG, else ~/.local/share/TAG. Created on first use.
   static const std::string& persistentDataPath();
   static void setPersistentDataPath(const std::string& dir);
   // Claims the writable data directory for this process through the lock file
-  // <persistentDataPath>/sharkhunt.lock, held until the process ends (a kill lets go of it
+  // <persistentDataPath>/TAG.lock, held until the process ends (a kill lets go of it
   // too). False, with who holds it in `holder`, when another running game has it: this run
   // must then leave the directory's files alone (savingAllowed() turns false).
   static bool claimDataDirectory(std::string& holder);
   // Whether this run may write the game database and the settings file (true unless the
   // claim above failed).
   static bool savingAllowed();
-  // Installed (read-only) data directory: setDataPath(), else $SHARKHUNT_INSTALL_DIR, else
-  // <dir of the executable>/../share/sharkhunt (the build tree and an install alike).
+  // Installed (read-only) data directory: setDataPath(), else $TAG_UPPER_INSTALL_DIR, else
+  // <dir of the executable>/../share/TAG (the build tree and an install alike).
   static const std::string& dataPath();
   static void setDataPath(const std::string& dir);
   // Address of a packaged file as the Android build reads it (through a web request):
@@ -96,13 +103,11 @@ class Platform {
   static void setScreenSize(int w, int h);
   static std::string deviceModel();
   static std::string operatingSystem();
-  static std::string productName();
-  static std::string version();
   // The application's package identifier. The settings store holds integers only, so the
   // identifier is configured by a line `package_id = com.example.game` in the optional text
   // file <persistentDataPath>/platform.cfg ('#' starts a comment line). Without that line, or
   // when its value is not letters, digits and '_' in at least two dot-separated parts (it goes
-  // into store addresses), the built-in "com.velmorra.sharkhunt". Read once, on first use.
+  // into store addresses), the built-in one of platform.cpp. Read once, on first use.
   static std::string packageIdentifier();
   // Letters, digits and '_' in at least two dot-separated parts: safe inside a store address.
   static bool isPackageIdentifier(const std::string& id);

@@ -26,8 +26,8 @@ class Random {
 };
 
 // A stream of its own for what must not disturb the game's draws (the ambient life and the
-// weather: adding a bird must not change how the sharks swim). It follows the game's seed,
-// mixed with its salt, so a seeded run stays repeatable.
+// weather: adding a bird must not change how the other creatures move). It follows the
+// game's seed, mixed with its salt, so a seeded run stays repeatable.
 class RandomStream {
  public:
   explicit RandomStream(uint64_t salt) : salt_(salt) {}

@@ -493,6 +493,40 @@ void UI::reset() {
   hover_ = false;
 }
 
+// ---------------------------------------------------------------------------------------
+// Makers
+
+GameObject* uiRect(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                   glm::vec2 size, bool active) {
+  auto* o = GameObject::create(name, parent, active);
+  auto* rt = o->addComponent<RectTransform>();
+  rt->place(anchor, pos, size);
+  rt->pivot = {0.5f, 0.5f};
+  return o;
+}
+
+GameObject* uiFill(GameObject* parent, const std::string& name, bool active) {
+  auto* o = GameObject::create(name, parent, active);
+  o->addComponent<RectTransform>()->stretch();
+  return o;
+}
+
+Image* addImage(GameObject* o, Color c, bool raycastTarget) {
+  auto* img = o->addComponent<Image>();
+  img->color = c;
+  img->raycastTarget = raycastTarget;
+  return img;
+}
+
+Text* addText(GameObject* o, const std::string& text, int fontSize, Color c, bool bold) {
+  auto* t = o->addComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = c;
+  t->bold = bold;
+  return t;
+}
+
 namespace systems {
 void uiPass() { UI::pass(); }
 }  // namespace systems

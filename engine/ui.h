@@ -311,6 +311,21 @@ class UI {
   static inline bool hover_ = false;
 };
 
+// ---------------------------------------------------------------------------------------
+// Makers for code that lays out a screen (the engine's own screens; the game's UI kit builds
+// on them)
+
+// A rect named `name` under `parent`, its centre at `pos` from the parent's anchor point
+// `anchor` (0..1 on each axis), of `size` canvas pixels.
+GameObject* uiRect(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                   glm::vec2 size, bool active = true);
+// A rect that fills its parent.
+GameObject* uiFill(GameObject* parent, const std::string& name, bool active = true);
+// A plain image in `c`; it takes taps when `raycastTarget`.
+Image* addImage(GameObject* o, Color c, bool raycastTarget = true);
+Text* addText(GameObject* o, const std::string& text, int fontSize, Color c = Color::white,
+              bool bold = false);
+
 // The engine loop's hook: hit testing, presses and 3D presses of this frame.
 namespace systems {
 void uiPass();

@@ -9,6 +9,7 @@
 #include "play/GameUI.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"
+#include "services/HouseVideo.h"
 
 ENG_DEFINE_COMPONENT(RewardVideoAds) {
   b.field("RewardPressed", &RewardVideoAds::RewardPressed);
@@ -39,6 +40,8 @@ void RewardVideoAds::awake() {
   }
   instance = this;
   eng::World::get().dontDestroyOnLoad(gameObject());
+  // What the desktop stand-in's video shows: this game's worlds.
+  eng::HousePromotion::setContent(makeHouseVideo);
 }
 
 void RewardVideoAds::start() {

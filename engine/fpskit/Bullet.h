@@ -1,5 +1,5 @@
 #pragma once
-// The first-person kit's bullet (also a thrown spear or a loosed arrow): it flies from where
+// The first-person kit's bullet (also anything thrown or loosed): it flies from where
 // it was made along its forward at `speed`, falls by gravity times `gravityScale` and drifts
 // with the scene's wind (BulletEnvironment). Each frame it looks ahead along its flight, up to
 // `lookAheadDistance`, for hit receivers, and tests the stretch it flew for a hit. It reports
@@ -8,7 +8,7 @@
 // another one, TargetHited at the hit, OnBulletDestroy when it is removed.
 //
 // After a hit the bullet's object is removed unless the preset has already removed the
-// bullet component (a spear that stays stuck in its target). Solid scenery ends the flight,
+// bullet component (a projectile that stays stuck in its target). Solid scenery ends the flight,
 // and so does the water below `waterDepth` or the end of `lifetime` (scaled seconds).
 #include <glm/vec3.hpp>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Marks a shootable part (a shark's body or head, a target board ...). A bullet's look-ahead
+// Marks a shootable part (a creature's body or head, a target board ...). A bullet's look-ahead
 // and its hit test only report parts that carry one; the receiver names the root object the
 // part belongs to (its own root when none is set).
 #include "engine/scene.h"

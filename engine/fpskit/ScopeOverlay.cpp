@@ -74,31 +74,24 @@ std::shared_ptr<Sprite> crosshairSprite() {
 }
 
 GameObject* imageNode(GameObject* parent, const char* name, std::shared_ptr<Sprite> sprite, glm::vec2 size) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<RectTransform>()->place({0.5f, 0.5f}, {0.f, 0.f}, size);
-  auto* img = o->addComponent<Image>();
-  img->sprite = std::move(sprite);
-  img->raycastTarget = false;
+  auto* o = uiRect(parent, name, {0.5f, 0.5f}, {0.f, 0.f}, size);
+  addImage(o, Color::white, false)->sprite = std::move(sprite);
   return o;
 }
 
 }  // namespace
 
 ScopeOverlay* ScopeOverlay::build(GameObject* canvasParent, Gun* g) {
-  auto* o = GameObject::create("ScopeOverlay", canvasParent);
-  o->addComponent<RectTransform>()->stretch();
+  auto* o = uiFill(canvasParent, "ScopeOverlay");
   auto* overlay = o->addComponent<ScopeOverlay>();
   overlay->gun = g;
   // The scope is a square as tall as the screen, with black bars filling the sides.
-  auto* scope = GameObject::create("Scope", o);
-  scope->addComponent<RectTransform>()->stretch();
+  auto* scope = uiFill(o, "Scope");
   imageNode(scope, "Sight", scopeSprite(), {720.f, 720.f});
   for (float side : {-1.f, 1.f}) {
-    auto* bar = GameObject::create(side < 0 ? "BarLeft" : "BarRight", scope);
-    bar->addComponent<RectTransform>()->place({0.5f, 0.5f}, {side * (360.f + 400.f), 0.f}, {800.f, 720.f});
-    auto* img = bar->addComponent<Image>();
-    img->color = Color(0.f, 0.f, 0.f, 1.f);
-    img->raycastTarget = false;
+    addImage(uiRect(scope, side < 0 ? "BarLeft" : "BarRight", {0.5f, 0.5f}, {side * (360.f + 400.f), 0.f},
+                    {800.f, 720.f}),
+             Color::black, false);
   }
   overlay->scope = scope;
   overlay->crosshair = imageNode(o, "Crosshair", crosshairSprite(), {64.f, 64.f});

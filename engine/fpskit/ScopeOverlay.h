@@ -1,5 +1,5 @@
 #pragma once
-// The kit's drawing over the sniper view: a crosshair in the middle of the screen while the
+// The kit's drawing over the first-person view: a crosshair in the middle of the screen while the
 // gun's view camera shows and the gun is not zooming, and the scope (a round sight with its
 // reticle, black around it) while it zooms. A game may add its own condition (`allowed`),
 // for example no overlay while paused. build() makes the two images under a canvas object.

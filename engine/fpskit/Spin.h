@@ -1,5 +1,5 @@
 #pragma once
-// Turns its object about its own forward axis (a spear or an arrow in flight).
+// Turns its object about its own forward axis (a thrown or loosed projectile in flight).
 #include "engine/scene.h"
 
 namespace eng {

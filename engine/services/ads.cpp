@@ -285,11 +285,11 @@ void MobileAds::setRewardedVideo(std::unique_ptr<RewardedVideoService> service) 
 }
 
 std::string MobileAds::configuredApplicationId() {
-  return Platform::configText("ads_app_id", "sharkhunt-desktop-house-ads");
+  return Platform::configText("ads_app_id", Platform::productTag() + "-desktop-house-ads");
 }
 
 std::string MobileAds::configuredRewardedUnitId() {
-  return Platform::configText("ads_rewarded_unit", "sharkhunt-desktop-rewarded-video");
+  return Platform::configText("ads_rewarded_unit", Platform::productTag() + "-desktop-rewarded-video");
 }
 
 void MobileAds::reset() {

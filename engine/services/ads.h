@@ -9,7 +9,7 @@
 // player closes it, `closed`; a video closed early raises `closed` alone. `leftApplication`
 // comes when the player follows the ad out of the game (the desktop stand-in never leaves).
 //
-// The desktop stand-in plays a house promotion of this game's own worlds full screen: about
+// The desktop stand-in plays the game's house video (HousePromotion) full screen: about
 // five seconds with a countdown, a progress bar and a close control (the back key closes it
 // too); a video watched to the end shows its end card for two seconds and closes. Its behaviour comes from
 // settings-store keys, read at each load:

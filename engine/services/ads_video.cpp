@@ -13,211 +13,20 @@ namespace eng {
 
 namespace {
 
-// --- the pictures ----------------------------------------------------------------------
-
-constexpr int kPicW = 384, kPicH = 216;
-constexpr float kHorizon = 0.52f;  // share of the height above the water line
-
-class Painter {
- public:
-  Painter(Sprite& s) : s_(s) {}
-  // Blends `c` into the pixel (x, y), row 0 at the top.
-  void blend(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= s_.width || y >= s_.height) return;
-    uint8_t* p = &s_.pixels[static_cast<std::size_t>((y * s_.width + x) * 4)];
-    const float a = std::clamp(c.a, 0.f, 1.f);
-    auto mix = [a](uint8_t d, float v) {
-      return static_cast<uint8_t>(std::clamp(d * (1.f - a) + v * 255.f * a, 0.f, 255.f));
-    };
-    p[0] = mix(p[0], c.r);
-    p[1] = mix(p[1], c.g);
-    p[2] = mix(p[2], c.b);
-    p[3] = 255;
-  }
-  // Every pixel where shape(u, v) gives a coverage above 0 (u, v in 0..1, v down).
-  template <class F>
-  void fill(F shape) {
-    for (int y = 0; y < s_.height; ++y)
-      for (int x = 0; x < s_.width; ++x) {
-        const float u = (x + 0.5f) / s_.width, v = (y + 0.5f) / s_.height;
-        Color c = shape(u, v);
-        if (c.a > 0.f) blend(x, y, c);
-      }
-  }
-
- private:
-  Sprite& s_;
+struct Content {
+  std::function<HouseVideo()> make;
+  std::shared_ptr<const HouseVideo> made;
 };
 
-std::shared_ptr<Sprite> newSprite(const char* name, int w, int h) {
-  auto s = std::make_shared<Sprite>();
-  s->name = name;
-  s->width = w;
-  s->height = h;
-  s->pixels.assign(static_cast<std::size_t>(w * h * 4), 0);
-  return s;
+Content& content() {
+  static Content c;
+  return c;
 }
 
-struct WorldLook {
-  const char* name;
-  Color skyTop, skyLow, waterFar, waterNear, land, landLight;
-};
-
-// Sky, sun and swell, shared by the three worlds.
-void paintSkyAndWater(Painter& p, const WorldLook& w) {
-  p.fill([&](float u, float v) {
-    if (v < kHorizon) {
-      Color c = Color::lerp(w.skyTop, w.skyLow, v / kHorizon);
-      const float du = u - 0.78f, dv = (v - 0.18f) * 0.5625f;
-      const float sun = std::sqrt(du * du + dv * dv);
-      if (sun < 0.05f) c = Color::lerp(c, Color(1.f, 0.96f, 0.82f), 0.9f);
-      return c;
-    }
-    const float t = (v - kHorizon) / (1.f - kHorizon);
-    Color c = Color::lerp(w.waterFar, w.waterNear, t);
-    const float swell = std::sin(u * 40.f + t * t * 60.f) * std::sin(u * 13.f - t * 21.f);
-    if (swell > 0.55f) c = Color::lerp(c, Color::white, 0.18f * (1.f - t * 0.5f));
-    return c;
-  });
-}
-
-// A range of peaks along the horizon: height of the ridge at u.
-float ridge(float u, float a, float b, float c) {
-  return 0.5f * std::abs(std::sin(u * a + 0.7f)) + 0.3f * std::abs(std::sin(u * b + 2.1f)) +
-         0.2f * std::abs(std::sin(u * c + 4.f));
-}
-
-std::shared_ptr<Sprite> paintMountain() {
-  const WorldLook w{"Mountain",
-                    Color(0.42f, 0.6f, 0.74f),
-                    Color(0.78f, 0.84f, 0.84f),
-                    Color(0.2f, 0.42f, 0.44f),
-                    Color(0.05f, 0.2f, 0.24f),
-                    Color(0.3f, 0.4f, 0.33f),
-                    Color(0.5f, 0.58f, 0.5f)};
-  auto s = newSprite("HousePromotionMountain", kPicW, kPicH);
-  Painter p(*s);
-  paintSkyAndWater(p, w);
-  p.fill([&](float u, float v) {
-    const float top = kHorizon - 0.34f * ridge(u, 7.f, 13.f, 29.f);
-    if (v < top || v >= kHorizon) return Color::clear;
-    const float snow = kHorizon - 0.3f;
-    return v < snow ? Color(0.92f, 0.94f, 0.95f) : Color::lerp(w.landLight, w.land, (v - top) / 0.2f);
-  });
-  return s;
-}
-
-std::shared_ptr<Sprite> paintIsland() {
-  const WorldLook w{"Island",
-                    Color(0.2f, 0.55f, 0.92f),
-                    Color(0.75f, 0.9f, 0.98f),
-                    Color(0.2f, 0.75f, 0.78f),
-                    Color(0.05f, 0.5f, 0.62f),
-                    Color(0.93f, 0.85f, 0.6f),
-                    Color(0.2f, 0.55f, 0.25f)};
-  auto s = newSprite("HousePromotionIsland", kPicW, kPicH);
-  Painter p(*s);
-  paintSkyAndWater(p, w);
-  // A sandy island with two palms.
-  p.fill([&](float u, float v) {
-    const float du = (u - 0.32f) / 0.22f, dv = (v - kHorizon) / 0.05f;
-    if (v <= kHorizon && du * du + dv * dv < 1.f) return w.land;
-    for (float x : {0.26f, 0.36f}) {
-      const float lean = (kHorizon - v) * 0.25f;
-      if (v < kHorizon && v > kHorizon - 0.22f && std::abs(u - x - lean) < 0.006f)
-        return Color(0.42f, 0.3f, 0.18f);
-      const float lu = (u - x - 0.055f) / 0.07f, lv = (v - (kHorizon - 0.23f)) / 0.03f;
-      if (lu * lu + lv * lv < 1.f) return w.landLight;
-    }
-    return Color::clear;
-  });
-  return s;
-}
-
-std::shared_ptr<Sprite> paintSnow() {
-  const WorldLook w{"Snow",
-                    Color(0.52f, 0.62f, 0.74f),
-                    Color(0.88f, 0.91f, 0.94f),
-                    Color(0.3f, 0.42f, 0.55f),
-                    Color(0.1f, 0.2f, 0.32f),
-                    Color(0.96f, 0.98f, 1.f),
-                    Color(0.72f, 0.82f, 0.92f)};
-  auto s = newSprite("HousePromotionSnow", kPicW, kPicH);
-  Painter p(*s);
-  paintSkyAndWater(p, w);
-  // Icebergs: flat-topped blocks, lit on the left and shaded on the right.
-  struct Berg {
-    float x, half, height;
-  };
-  const Berg bergs[] = {{0.14f, 0.09f, 0.16f}, {0.5f, 0.05f, 0.1f}, {0.7f, 0.12f, 0.2f}};
-  p.fill([&](float u, float v) {
-    for (const Berg& b : bergs) {
-      const float h = b.height * (1.f - std::pow(std::abs(u - b.x) / b.half, 3.f));
-      if (h > 0.f && v < kHorizon && v > kHorizon - h) return u < b.x ? w.land : w.landLight;
-      // The part under the water, faintly.
-      if (h > 0.f && v >= kHorizon && v < kHorizon + h * 0.35f) return w.landLight.withAlpha(0.25f);
-    }
-    return Color::clear;
-  });
-  return s;
-}
-
-// A dorsal fin, dark slate, its back edge curved.
-std::shared_ptr<Sprite> paintFin() {
-  auto s = newSprite("HousePromotionFin", 64, 48);
-  Painter p(*s);
-  p.fill([](float u, float v) {
-    const float h = 1.f - v;                    // 0 at the base, 1 at the tip
-    const float front = 0.15f + 0.55f * h * h;  // leading edge sweeps back
-    const float back = 0.75f + 0.1f * std::sin(h * 3.f) - 0.05f * h;
-    return u > front && u < back && h > 0.02f ? Color(0.22f, 0.28f, 0.36f) : Color::clear;
-  });
-  return s;
-}
-
-struct Slide {
-  std::shared_ptr<Sprite> picture;
-  const char* caption;
-};
-
-const Slide* slides() {
-  static const Slide s[3] = {
-      {paintMountain(), "MOUNTAIN: hunt blue and black sharks in deep green bays"},
-      {paintIsland(), "ISLAND: turquoise shallows, palms and white sharks"},
-      {paintSnow(), "SNOW: steel-blue water among the icebergs"},
-  };
-  return s;
-}
-constexpr int kSlides = 3;
-
-// --- layout helpers --------------------------------------------------------------------
-
-GameObject* node(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<RectTransform>()->place(anchor, pos, size);
-  return o;
-}
-
-GameObject* stretched(GameObject* parent, const char* name) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<RectTransform>()->stretch();
-  return o;
-}
-
-Text* text(GameObject* o, const std::string& s, int size, bool bold, Color c = Color::white) {
-  auto* t = o->addComponent<Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->bold = bold;
-  t->color = c;
-  return t;
-}
-
-Image* plain(GameObject* o, Color c, bool blocksTaps = false) {
-  auto* img = o->addComponent<Image>();
-  img->color = c;
-  img->raycastTarget = blocksTaps;
-  return img;
+std::shared_ptr<const HouseVideo> currentContent() {
+  Content& c = content();
+  if (!c.made) c.made = std::make_shared<const HouseVideo>(c.make ? c.make() : HouseVideo{});
+  return c.made;
 }
 
 float smooth(float t) {
@@ -225,53 +34,66 @@ float smooth(float t) {
   return t * t * (3.f - 2.f * t);
 }
 
+constexpr glm::vec2 kBottom{0.5f, 0.f}, kTop{0.5f, 1.f}, kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f};
+constexpr glm::vec2 kBottomLeft{0.f, 0.f}, kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kCrosserSize{96.f, 72.f};
+const Color kGold(1.f, 0.78f, 0.2f);
+
 }  // namespace
+
+void HousePromotion::setContent(std::function<HouseVideo()> make) {
+  content().make = std::move(make);
+  content().made.reset();
+}
 
 // --- the video -----------------------------------------------------------------------------
 
 void HousePromotion::build(GameObject* root, std::function<void()> onClose) {
-  GameObject* screen = GameObject::create("Screen", root, false);
-  auto* canvas = screen->addComponent<Canvas>();
-  canvas->sortOrder = 30000;  // over every game canvas
-  screen->addComponent<RectTransform>()->stretch();
-  plain(stretched(screen, "Backdrop"), Color::black, true);
+  GameObject* screen = uiFill(root, "Screen", false);
+  screen->addComponent<Canvas>()->sortOrder = 30000;  // over every game canvas
+  addImage(uiFill(screen, "Backdrop"), Color::black, true);
 
-  slideBack_ = plain(stretched(screen, "SlideBack"), Color::white);
-  slideFront_ = plain(stretched(screen, "SlideFront"), Color::white);
-  fin_ = plain(node(screen, "Fin", {0.f, 0.f}, {0.f, 200.f}, {96.f, 72.f}), Color::white);
-  fin_->sprite = paintFin();
+  slideBack_ = addImage(uiFill(screen, "SlideBack"), Color::white, false);
+  slideFront_ = addImage(uiFill(screen, "SlideFront"), Color::white, false);
+  crosser_ = addImage(
+      uiRect(screen, "Crosser", kBottomLeft, kCrosserSize * 0.5f + glm::vec2(0.f, 200.f), kCrosserSize),
+      Color::white, false);
 
   // Title and caption on a dark band at the bottom.
-  GameObject* band = node(screen, "Band", {0.5f, 0.f}, {0.f, 12.f}, {1280.f, 150.f});
-  plain(band, Color(0.02f, 0.05f, 0.09f, 0.72f));
-  text(node(band, "Title", {0.5f, 1.f}, {0.f, -14.f}, {1200.f, 64.f}), "SHARK HUNT", 54, true,
-       Color(1.f, 0.78f, 0.2f));
-  caption_ = text(node(band, "Caption", {0.5f, 0.f}, {0.f, 22.f}, {1200.f, 44.f}), "", 30, false);
-  endCard_ =
-      text(node(screen, "EndCard", {0.5f, 0.5f}, {0.f, 60.f}, {1000.f, 120.f}), "Reward earned!", 46, true);
-  endCard_->gameObject()->setActive(false);
+  GameObject* band = uiRect(screen, "Band", kBottom, {0.f, 87.f}, {1280.f, 150.f});
+  addImage(band, Color(0.02f, 0.05f, 0.09f, 0.72f), false);
+  title_ = addText(uiRect(band, "Title", kTop, {0.f, -46.f}, {1200.f, 64.f}), "", 54, kGold, true);
+  caption_ = addText(uiRect(band, "Caption", kBottom, {0.f, 44.f}, {1200.f, 44.f}), "", 30);
+  endCard_ = addText(uiRect(screen, "EndCard", kCentre, {0.f, 60.f}, {1000.f, 120.f}, false),
+                     "Reward earned!", 46, Color::white, true);
 
   // The progress of the video along the bottom edge.
-  GameObject* bar = node(screen, "Progress", {0.5f, 0.f}, {0.f, 6.f}, {1280.f, 12.f});
-  progress_ = plain(bar, Color(1.f, 0.78f, 0.2f));
+  progress_ = addImage(uiRect(screen, "Progress", kBottom, {0.f, 12.f}, {1280.f, 12.f}), kGold, false);
   progress_->type = ImageType::Filled;
   progress_->fillMethod = FillMethod::Horizontal;
 
   // The badge and the countdown (top left), the close control (top right).
-  plain(node(screen, "Badge", {0.f, 1.f}, {24.f, -24.f}, {320.f, 64.f}), Color(0.f, 0.f, 0.f, 0.55f));
-  countdown_ = text(node(screen, "Countdown", {0.f, 1.f}, {44.f, -28.f}, {290.f, 56.f}), "", 30, true);
+  addImage(uiRect(screen, "Badge", kTopLeft, {184.f, -56.f}, {320.f, 64.f}), Color(0.f, 0.f, 0.f, 0.55f),
+           false);
+  countdown_ = addText(uiRect(screen, "Countdown", kTopLeft, {189.f, -56.f}, {290.f, 56.f}), "", 30,
+                       Color::white, true);
   countdown_->alignment = TextAnchor::MiddleLeft;
 
-  GameObject* close = node(screen, "CloseButton", {1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f});
-  plain(close, Color(0.f, 0.f, 0.f, 0.6f), true);
-  auto* button = close->addComponent<Button>();
-  button->addListener(std::move(onClose));
-  text(stretched(close, "Label"), "\u2715", 48, true);
+  GameObject* close = uiRect(screen, "CloseButton", kTopRight, {-108.f, -108.f}, {88.f, 88.f});
+  addImage(close, Color(0.f, 0.f, 0.f, 0.6f), true);
+  close->addComponent<Button>()->addListener(std::move(onClose));
+  addText(uiFill(close, "Label"), "\u2715", 48, Color::white, true);
   screen_ = screen;
 }
 
 void HousePromotion::open() {
   if (!screen_) return;
+  video_ = currentContent();
+  title_->text = video_->title;
+  crosser_->sprite = video_->crosser;
+  crosser_->gameObject()->setActive(video_->crosser != nullptr);
+  slideBack_->gameObject()->setActive(!video_->slides.empty());
+  slideFront_->gameObject()->setActive(!video_->slides.empty());
   endCard_->gameObject()->setActive(false);
   shownSeconds_ = -1;
   screen_->setActive(true);
@@ -279,27 +101,29 @@ void HousePromotion::open() {
 }
 
 void HousePromotion::play(float seconds) {
-  if (!screen_) return;
+  if (!screen_ || !video_) return;
   const float total = MobileAds::videoSeconds;
-  const float slideLength = total / kSlides, fade = 0.45f;
-  const int index = std::clamp(static_cast<int>(seconds / slideLength), 0, kSlides - 1);
-  const float inSlide = seconds - index * slideLength;
-  const Slide& now = slides()[index];
-  const Slide& before = slides()[std::max(index - 1, 0)];
+  const int slides = static_cast<int>(video_->slides.size());
+  if (slides > 0) {
+    // The new slide fades in over the one before it, both slowly zooming.
+    const float slideLength = total / static_cast<float>(slides), fade = 0.45f;
+    const int index = std::clamp(static_cast<int>(seconds / slideLength), 0, slides - 1);
+    const float inSlide = seconds - static_cast<float>(index) * slideLength;
+    const HouseVideoSlide& now = video_->slides[static_cast<std::size_t>(index)];
+    const HouseVideoSlide& before = video_->slides[static_cast<std::size_t>(std::max(index - 1, 0))];
+    slideBack_->sprite = before.picture;
+    slideFront_->sprite = now.picture;
+    slideFront_->color = Color::white.withAlpha(index == 0 ? 1.f : smooth(inSlide / fade));
+    const float zoom = 1.f + 0.06f * std::min(inSlide / slideLength, 1.f);
+    slideFront_->gameObject()->transform().localScale = glm::vec3(zoom, zoom, 1.f);
+    slideBack_->gameObject()->transform().localScale = glm::vec3(1.06f, 1.06f, 1.f);
+    if (caption_->text != now.caption) caption_->text = now.caption;
 
-  // The new slide fades in over the one before it, both slowly zooming.
-  slideBack_->sprite = before.picture;
-  slideFront_->sprite = now.picture;
-  slideFront_->color = Color::white.withAlpha(index == 0 ? 1.f : smooth(inSlide / fade));
-  const float zoom = 1.f + 0.06f * std::min(inSlide / slideLength, 1.f);
-  slideFront_->gameObject()->transform().localScale = glm::vec3(zoom, zoom, 1.f);
-  slideBack_->gameObject()->transform().localScale = glm::vec3(1.06f, 1.06f, 1.f);
-  caption_->text = now.caption;
-
-  // A fin cuts across the water in each slide, bobbing on the swell.
-  const float u = std::min(inSlide / slideLength, 1.f);
-  RectTransform* fin = fin_->rectTransform();
-  fin->anchoredPosition = {-80.f + 1440.f * u, 230.f + 8.f * std::sin(seconds * 5.f)};
+    // The crossing picture goes over the water of each slide, bobbing on the swell.
+    const float u = std::min(inSlide / slideLength, 1.f);
+    crosser_->rectTransform()->anchoredPosition =
+        kCrosserSize * 0.5f + glm::vec2(-80.f + 1440.f * u, 230.f + 8.f * std::sin(seconds * 5.f));
+  }
 
   const bool done = seconds >= total;
   progress_->setFillAmount(seconds / total);

@@ -1,13 +1,18 @@
 #pragma once
-// The desktop rewarded video: a house promotion of the game's three worlds, played full
-// screen over everything. Three slides (mountain, island, snow) cross-fade while a shark fin
-// cuts across the water; a countdown, a progress bar and a close control sit on top, and
-// when the time is up an end card says the reward is earned. The screen swallows every tap
-// that misses the close control.
+// The desktop rewarded video: a house video played full screen over everything. Its slides
+// (pictures with a caption each) cross-fade over the video's length while a small picture
+// crosses each slide; a countdown, a progress bar and a close control sit on top, and when
+// the time is up an end card says the reward is earned. The screen swallows every tap that
+// misses the close control. What the video shows is the game's: it hands its title, slides
+// and crossing picture over with HousePromotion::setContent (made on the first showing);
+// without them the player still runs, over a black screen.
 //
 // Names, for scripts and tests: "RewardedVideoAd/Screen" (active while the video shows),
 // ".../Screen/CloseButton", ".../Screen/Countdown" (a Text).
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/object.h"
 
@@ -16,10 +21,24 @@ namespace eng {
 class GameObject;
 class Image;
 class Text;
-class RectTransform;
+struct Sprite;
+
+struct HouseVideoSlide {
+  std::shared_ptr<Sprite> picture;
+  std::string caption;
+};
+
+struct HouseVideo {
+  std::string title;                    // on the band at the bottom
+  std::vector<HouseVideoSlide> slides;  // in turn, each an equal share of the video
+  std::shared_ptr<Sprite> crosser;      // crosses each slide left to right, bobbing (may be empty)
+};
 
 class HousePromotion {
  public:
+  // The content of every house video from now on; `make` runs once, at the first showing.
+  static void setContent(std::function<HouseVideo()> make);
+
   // Builds the (hidden) screen under `root`; `onClose` runs when the close control is tapped.
   void build(GameObject* root, std::function<void()> onClose);
   void open();
@@ -29,8 +48,9 @@ class HousePromotion {
 
  private:
   Ref<GameObject> screen_;
-  Ref<Image> slideBack_, slideFront_, fin_, progress_;
-  Ref<Text> countdown_, caption_, endCard_;
+  Ref<Image> slideBack_, slideFront_, crosser_, progress_;
+  Ref<Text> countdown_, title_, caption_, endCard_;
+  std::shared_ptr<const HouseVideo> video_;
   int shownSeconds_ = -1;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Asset bundles: a zip archive of PNG images, each an asset named by its file name without
-// directory and ".png" (so "icons/sharkhunt.png" is the asset "sharkhunt"). Other entries are
+// directory and ".png" (so "icons/racer.png" is the asset "racer"). Other entries are
 // ignored. Reading is bounded: at most maxEntries images, each at most maxImageBytes packed
 // and maxImageSide pixels a side, and at most maxTotalPixels in all; an archive that breaks a
 // limit, is not a zip, or holds a PNG that does not decode is refused whole, with the reason.

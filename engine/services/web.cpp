@@ -196,7 +196,10 @@ WebResult getOverNetwork(const std::string& url, std::size_t maxBytes, double ti
   api.easySetopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   api.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
   api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, kMaxConnectMs));
-  api.easySetopt(curl, CURLOPT_USERAGENT, "SharkHunt/1.0");
+  std::string agent = Platform::productName();
+  agent.erase(std::remove(agent.begin(), agent.end(), ' '), agent.end());
+  agent.append(1, '/').append(Platform::version());
+  api.easySetopt(curl, CURLOPT_USERAGENT, agent.c_str());
   api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   api.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
   api.easySetopt(curl, CURLOPT_WRITEDATA, &t);

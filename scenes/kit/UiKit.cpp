@@ -146,23 +146,12 @@ std::shared_ptr<eng::Sprite> heartIcon() {
 // --- objects -------------------------------------------------------------------------------------
 
 GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<eng::RectTransform>()->place(anchor, pos, size);
-  o->getComponent<eng::RectTransform>()->pivot = {0.5f, 0.5f};
-  return o;
+  return eng::uiRect(parent, name, anchor, pos, size);
 }
 
-GameObject* fullScreen(GameObject* parent, const std::string& name) {
-  auto* o = GameObject::create(name, parent);
-  o->addComponent<eng::RectTransform>()->stretch();
-  return o;
-}
+GameObject* fullScreen(GameObject* parent, const std::string& name) { return eng::uiFill(parent, name); }
 
-eng::Image* image(GameObject* o, Color c) {
-  auto* img = o->addComponent<eng::Image>();
-  img->color = c;
-  return img;
-}
+eng::Image* image(GameObject* o, Color c) { return eng::addImage(o, c); }
 
 GameObject* panel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c) {
   auto* o = node(parent, name, anchor, pos, size);
@@ -188,12 +177,7 @@ eng::Image* icon(GameObject* parent, const std::string& name, vec2 anchor, vec2 
 
 eng::Text* label(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                  const std::string& text, int fontSize, Color c, bool bold) {
-  auto* t = node(parent, name, anchor, pos, size)->addComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = c;
-  t->bold = bold;
-  return t;
+  return eng::addText(node(parent, name, anchor, pos, size), text, fontSize, c, bold);
 }
 
 eng::Text* shadowedLabel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
