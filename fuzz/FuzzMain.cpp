@@ -1,8 +1,10 @@
 // A small stand-in for libFuzzer's driver, so that every build runs the fuzz targets: each
 // input file named on the command line (or each file in a named directory) is run, then
-// random mutations of them for -seconds=N (default 2), from -seed=N (default 1). A crash or
+// random mutations of them for -seconds=N (default 2), from -seed=N (default 1), each at most
+// -max_len=N bytes (default 4096, as libFuzzer's option of that name). A crash or
 // a failed check ends the process, which is the test's failure. `make fuzz` links the same
 // targets with libFuzzer instead.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,8 @@ void runOne(const std::string& input) {
 }
 
 // One random change: flip, insert, erase, repeat a slice, or splice in another input.
-std::string mutate(std::string s, const std::vector<std::string>& inputs, std::mt19937& rng) {
+std::string mutate(std::string s, const std::vector<std::string>& inputs, std::size_t maxLen,
+                   std::mt19937& rng) {
   auto pick = [&](std::size_t n) {
     return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0;
   };
@@ -57,7 +60,7 @@ std::string mutate(std::string s, const std::vector<std::string>& inputs, std::m
     default:
       if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
   }
-  if (s.size() > 4096) s.resize(4096);
+  if (s.size() > maxLen) s.resize(maxLen);
   return s;
 }
 
@@ -66,6 +69,7 @@ std::string mutate(std::string s, const std::vector<std::string>& inputs, std::m
 int main(int argc, char** argv) {
   double seconds = 2;
   unsigned seed = 1;
+  std::size_t maxLen = 4096;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
       seconds = std::atof(a.c_str() + 9);
     } else if (a.rfind("-seed=", 0) == 0) {
       seed = static_cast<unsigned>(std::strtoul(a.c_str() + 6, nullptr, 10));
+    } else if (a.rfind("-max_len=", 0) == 0) {
+      maxLen = std::max<std::size_t>(1, std::strtoul(a.c_str() + 9, nullptr, 10));
     } else if (std::filesystem::is_directory(a)) {
       for (const auto& e : std::filesystem::directory_iterator(a))
         if (e.is_regular_file()) inputs.push_back(readFile(e.path()));
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
   long runs = static_cast<long>(inputs.size());
   while (std::chrono::steady_clock::now() < end) {
     std::string s = inputs[std::uniform_int_distribution<std::size_t>(0, inputs.size() - 1)(rng)];
-    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) s = mutate(std::move(s), inputs, rng);
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) s = mutate(std::move(s), inputs, maxLen, rng);
     runOne(s);
     ++runs;
   }

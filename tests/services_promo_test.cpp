@@ -212,6 +212,22 @@ TEST_F(Promotion, EveryServerFaultLeavesTheCacheIntactAndTheFramesRunning) {
   }
 }
 
+// A bundle of a higher version whose one image is a decompression bomb is refused: the cached
+// icons stay, on disk and on the buttons, and the version does not move.
+TEST_F(Promotion, ADecompressionBombBundleIsRefusedAndTheCacheStays) {
+  primeCache();
+  const std::vector<uint8_t> goodBundle = promotest::fileBytes(bundleFile());
+  server.list = listJson(2, kGames);
+  server.bundle = promotest::fileBytes(fs::path(SH_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_bundle" /
+                                       "image-data-inflating-past-its-header.bundle");
+  newRun();
+  openAndSettle();
+  EXPECT_GE(server.bundleRequests, 1);
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
+  EXPECT_EQ(promotest::fileBytes(bundleFile()), goodBundle);
+  EXPECT_EQ(eng::Settings::getInt("JsonVersionOnDevice"), 1);
+}
+
 TEST_F(Promotion, ACacheThatCannotBeWrittenIsLoggedAndTheVersionStays) {
   fs::create_directories(bundleFile());  // a directory where the bundle file goes
   newRun();
@@ -319,12 +335,15 @@ TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {
   const fs::path seeds = fs::path(SH_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_bundle";
   const std::string emptyData = datatest::bytesOf(seeds / "empty-first-image-data.bundle");
   const std::string hugeChunk = datatest::bytesOf(seeds / "chunk-longer-than-the-file.bundle");
+  // One pixel by its header, 32 MB of image data once inflated (a decompression bomb).
+  const std::string bomb = datatest::bytesOf(seeds / "image-data-inflating-past-its-header.bundle");
   const Bad bad[] = {
       {"empty", {}},
       {"text", {'h', 'e', 'l', 'l', 'o'}},
       {"cut short", cut},
       {"an empty first image-data chunk", std::vector<uint8_t>(emptyData.begin(), emptyData.end()), true},
-      {"a chunk longer than the file", std::vector<uint8_t>(hugeChunk.begin(), hugeChunk.end()), true}};
+      {"a chunk longer than the file", std::vector<uint8_t>(hugeChunk.begin(), hugeChunk.end()), true},
+      {"image data inflating past its header", std::vector<uint8_t>(bomb.begin(), bomb.end()), true}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
     error.clear();

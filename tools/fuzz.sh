@@ -18,7 +18,13 @@ for bin in "$build"/bin/fuzz_*; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   log="$build/$target.log"
-  "$bin" -max_total_time="$seconds" -print_final_stats=1 -max_len=4096 -timeout=10 \
+  # The downloads take inputs of megabytes (a bundle up to its cap, a list), so their
+  # targets do too; a single allocation far above what a good input needs is a failure.
+  case "$target" in
+    fuzz_bundle | fuzz_promotion_list) max_len=4194304 ;;
+    *) max_len=4096 ;;
+  esac
+  "$bin" -max_total_time="$seconds" -print_final_stats=1 -max_len="$max_len" -malloc_limit_mb=256 -timeout=10 \
     -artifact_prefix="$build/crashes/$target-" "$corpus" "$root/fuzz/seeds/$target" >"$log" 2>&1
   status=$?
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')"

@@ -45,6 +45,61 @@ bool decodablePng(const std::vector<uint8_t>& png) {
   return true;
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// What a PNG's image data inflates to according to its header: per row a filter byte and
+// the packed pixels, over the seven passes when the image is interlaced. 0 when the header
+// is not one a PNG can have.
+std::size_t rawImageBytes(const std::vector<uint8_t>& png) {
+  // IHDR is the first chunk: at byte 8 its length, its type, then 13 bytes of header.
+  if (png.size() < 8 + 8 + 13 || std::memcmp(&png[12], "IHDR", 4) != 0) return 0;
+  const uint64_t width = bigEndian32(&png[16]), height = bigEndian32(&png[20]);
+  const int depth = png[24], colourType = png[25], interlace = png[28];
+  const int channels = colourType == 0   ? 1
+                       : colourType == 2 ? 3
+                       : colourType == 3 ? 1
+                       : colourType == 4 ? 2
+                       : colourType == 6 ? 4
+                                         : 0;
+  if (channels == 0 || depth < 1 || depth > 16 || width == 0 || height == 0 || interlace > 1) return 0;
+  const uint64_t bitsPerPixel = static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+  auto passBytes = [&](uint64_t w, uint64_t h) { return w && h ? h * (1 + (w * bitsPerPixel + 7) / 8) : 0; };
+  if (interlace == 0) return static_cast<std::size_t>(passBytes(width, height));
+  static const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+  static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+  uint64_t total = 0;
+  for (int p = 0; p < 7; ++p) {
+    const uint64_t w = width > uint64_t(x0[p]) ? (width - x0[p] + dx[p] - 1) / dx[p] : 0;
+    const uint64_t h = height > uint64_t(y0[p]) ? (height - y0[p] + dy[p] - 1) / dy[p] : 0;
+    total += passBytes(w, h);
+  }
+  return static_cast<std::size_t>(total);
+}
+
+// Whether the image data inflates to no more than its header implies. A decompression bomb
+// (a few megabytes that inflate to gigabytes behind a header of one pixel) would otherwise
+// be inflated whole by the decoder; here it is inflated into a buffer of the implied size,
+// which it overflows. Chunk lengths have been checked against the file (decodablePng).
+bool imageDataWithinHeader(const std::vector<uint8_t>& png, std::size_t raw) {
+  std::vector<uint8_t> packed;
+  for (std::size_t at = 8; png.size() - at >= 8;) {
+    const std::size_t length = bigEndian32(&png[at]);
+    if (length > png.size() - at - 8) return false;
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+      packed.insert(packed.end(), png.begin() + static_cast<long>(at + 8),
+                    png.begin() + static_cast<long>(at + 8 + length));
+    at += 8 + length + std::min<std::size_t>(4, png.size() - at - 8 - length);
+  }
+  if (packed.empty()) return false;
+  std::vector<char> out(raw);
+  const int got = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()),
+                                          reinterpret_cast<const char*>(packed.data()),
+                                          static_cast<int>(packed.size()));
+  return got >= 0;
+}
+
 bool endsWithPng(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
@@ -136,6 +191,11 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& 
     pixels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (pixels > maxTotalPixels)
       return fail("the images hold more than " + std::to_string(maxTotalPixels) + " pixels");
+    const std::size_t raw = rawImageBytes(png);
+    if (raw == 0) return fail("image " + name + " has a header the game cannot read");
+    if (!imageDataWithinHeader(png, raw))
+      return fail("image " + name + "'s data inflates past the " + std::to_string(raw) +
+                  " bytes its header implies (or is broken)");
     unsigned char* data =
         stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
     if (!data) return fail("image " + name + " does not decode: " + stbi_failure_reason());

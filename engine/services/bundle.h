@@ -2,7 +2,8 @@
 // Asset bundles: a zip archive of PNG images, each an asset named by its file name without
 // directory and ".png" (so "icons/racer.png" is the asset "racer"). Other entries are
 // ignored. Reading is bounded: at most maxEntries images, each at most maxImageBytes packed
-// and maxImageSide pixels a side, and at most maxTotalPixels in all; an archive that breaks a
+// and maxImageSide pixels a side, and at most maxTotalPixels in all, and no image whose data
+// inflates past what its header implies (a decompression bomb); an archive that breaks a
 // limit, is not a zip, or holds a PNG that does not decode is refused whole, with the reason.
 // Decoding runs on any thread (it touches no engine state).
 #include <cstdint>
