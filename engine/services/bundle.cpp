@@ -94,9 +94,9 @@ bool imageDataWithinHeader(const std::vector<uint8_t>& png, std::size_t raw) {
   }
   if (packed.empty()) return false;
   std::vector<char> out(raw);
-  const int got = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()),
-                                          reinterpret_cast<const char*>(packed.data()),
-                                          static_cast<int>(packed.size()));
+  const int got =
+      stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()),
+                              reinterpret_cast<const char*>(packed.data()), static_cast<int>(packed.size()));
   return got >= 0;
 }
 
