@@ -227,7 +227,7 @@ int MeshBuilder::ringsFor(int rings) const {
 }
 
 void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris,
-                             const glm::mat4& xf, Color colour) {
+                             const glm::mat4& xf, Color colour, const std::vector<glm::vec4>* paints) {
   const glm::mat3 linear(xf);
   const bool mirrored = glm::determinant(linear) < 0.f;
   const glm::vec4 c = colour.vec4();
@@ -240,10 +240,14 @@ void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector
     for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
       glm::vec3 p[3];
       glm::vec2 uv[3];
+      glm::vec4 face = c;
+      if (paints) face = glm::vec4(0.f);
       for (int k = 0; k < 3; ++k) {
-        const Vertex& v = verts[corner(t, k)];
+        const uint32_t vi = corner(t, k);
+        const Vertex& v = verts[vi];
         p[k] = transformPoint(xf, v.p);
         uv[k] = v.uv;
+        if (paints) face += (*paints)[vi] / 3.f;
       }
       glm::vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
       const float len = glm::length(n);
@@ -253,18 +257,18 @@ void MeshBuilder::addSurface(const std::vector<Vertex>& verts, const std::vector
         indices_.push_back(static_cast<uint32_t>(positions_.size()));
         positions_.push_back(p[k]);
         normals_.push_back(n);
-        colours_.push_back(c);
+        colours_.push_back(face);
         uvs_.push_back(uv[k]);
       }
     }
     return;
   }
   const uint32_t base = static_cast<uint32_t>(positions_.size());
-  for (const Vertex& v : verts) {
-    positions_.push_back(transformPoint(xf, v.p));
+  for (std::size_t i = 0; i < verts.size(); ++i) {
+    positions_.push_back(transformPoint(xf, verts[i].p));
     normals_.push_back(glm::vec3(0.f));
-    colours_.push_back(c);
-    uvs_.push_back(v.uv);
+    colours_.push_back(paints ? (*paints)[i] : c);
+    uvs_.push_back(verts[i].uv);
   }
   for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
     const uint32_t a = base + corner(t, 0), b = base + corner(t, 1), cc = base + corner(t, 2);
@@ -459,6 +463,108 @@ MeshBuilder& MeshBuilder::extrusion(const std::vector<glm::vec2>& outline, float
     st.insert(st.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
   }
   addSurface(sides, st, xf, colour);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::loft(const std::vector<LoftRing>& rings, int segments, const glm::mat4& xf,
+                               const LoftPaint& paint, const std::vector<float>& around) {
+  if (rings.size() < 2) {
+    Log::warn("MeshBuilder: a loft needs at least two rings");
+    return *this;
+  }
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const LoftRing& r : rings) {
+    lo = glm::min(lo, glm::vec3(r.centre.x - r.halfWidth, r.centre.y - r.down, r.at));
+    hi = glm::max(hi, glm::vec3(r.centre.x + r.halfWidth, r.centre.y + r.up, r.at));
+  }
+  if (!keeps(hi - lo, xf)) return *this;
+  // The angles around, thinned in the coarse modes.
+  std::vector<float> angles = around;
+  if (angles.empty()) {
+    segments = std::max(segments, 3);
+    for (int j = 0; j < segments; ++j) angles.push_back(kTwoPi * static_cast<float>(j) / static_cast<float>(segments));
+  }
+  const std::size_t keepEvery = level_ >= 2 ? 4 : level_ == 1 ? 2 : 1;
+  if (keepEvery > 1 && angles.size() / keepEvery >= 4) {
+    std::vector<float> fewer;
+    for (std::size_t j = 0; j < angles.size(); j += keepEvery) fewer.push_back(angles[j]);
+    angles = std::move(fewer);
+  }
+  std::vector<const LoftRing*> used;
+  for (std::size_t i = 0; i < rings.size(); ++i)
+    if (i == 0 || i + 1 == rings.size() || i % keepEvery == 0) used.push_back(&rings[i]);
+  const std::size_t n = angles.size();
+  const float first = used.front()->at, span = std::max(used.back()->at - first, 1e-6f);
+  auto isPoint = [](const LoftRing& r) { return r.halfWidth < 1e-6f && r.up < 1e-6f && r.down < 1e-6f; };
+  auto shaped = [](float v, float round) {
+    const float e = 2.f / std::max(round, 0.2f);
+    return std::copysign(std::pow(std::abs(v), e), v);
+  };
+  std::vector<Vertex> verts;
+  std::vector<glm::vec4> paints;
+  std::vector<uint32_t> tris;
+  std::vector<uint32_t> starts;
+  for (const LoftRing* r : used) {
+    const float along = (r->at - first) / span;
+    starts.push_back(static_cast<uint32_t>(verts.size()));
+    if (isPoint(*r)) {
+      verts.push_back({glm::vec3(r->centre, r->at), glm::vec2(0.5f, along)});
+      paints.push_back(paint(along, 0.f).vec4());
+      continue;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      const float s = std::sin(angles[j]), c = std::cos(angles[j]);
+      const float x = r->halfWidth * shaped(s, r->round);
+      const float y = (c >= 0.f ? r->up : r->down) * shaped(c, r->round);
+      verts.push_back({glm::vec3(r->centre.x + x, r->centre.y + y, r->at),
+                       glm::vec2(angles[j] / kTwoPi, along)});
+      paints.push_back(paint(along, c).vec4());
+    }
+  }
+  for (std::size_t i = 0; i + 1 < used.size(); ++i) {
+    const bool a0 = isPoint(*used[i]), a1 = isPoint(*used[i + 1]);
+    if (a0 && a1) continue;
+    for (std::size_t j = 0; j < n; ++j) {
+      const uint32_t jn = static_cast<uint32_t>((j + 1) % n), jj = static_cast<uint32_t>(j);
+      const uint32_t p = starts[i], q = starts[i + 1];
+      if (a0) {
+        tris.insert(tris.end(), {q + jj, q + jn, p});
+      } else if (a1) {
+        tris.insert(tris.end(), {p + jj, q, p + jn});
+      } else {
+        tris.insert(tris.end(), {p + jj, q + jj, p + jn, q + jj, q + jn, p + jn});
+      }
+    }
+  }
+  addSurface(verts, tris, xf, Color::white, &paints);
+  // Flat caps on open ends.
+  auto cap = [&](std::size_t k, bool front) {
+    const LoftRing& r = *used[k];
+    if (isPoint(r)) return;
+    std::vector<Vertex> cv;
+    std::vector<glm::vec4> cp;
+    std::vector<uint32_t> ct;
+    const float along = front ? 0.f : 1.f;
+    cv.push_back({glm::vec3(r.centre, r.at), glm::vec2(0.5f)});
+    cp.push_back(paint(along, 0.f).vec4());
+    for (std::size_t j = 0; j < n; ++j) {
+      cv.push_back(verts[starts[k] + j]);
+      cp.push_back(paints[starts[k] + j]);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      const uint32_t a = 1 + static_cast<uint32_t>(j), b = 1 + static_cast<uint32_t>((j + 1) % n);
+      if (front)
+        ct.insert(ct.end(), {0u, a, b});
+      else
+        ct.insert(ct.end(), {0u, b, a});
+    }
+    const bool was = flat_;
+    flat_ = true;
+    addSurface(cv, ct, xf, Color::white, &cp);
+    flat_ = was;
+  };
+  cap(0, true);
+  cap(used.size() - 1, false);
   return *this;
 }
 

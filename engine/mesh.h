@@ -4,6 +4,7 @@
 // transform and coloured per vertex, merged into one mesh.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -54,6 +55,20 @@ class Mesh {
   uint32_t version_ = 1;
 };
 
+// One cross-section of a loft: at `at` along the loft's axis (model z before `xf`), centred
+// on `centre` (x, y), `halfWidth` to each side, reaching `up` above and `down` below the
+// centre. `round` shapes it: 2 an ellipse, less a diamond, more a rounded box. A ring of
+// no width and height is a point that closes the surface there (a snout, a tail tip).
+struct LoftRing {
+  float at = 0.f;
+  glm::vec2 centre{0.f};
+  float halfWidth = 0.f, up = 0.f, down = 0.f;
+  float round = 2.f;
+};
+// The colour of a lofted point: `along` 0 at the first ring to 1 at the last, `height` -1
+// at the bottom of its section to 1 at the top.
+using LoftPaint = std::function<Color(float along, float height)>;
+
 // Builds one mesh from primitives, each a closed surface wound outwards. Each primitive is
 // placed by `xf` (model space of the result) and gets one colour. With flat shading on (the
 // default, the game's low-poly look) each triangle has its own vertices and face normal; with
@@ -94,6 +109,13 @@ class MeshBuilder {
   // +depth/2 with both faces capped. Self-crossing outlines are refused with a log line.
   MeshBuilder& extrusion(const std::vector<glm::vec2>& outline, float depth, const glm::mat4& xf,
                          Color colour);
+  // A surface lofted through cross-sections in increasing `at` (bodies, fins, hulls): each
+  // ring is `around` angles from the top (0) over the +x side and round, or `segments` even
+  // ones when `around` is empty. Angles close together make a crisp line between colours.
+  // Open end rings are capped flat. Coarse modes keep every second (level 2: fourth) angle
+  // and ring, the end rings always.
+  MeshBuilder& loft(const std::vector<LoftRing>& rings, int segments, const glm::mat4& xf, const LoftPaint& paint,
+                    const std::vector<float>& around = {});
   // Adds another mesh's triangles placed by xf, keeping its colours and normals (turned). The
   // result is closed only if that mesh is.
   MeshBuilder& append(const Mesh& mesh, const glm::mat4& xf);
@@ -115,8 +137,9 @@ class MeshBuilder {
   bool flattens(float extent) const { return level_ >= 2 && extent < smallest_; }
   static float widening(int from, int to);
   // Adds a triangle list given in local space; flat or smooth as set.
+  // `paints`, when given, colours each vertex (flat faces take their corners' mean).
   void addSurface(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris, const glm::mat4& xf,
-                  Color colour);
+                  Color colour, const std::vector<glm::vec4>* paints = nullptr);
 
   bool flat_ = true;
   bool open_ = false;     // an appended mesh was not closed

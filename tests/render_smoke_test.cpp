@@ -253,7 +253,8 @@ TEST_P(GameplayLook, ShowsSkyAboveWaterTheBoatAndTheHud) {
 
 INSTANTIATE_TEST_SUITE_P(Environments, GameplayLook, ::testing::Values(1, 2, 3));
 
-// Seen from above on a plain background: each shark kind has its own colour and size.
+// Seen from above on a plain background: each shark kind has its own colour and size; seen
+// from below, each has a pale belly under its darker back.
 TEST_F(RenderFixture, SharkKindsDifferInColourAndSize) {
   NEEDS_DISPLAY();
   auto* sunObject = GameObject::create("Sun");
@@ -270,29 +271,49 @@ TEST_F(RenderFixture, SharkKindsDifferInColourAndSize) {
   Camera* cam = camera(glm::vec3(0.f, 30.f, 0.f), glm::vec3(90.f, 0.f, 0.f), 40.f);
   cam->clearFlags = ClearFlags::SolidColor;
   cam->backgroundColor = Color(1.f, 0.f, 1.f);
-  Picture p = shoot("sharks");
-
   // Shark pixels per third of the picture, and their mean colour.
-  int count[3] = {0, 0, 0};
-  glm::vec3 colour[3] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
-  for (int y = 0; y < p.h; ++y)
-    for (int x = 0; x < p.w; ++x) {
-      glm::vec3 c = p.at(x, y);
-      if (distance(c, glm::vec3(1.f, 0.f, 1.f)) < 0.2f) continue;
-      int k = std::min(2, x * 3 / p.w);
-      ++count[k];
-      colour[k] += c;
-    }
+  struct Look {
+    int count[3] = {0, 0, 0};
+    glm::vec3 colour[3] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
+  };
+  auto measure = [](const Picture& p, bool mirrored) {
+    Look l;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        glm::vec3 c = p.at(x, y);
+        if (distance(c, glm::vec3(1.f, 0.f, 1.f)) < 0.2f) continue;
+        int k = std::min(2, x * 3 / p.w);
+        if (mirrored) k = 2 - k;
+        ++l.count[k];
+        l.colour[k] += c;
+      }
+    for (int k = 0; k < 3; ++k)
+      if (l.count[k]) l.colour[k] /= static_cast<float>(l.count[k]);
+    return l;
+  };
+  const Look above = measure(shoot("sharks"), false);
   for (int k = 0; k < 3; ++k) {
-    ASSERT_GT(count[k], 500) << "shark " << k << " is not drawn";
-    colour[k] /= static_cast<float>(count[k]);
+    ASSERT_GT(above.count[k], 500) << "shark " << k << " is not drawn";
   }
-  EXPECT_LT(count[0], count[1]) << "the black shark is not larger than the blue one";
-  EXPECT_LT(count[1], count[2]) << "the white shark is not the largest";
-  EXPECT_GT(colour[0].z, colour[0].x + 0.05f) << "the blue shark is not slate-blue";
+  EXPECT_LT(above.count[0], above.count[1]) << "the black shark is not larger than the blue one";
+  EXPECT_LT(above.count[1], above.count[2]) << "the white shark is not the largest";
+  const glm::vec3* colour = above.colour;
+  EXPECT_GT(colour[0].z, colour[0].x + 0.15f) << "the blue shark's back is not blue";
   const auto luma = [](glm::vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; };
   EXPECT_LT(luma(colour[1]), luma(colour[0])) << "the black shark is not the darkest";
-  EXPECT_GT(luma(colour[2]), luma(colour[0]) + 0.2f) << "the white shark is not pale";
+  EXPECT_GT(luma(colour[2]), luma(colour[1]) + 0.2f) << "the white shark's back is not a light slate";
+  EXPECT_LT(std::abs(colour[2].z - colour[2].x), 0.12f) << "the white shark's back is not grey";
+
+  // From below, lit from below as the backs were from above (the picture's left and right
+  // swap): the bellies are paler than the backs.
+  sunObject->transform().setEulerAngles(glm::vec3(-60.f, 0.f, 0.f));
+  cam->transform().setPosition(glm::vec3(0.f, -30.f, 0.f));
+  cam->transform().setEulerAngles(glm::vec3(-90.f, 0.f, 0.f));
+  const Look below = measure(shoot("sharks-below"), true);
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_GT(below.count[k], 500) << "shark " << k << " is not drawn from below";
+    EXPECT_GT(luma(below.colour[k]), luma(above.colour[k]) + 0.1f) << "shark " << k << " has no pale belly";
+  }
 }
 
 // Every model of the game, side by side against a plain background: each one draws.

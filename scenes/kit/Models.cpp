@@ -1,13 +1,16 @@
 #include "scenes/kit/Models.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "scenes/parts/SharkSwim.h"
 
 using eng::Color;
 using eng::MeshBuilder;
@@ -65,81 +68,242 @@ void roughen(eng::Mesh& m, float amount, uint32_t seed, float floorY) {
 
 // --- sharks
 
+// Each kind's silhouette and colours, in the body's own unit length (z from -0.5 at the tail
+// tip to +0.5 at the snout). `girth` is the body's half width at its thickest, `snout`
+// how pointed the head is (1 conical, 2 rounded), the fins' spans in body lengths.
 struct SharkLook {
   float length;
-  Color back, belly, fin;
+  float girth, deep;        // half width; height over half width
+  float snout;              // head shape exponent
+  float thickest;           // z of the thickest section
+  float pectoral, dorsal;   // fin spans
+  float upperLobe, lowerLobe;
+  Color back, flank, belly;
+  float line;   // the countershading line, -1 bottom .. 1 top
+  float sharp;  // 0 a soft blend, 1 a crisp cut
 };
 
 SharkLook sharkLook(Models::SharkKind k) {
   switch (k) {
-    case Models::SharkKind::Black:
-      return {4.0f, Color(0.16f, 0.17f, 0.19f), Color(0.58f, 0.58f, 0.57f), Color(0.11f, 0.12f, 0.13f)};
-    case Models::SharkKind::White:
-      return {5.0f, Color(0.80f, 0.81f, 0.80f), Color(0.98f, 0.97f, 0.93f), Color(0.72f, 0.72f, 0.70f)};
-    case Models::SharkKind::Blue:
+    case Models::SharkKind::Black:  // stocky, near-black above, a pale belly
+      return {4.0f, 0.095f, 1.08f, 1.7f, 0.06f, 0.15f, 0.13f, 0.21f, 0.12f, Color(0.055f, 0.06f, 0.07f),
+              Color(0.13f, 0.14f, 0.15f), Color(0.80f, 0.80f, 0.78f), -0.38f, 0.8f};
+    case Models::SharkKind::White:  // a heavy torpedo, conical snout, slate back cut sharply from white
+      return {5.0f, 0.118f, 1.05f, 1.25f, 0.08f, 0.16f, 0.15f, 0.22f, 0.19f, Color(0.30f, 0.34f, 0.38f),
+              Color(0.42f, 0.46f, 0.50f), Color(0.96f, 0.96f, 0.94f), 0.02f, 1.f};
+    case Models::SharkKind::Blue:  // slender, long pectorals, blue back, white belly
     default:
-      return {3.0f, Color(0.30f, 0.40f, 0.58f), Color(0.90f, 0.91f, 0.90f), Color(0.24f, 0.33f, 0.50f)};
+      return {3.0f, 0.068f, 1.12f, 2.2f, 0.02f, 0.25f, 0.11f, 0.25f, 0.1f, Color(0.10f, 0.24f, 0.58f),
+              Color(0.25f, 0.47f, 0.82f), Color(0.94f, 0.95f, 0.96f), -0.22f, 0.55f};
   }
 }
 
 int kindIndex(Models::SharkKind k) { return static_cast<int>(k); }
 
-// A shark one unit long (z from -0.5 tail to +0.5 nose), scaled by the kind's length.
-std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind) {
-  SharkLook look = sharkLook(kind);
-  MeshBuilder b;
-  const mat4 s = glm::scale(mat4(1.f), vec3(look.length));
-  // Body: a slim back with a pale belly swelling out underneath.
-  b.ellipsoid(vec3(0.10f, 0.11f, 0.40f), 10, 6, s * at(vec3(0, 0.01f, 0.04f)), look.back);
-  b.ellipsoid(vec3(0.092f, 0.075f, 0.36f), 10, 5, s * at(vec3(0, -0.035f, 0.06f)), look.belly);
-  // Tail stock running back to the tail fin.
-  b.cone(0.07f, 0.26f, 7, s * at(vec3(0, 0.005f, -0.2f), vec3(-90.f, 0, 0), vec3(1.f)), look.back);
-  // Dorsal fin (side view outline: x along the body, y up).
-  b.extrusion({{-0.10f, 0.f}, {0.07f, 0.f}, {-0.06f, 0.16f}}, 0.02f, s * sideView(vec3(0, 0.09f, 0.05f)),
-              look.fin);
-  // Tail fin: a crescent, the upper lobe longer.
-  b.extrusion({{-0.50f, 0.17f}, {-0.40f, 0.01f}, {-0.47f, -0.10f}, {-0.37f, -0.01f}, {-0.33f, 0.02f}}, 0.018f,
-              s * sideView(vec3(0, 0.f, 0.f)), look.fin);
-  // Pectoral fins, swept back and down.
-  for (float side : {-1.f, 1.f}) {
-    b.extrusion(
-        {{0.f, 0.04f}, {0.f, -0.04f}, {side * 0.16f, -0.11f}, {side * 0.12f, -0.04f}}, 0.012f,
-        s * at(vec3(side * 0.07f, -0.05f, 0.14f), vec3(0, 0, -side * 25.f), vec3(1.f)) * topView(vec3(0)),
-        look.fin);
+// The body's unit: the snout-to-tail-stock loft is one unit long, and the tail's upper lobe
+// reaches about a tenth further back, so nose to tail tip is the kind's length.
+float sharkUnit(const SharkLook& look) { return look.length / 1.1f; }
+
+// The body's section at z (unit length): half width, height above and below the spine, and
+// the spine's height. A long taper to the tail stock, a fuller middle, then the snout.
+struct Section {
+  float halfWidth, up, down, y;
+};
+Section sharkSection(const SharkLook& look, float z) {
+  float r;
+  if (z >= look.thickest) {
+    const float u = std::clamp((z - look.thickest) / (0.5f - look.thickest), 0.f, 1.f);
+    r = std::pow(std::max(1.f - std::pow(u, look.snout), 0.f), 0.55f);
+  } else {
+    const float u = std::clamp((look.thickest - z) / (look.thickest + 0.5f), 0.f, 1.f);
+    r = 1.f - 0.86f * u * u * (3.f - 2.f * u);  // the tail stock keeps a seventh of the girth
+    if (u > 0.94f) r *= (1.f - u) / 0.06f;      // and closes at the tip
   }
-  // Small second dorsal and anal fins.
-  b.extrusion({{-0.03f, 0.f}, {0.02f, 0.f}, {-0.03f, 0.04f}}, 0.012f, s * sideView(vec3(0, 0.05f, -0.22f)),
-              look.fin);
-  // Eyes and gills.
-  for (float side : {-1.f, 1.f}) {
-    b.ellipsoid(vec3(0.012f), 5, 3, s * at(vec3(side * 0.072f, 0.035f, 0.35f)), Color(0.02f, 0.02f, 0.03f));
-    for (int g = 0; g < 3; ++g) {
-      b.box(vec3(0.004f, 0.05f, 0.006f), s * at(vec3(side * 0.094f, 0.0f, 0.24f - 0.02f * g)), look.fin);
+  const float w = look.girth * r;
+  const float headLift = z > 0.25f ? (z - 0.25f) * 0.06f : 0.f;  // the snout rides a little high
+  return {w, w * look.deep * 1.05f, w * look.deep * 0.9f, headLift};
+}
+
+// A fin lofted along its span from a root sunk into the body out to a tip: `frame` places
+// the loft's x across the fin (its thickness), y along the chord (forwards) and z along the
+// span. The chord narrows and its middle sweeps back towards the tip.
+void addFin(MeshBuilder& b, const mat4& frame, float span, float rootChord, float tipChord, float sweep,
+            float thickness, Color inner, Color outer, float curl = 0.f) {
+  std::vector<eng::LoftRing> rings;
+  const float steps[] = {-0.2f, 0.f, 0.25f, 0.5f, 0.72f, 0.88f, 1.f};
+  for (float s : steps) {
+    const float t = std::max(s, 0.f);
+    const float chord = s >= 1.f ? 0.f : rootChord + (tipChord - rootChord) * std::pow(t, 0.8f);
+    const float back = -sweep * std::pow(t, 1.4f) * span;
+    const float side = curl * t * t * span;
+    eng::LoftRing r;
+    r.at = s * span;
+    r.centre = vec2(side, back);
+    r.halfWidth = s >= 1.f ? 0.f : thickness * 0.5f * (1.f - 0.75f * t);
+    r.up = chord * 0.42f;  // the rounded leading edge
+    r.down = chord * 0.58f;
+    r.round = 1.7f;
+    rings.push_back(r);
+  }
+  b.loft(rings, 10, frame, [=](float along, float) { return Color::lerp(inner, outer, along); });
+}
+
+// A frame for addFin: the span along `span`, the chord towards `chord` (made square to it),
+// placed at `root`.
+mat4 finFrame(vec3 root, vec3 span, vec3 chord) {
+  const vec3 z = glm::normalize(span);
+  const vec3 y = glm::normalize(chord - z * glm::dot(chord, z));
+  const vec3 x = glm::cross(y, z);
+  mat4 m(1.f);
+  m[0] = glm::vec4(x, 0.f);
+  m[1] = glm::vec4(y, 0.f);
+  m[2] = glm::vec4(z, 0.f);
+  m[3] = glm::vec4(root, 1.f);
+  return m;
+}
+
+// A shark `look.length` long, the nose along +z, smooth: a body lofted along its spine with
+// countershaded colours, shaped fins, eyes, gill slits, the upper jaw's teeth and the mouth's
+// inside, seen when the lower jaw opens.
+std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b) {
+  const SharkLook look = sharkLook(kind);
+  const mat4 s = glm::scale(mat4(1.f), vec3(sharkUnit(look)));
+  b.flat(false);
+  // Around each section: even steps, and two close angles each side where the colours meet
+  // (a crisp line for the white and the black shark, a narrow blend for the blue one).
+  std::vector<float> around;
+  const int steps = 24;
+  const float cut = std::acos(std::clamp(look.line, -0.99f, 0.99f));
+  const float gap = 0.02f + 0.2f * (1.f - look.sharp);
+  for (int j = 0; j < steps; ++j) {
+    const float a = glm::two_pi<float>() * static_cast<float>(j) / steps;
+    auto nearCut = [&](float c) { return std::abs(a - c) < 0.13f; };
+    if (nearCut(cut) || nearCut(glm::two_pi<float>() - cut)) continue;
+    around.push_back(a);
+  }
+  for (float c : {cut, glm::two_pi<float>() - cut}) {
+    around.push_back(c - gap);
+    around.push_back(c + gap);
+  }
+  std::sort(around.begin(), around.end());
+  auto paint = [look](float along, float height) {
+    if (height < look.line) return look.belly;
+    const float up = std::clamp((height - look.line) / (1.f - look.line), 0.f, 1.f);
+    Color c = Color::lerp(look.flank, look.back, std::pow(up, 0.7f));
+    // The blue shark's flanks shade into the belly; a darker saddle along the tail.
+    if (along < 0.2f) c = Color::lerp(c, look.back, 0.4f * (1.f - along / 0.2f));
+    return c;
+  };
+  std::vector<eng::LoftRing> rings;
+  const int sections = 26;
+  for (int i = 0; i <= sections; ++i) {
+    // Closer sections at the snout and the tail, where the outline turns fastest.
+    const float u = static_cast<float>(i) / sections;
+    const float z = -0.5f + (0.5f - 0.5f * std::cos(u * glm::pi<float>())) * 1.f;
+    const Section sec = sharkSection(look, z);
+    eng::LoftRing r;
+    r.at = z;
+    r.centre = vec2(0.f, sec.y);
+    r.halfWidth = i == 0 || i == sections ? 0.f : sec.halfWidth;
+    r.up = i == 0 || i == sections ? 0.f : sec.up;
+    r.down = i == 0 || i == sections ? 0.f : sec.down;
+    r.round = 2.15f;
+    rings.push_back(r);
+  }
+  b.loft(rings, steps, s, paint, around);
+
+  const Color finTop = Color::lerp(look.back, look.flank, 0.2f);
+  const Color finTip = Color::lerp(look.back, Color(0.f, 0.f, 0.f), 0.25f);
+  const Color finUnder = Color::lerp(look.flank, look.back, 0.3f);
+  auto top = [&](float z) { const Section c = sharkSection(look, z); return c.y + c.up; };
+  auto low = [&](float z) { const Section c = sharkSection(look, z); return c.y - c.down; };
+  auto side = [&](float z) { return sharkSection(look, z).halfWidth; };
+  const float g = look.girth;
+  // First dorsal: tall, swept, its root behind the pectorals.
+  addFin(b, s * finFrame(vec3(0.f, top(0.02f) - 0.01f, 0.02f), vec3(0.f, 1.f, -0.25f), vec3(0.f, 0.f, 1.f)),
+         look.dorsal, g * 1.7f, g * 0.3f, 0.55f, g * 0.22f, finTop, finTip);
+  // Second dorsal and the anal fin, small, near the tail.
+  addFin(b, s * finFrame(vec3(0.f, top(-0.3f) - 0.005f, -0.3f), vec3(0.f, 1.f, -0.3f), vec3(0.f, 0.f, 1.f)),
+         look.dorsal * 0.22f, g * 0.45f, g * 0.12f, 0.5f, g * 0.1f, finTop, finTip);
+  addFin(b, s * finFrame(vec3(0.f, low(-0.28f) + 0.005f, -0.28f), vec3(0.f, -1.f, -0.35f), vec3(0.f, 0.f, 1.f)),
+         look.dorsal * 0.2f, g * 0.45f, g * 0.12f, 0.5f, g * 0.1f, finUnder, finUnder);
+  // The tail: an upper lobe sweeping up and back, a lower one down and back (a white
+  // shark's nearly as long: a crescent).
+  const vec3 tailRoot(0.f, 0.f, -0.43f);
+  addFin(b, s * finFrame(tailRoot, vec3(0.f, 0.85f, -0.55f), vec3(0.f, 0.55f, 1.f)), look.upperLobe, g * 1.2f,
+         g * 0.25f, 0.3f, g * 0.2f, finTop, finTip);
+  addFin(b, s * finFrame(tailRoot + vec3(0.f, -0.005f, 0.01f), vec3(0.f, -0.78f, -0.55f), vec3(0.f, -0.5f, 1.f)),
+         look.lowerLobe, g * 1.0f, g * 0.25f, 0.3f, g * 0.18f, finTop, finTip);
+  for (float x : {-1.f, 1.f}) {
+    // Pectorals: out, down and back from behind the gills (the blue shark's long and narrow).
+    const float pz = 0.16f;
+    addFin(b, s * finFrame(vec3(x * side(pz) * 0.6f, low(pz) + 0.35f * g, pz), vec3(x * 1.f, -0.42f, -0.5f),
+                           vec3(0.f, 0.f, 1.f)),
+           look.pectoral, g * 1.25f, g * 0.35f, 0.4f, g * 0.16f, finTop, finTip, 0.f);
+    // Pelvic fins, small, under the belly behind the middle.
+    addFin(b, s * finFrame(vec3(x * side(-0.18f) * 0.4f, low(-0.18f) + 0.01f, -0.18f),
+                           vec3(x * 0.7f, -0.6f, -0.5f), vec3(0.f, 0.f, 1.f)),
+           look.pectoral * 0.3f, g * 0.5f, g * 0.2f, 0.4f, g * 0.1f, finUnder, finUnder);
+  }
+  // Eyes: black, glossy, sitting on the head's surface; five gill slits behind them.
+  const Color eye(0.02f, 0.02f, 0.03f), slit = Color::lerp(look.flank, Color(0.f, 0.f, 0.f), 0.35f);
+  for (float x : {-1.f, 1.f}) {
+    const float ez = 0.385f;
+    const Section e = sharkSection(look, ez);
+    b.ellipsoid(vec3(0.011f, 0.011f, 0.013f), 8, 5,
+                s * at(vec3(x * e.halfWidth * 0.86f, e.y + e.up * 0.28f, ez)), eye);
+    for (int k = 0; k < 5; ++k) {
+      const float gz = 0.29f - 0.022f * static_cast<float>(k);
+      const Section gs = sharkSection(look, gz);
+      b.box(vec3(0.0025f, gs.up * 0.62f, 0.004f),
+            s * at(vec3(x * gs.halfWidth * 0.99f, gs.y + gs.up * 0.02f, gz), vec3(0.f, 0.f, x * 8.f),
+                   vec3(1.f)),
+            slit);
     }
   }
-  // The mouth's inside, seen when the jaw opens.
-  b.ellipsoid(vec3(0.06f, 0.02f, 0.07f), 8, 3, s * at(vec3(0, -0.065f, 0.34f)), Color(0.55f, 0.12f, 0.14f));
-  // Upper teeth.
-  for (int t = -3; t <= 3; ++t) {
-    float a = t * 0.28f;
-    b.cone(
-        0.008f, 0.02f, 4,
-        s * at(vec3(std::sin(a) * 0.06f, -0.07f, 0.33f + std::cos(a) * 0.06f), vec3(180.f, 0, 0), vec3(1.f)),
-        Color(0.97f, 0.96f, 0.9f));
+  // The mouth's inside under the snout, and the upper teeth round its rim.
+  const float mz = 0.36f;
+  const Section m = sharkSection(look, mz);
+  b.ellipsoid(vec3(m.halfWidth * 0.8f, 0.012f, 0.075f), 10, 4, s * at(vec3(0.f, m.y - m.down * 0.8f, mz)),
+              Color(0.55f, 0.12f, 0.14f));
+  for (int t = -4; t <= 4; ++t) {
+    const float a = static_cast<float>(t) * 0.3f;
+    b.cone(0.007f, 0.02f, 4,
+           s * at(vec3(std::sin(a) * m.halfWidth * 0.75f, m.y - m.down * 0.82f, mz + std::cos(a) * 0.05f - 0.01f),
+                  vec3(180.f, 0, 0), vec3(1.f)),
+           Color(0.97f, 0.96f, 0.9f));
   }
   return b.build("SharkBody");
 }
 
-// The lower jaw, hinged at the origin, reaching forward (+z) under the snout.
+// The lower jaw, hinged at the origin (Models::sharkJawHinge), reaching forward (+z) under
+// the snout: belly-coloured outside, red inside, a row of teeth.
 std::shared_ptr<eng::Mesh> makeSharkJaw(Models::SharkKind kind) {
-  SharkLook look = sharkLook(kind);
+  const SharkLook look = sharkLook(kind);
   MeshBuilder b;
-  const mat4 s = glm::scale(mat4(1.f), vec3(look.length));
-  b.ellipsoid(vec3(0.065f, 0.022f, 0.085f), 8, 4, s * at(vec3(0, 0, 0.06f)), look.belly);
-  b.ellipsoid(vec3(0.05f, 0.01f, 0.065f), 8, 3, s * at(vec3(0, 0.012f, 0.06f)), Color(0.6f, 0.15f, 0.17f));
-  for (int t = -3; t <= 3; ++t) {
-    float a = t * 0.3f;
-    b.cone(0.007f, 0.018f, 4, s * at(vec3(std::sin(a) * 0.048f, 0.01f, 0.05f + std::cos(a) * 0.05f)),
+  b.flat(false);
+  const float L = sharkUnit(look);
+  const mat4 s = glm::scale(mat4(1.f), vec3(L));
+  const vec3 hinge = Models::sharkJawHinge(kind) / L;
+  std::vector<eng::LoftRing> rings;
+  for (int i = 0; i <= 6; ++i) {
+    const float u = static_cast<float>(i) / 6.f;
+    const float z = u * (0.43f - hinge.z);
+    const Section sec = sharkSection(look, hinge.z + z);
+    eng::LoftRing r;
+    r.at = z;
+    r.halfWidth = i == 6 ? 0.f : sec.halfWidth * 0.86f;
+    r.up = i == 6 ? 0.f : 0.008f;
+    r.down = i == 6 ? 0.f : 0.018f * (1.f - 0.6f * u);
+    // Along the snout's underside, which rises towards the tip.
+    r.centre = vec2(0.f, sec.y - sec.down * 0.85f - hinge.y);
+    rings.push_back(r);
+  }
+  b.loft(rings, 12, s, [look](float, float h) { return h > 0.6f ? Color(0.6f, 0.15f, 0.17f) : look.belly; });
+  for (int t = -4; t <= 4; ++t) {
+    const float a = static_cast<float>(t) * 0.32f;
+    const float hw = sharkSection(look, hinge.z + 0.1f).halfWidth * 0.7f;
+    b.cone(0.006f, 0.016f, 4, s * at(vec3(std::sin(a) * hw, 0.006f, 0.09f + std::cos(a) * 0.05f - 0.02f)),
            Color(0.97f, 0.96f, 0.9f));
   }
   return b.build("SharkJaw");
@@ -402,7 +566,9 @@ const std::shared_ptr<eng::Mesh>& cached(std::array<std::shared_ptr<eng::Mesh>, 
 
 std::shared_ptr<eng::Mesh> Models::sharkBody(SharkKind kind) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
-  return cached(slots, kindIndex(kind), [&] { return makeSharkBody(kind); });
+  return cached(slots, kindIndex(kind), [&] {
+    return withStandIn([kind](MeshBuilder& b) { return makeSharkBody(kind, b); }, 40.f);
+  });
 }
 
 std::shared_ptr<eng::Mesh> Models::sharkJaw(SharkKind kind) {
@@ -412,7 +578,12 @@ std::shared_ptr<eng::Mesh> Models::sharkJaw(SharkKind kind) {
 
 float Models::sharkLength(SharkKind kind) { return sharkLook(kind).length; }
 
-glm::vec3 Models::sharkJawHinge(SharkKind kind) { return vec3(0.f, -0.075f, 0.26f) * sharkLength(kind); }
+glm::vec3 Models::sharkJawHinge(SharkKind kind) {
+  const SharkLook look = sharkLook(kind);
+  const float z = 0.27f;
+  const Section sec = sharkSection(look, z);
+  return vec3(0.f, sec.y - sec.down * 0.85f, z) * sharkUnit(look);
+}
 
 std::shared_ptr<eng::Mesh> Models::boat() {
   static std::array<std::shared_ptr<eng::Mesh>, 1> slot;
@@ -552,8 +723,8 @@ std::shared_ptr<eng::Material> Models::sharkMaterial(SharkKind kind) {
   if (!m) {
     if (kind == SharkKind::White) {
       m = std::make_shared<eng::Material>("Specular", "WhiteShark");
-      m->setColor("_SpecColor", Color(0.55f, 0.45f, 0.2f));
-      m->setFloat("_Shininess", 24.f);
+      m->setColor("_SpecColor", Color(0.22f, 0.19f, 0.1f));
+      m->setFloat("_Shininess", 36.f);
     } else {
       m = std::make_shared<eng::Material>("Standard", kind == SharkKind::Blue ? "BlueShark" : "BlackShark");
       m->setFloat("_Glossiness", 0.45f);
@@ -579,6 +750,10 @@ Models::SharkParts Models::addShark(eng::GameObject* root, SharkKind kind) {
   parts.body = addModel(root, "Body", sharkBody(kind), sharkMaterial(kind));
   parts.jaw = addModel(parts.body, "Jaw", sharkJaw(kind), sharkMaterial(kind));
   parts.jaw->transform().localPosition = sharkJawHinge(kind);
+  auto* swim = root->addComponent<SharkSwim>();
+  swim->body = parts.body->getComponent<eng::MeshRenderer>();
+  swim->jaw = parts.jaw;
+  swim->length = sharkLength(kind);
   return parts;
 }
 

@@ -71,17 +71,34 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
+// A swimming body's bend (x phase, y amplitude at the tail in metres, z wave number per
+// metre, w body length): a travelling wave sideways along the model's z, nothing at the
+// head and growing to the tail. Off (y = 0) for everything else.
+uniform vec4 uSwim;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 pos = aPos;
+  vec3 nrm = aNormal;
+  if (uSwim.y > 0.0) {
+    float fromHead = clamp((0.22 * uSwim.w - pos.z) / (0.72 * uSwim.w), 0.0, 1.2);
+    float weight = fromHead * fromHead;
+    float wave = uSwim.x - uSwim.z * pos.z;
+    pos.x += uSwim.y * weight * sin(wave);
+    // The slope of the sideways shift turns the normal with the surface.
+    float slope = uSwim.y * (2.0 * fromHead * (-1.0 / (0.72 * uSwim.w)) * sin(wave) -
+                             weight * uSwim.z * cos(wave));
+    nrm = vec3(nrm.x, nrm.y, nrm.z - slope * nrm.x);
+  }
+  vec4 w = uModel * vec4(pos, 1.0);
   vec4 base = aColour * uColour;
   vec3 c = base.rgb;
   vec3 toCam = uCamPos - w.xyz;
   if (uRole != 0) {
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(uNormalMat * nrm);
     vec3 l = -uSunDir;
     vec3 v = normalize(toCam);
     float ndl = max(dot(n, l), 0.0);
-    vec3 ambient = uAmbient * (0.85 + 0.3 * n.y);
+    // Sky light from above and the sea's light thrown back up onto undersides.
+    vec3 ambient = uAmbient * (0.85 + 0.3 * n.y) + uSunColour * 0.1 * max(-n.y, 0.0);
     if (uRole == 4) {
       // Plain: soft wrapped diffuse, no highlight; a matte, painted look.
       float wrap = max(dot(n, l) * 0.8 + 0.2, 0.0);
@@ -374,6 +391,10 @@ struct Props {
   PropertyId exposure = Material::propertyId("_Exposure");
   PropertyId horizon = Material::propertyId("_HorizonColor");
   PropertyId stars = Material::propertyId("_Stars");
+  PropertyId swimPhase = Material::propertyId("_SwimPhase");
+  PropertyId swimAmplitude = Material::propertyId("_SwimAmplitude");
+  PropertyId swimWave = Material::propertyId("_SwimWave");
+  PropertyId swimLength = Material::propertyId("_SwimLength");
 };
 const Props& props() {
   static const Props p;
@@ -439,6 +460,7 @@ bool SceneRenderer::init(std::string& error) {
     m->waveSpeed = p.uniform("uWaveSpeed");
     m->baseColour = p.uniform("uBaseColour");
     m->reflColour = p.uniform("uReflColour");
+    m->swim = p.uniform("uSwim");
   }
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
   skyTop_ = sky_.uniform("uTop");
@@ -832,6 +854,12 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
       Color c = m ? m->getColor(P.colour, Color::white) : Color::white;
       glUniform4f(p.colour, c.r, c.g, c.b, c.a);
       glUniform1i(p.role, d.role);
+      const float swim = m ? m->getFloat(P.swimAmplitude, 0.f) : 0.f;
+      if (swim > 0.f)
+        glUniform4f(p.swim, m->getFloat(P.swimPhase, 0.f), swim, m->getFloat(P.swimWave, 0.f),
+                    m->getFloat(P.swimLength, 1.f));
+      else
+        glUniform4f(p.swim, 0.f, 0.f, 0.f, 1.f);
       if (d.role == 2) {
         Color s = m->getColor(P.specColour, Color(0.3f, 0.3f, 0.3f));
         glUniform3f(p.specColour, s.r, s.g, s.b);
