@@ -482,7 +482,8 @@ MeshBuilder& MeshBuilder::loft(const std::vector<LoftRing>& rings, int segments,
   std::vector<float> angles = around;
   if (angles.empty()) {
     segments = std::max(segments, 3);
-    for (int j = 0; j < segments; ++j) angles.push_back(kTwoPi * static_cast<float>(j) / static_cast<float>(segments));
+    for (int j = 0; j < segments; ++j)
+      angles.push_back(kTwoPi * static_cast<float>(j) / static_cast<float>(segments));
   }
   const std::size_t keepEvery = level_ >= 2 ? 4 : level_ == 1 ? 2 : 1;
   if (keepEvery > 1 && angles.size() / keepEvery >= 4) {
@@ -516,8 +517,8 @@ MeshBuilder& MeshBuilder::loft(const std::vector<LoftRing>& rings, int segments,
       const float s = std::sin(angles[j]), c = std::cos(angles[j]);
       const float x = r->halfWidth * shaped(s, r->round);
       const float y = (c >= 0.f ? r->up : r->down) * shaped(c, r->round);
-      verts.push_back({glm::vec3(r->centre.x + x, r->centre.y + y, r->at),
-                       glm::vec2(angles[j] / kTwoPi, along)});
+      verts.push_back(
+          {glm::vec3(r->centre.x + x, r->centre.y + y, r->at), glm::vec2(angles[j] / kTwoPi, along)});
       paints.push_back(paint(along, c).vec4());
     }
   }

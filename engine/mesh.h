@@ -114,8 +114,8 @@ class MeshBuilder {
   // ones when `around` is empty. Angles close together make a crisp line between colours.
   // Open end rings are capped flat. Coarse modes keep every second (level 2: fourth) angle
   // and ring, the end rings always.
-  MeshBuilder& loft(const std::vector<LoftRing>& rings, int segments, const glm::mat4& xf, const LoftPaint& paint,
-                    const std::vector<float>& around = {});
+  MeshBuilder& loft(const std::vector<LoftRing>& rings, int segments, const glm::mat4& xf,
+                    const LoftPaint& paint, const std::vector<float>& around = {});
   // Adds another mesh's triangles placed by xf, keeping its colours and normals (turned). The
   // result is closed only if that mesh is.
   MeshBuilder& append(const Mesh& mesh, const glm::mat4& xf);

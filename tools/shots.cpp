@@ -117,7 +117,8 @@ ENG_DEFINE_COMPONENT(ShotStage) {
 int main(int argc, char** argv) {
   // The stage lives in whatever scene is running when the script first calls it.
   eng::Registry::define("ShotStage").instance = []() -> eng::Component* {
-    if (!ShotStage::live.get()) ShotStage::live = eng::GameObject::create("ShotStage")->addComponent<ShotStage>();
+    if (!ShotStage::live.get())
+      ShotStage::live = eng::GameObject::create("ShotStage")->addComponent<ShotStage>();
     return ShotStage::live.get();
   };
   return runSharkHunt(argc, argv);

@@ -73,10 +73,10 @@ void roughen(eng::Mesh& m, float amount, uint32_t seed, float floorY) {
 // how pointed the head is (1 conical, 2 rounded), the fins' spans in body lengths.
 struct SharkLook {
   float length;
-  float girth, deep;        // half width; height over half width
-  float snout;              // head shape exponent
-  float thickest;           // z of the thickest section
-  float pectoral, dorsal;   // fin spans
+  float girth, deep;       // half width; height over half width
+  float snout;             // head shape exponent
+  float thickest;          // z of the thickest section
+  float pectoral, dorsal;  // fin spans
   float upperLobe, lowerLobe;
   Color back, flank, belly;
   float line;   // the countershading line, -1 bottom .. 1 top
@@ -86,15 +86,51 @@ struct SharkLook {
 SharkLook sharkLook(Models::SharkKind k) {
   switch (k) {
     case Models::SharkKind::Black:  // stocky, near-black above, a pale belly
-      return {4.0f, 0.095f, 1.08f, 1.7f, 0.06f, 0.15f, 0.13f, 0.21f, 0.12f, Color(0.055f, 0.06f, 0.07f),
-              Color(0.13f, 0.14f, 0.15f), Color(0.80f, 0.80f, 0.78f), -0.38f, 0.8f};
+      return {4.0f,
+              0.095f,
+              1.08f,
+              1.7f,
+              0.06f,
+              0.15f,
+              0.13f,
+              0.21f,
+              0.12f,
+              Color(0.055f, 0.06f, 0.07f),
+              Color(0.13f, 0.14f, 0.15f),
+              Color(0.80f, 0.80f, 0.78f),
+              -0.38f,
+              0.8f};
     case Models::SharkKind::White:  // a heavy torpedo, conical snout, slate back cut sharply from white
-      return {5.0f, 0.118f, 1.05f, 1.25f, 0.08f, 0.16f, 0.15f, 0.22f, 0.19f, Color(0.30f, 0.34f, 0.38f),
-              Color(0.42f, 0.46f, 0.50f), Color(0.96f, 0.96f, 0.94f), 0.02f, 1.f};
+      return {5.0f,
+              0.118f,
+              1.05f,
+              1.25f,
+              0.08f,
+              0.16f,
+              0.15f,
+              0.22f,
+              0.19f,
+              Color(0.30f, 0.34f, 0.38f),
+              Color(0.42f, 0.46f, 0.50f),
+              Color(0.96f, 0.96f, 0.94f),
+              0.02f,
+              1.f};
     case Models::SharkKind::Blue:  // slender, long pectorals, blue back, white belly
     default:
-      return {3.0f, 0.068f, 1.12f, 2.2f, 0.02f, 0.25f, 0.11f, 0.25f, 0.1f, Color(0.10f, 0.24f, 0.58f),
-              Color(0.25f, 0.47f, 0.82f), Color(0.94f, 0.95f, 0.96f), -0.22f, 0.55f};
+      return {3.0f,
+              0.068f,
+              1.12f,
+              2.2f,
+              0.02f,
+              0.25f,
+              0.11f,
+              0.25f,
+              0.1f,
+              Color(0.10f, 0.24f, 0.58f),
+              Color(0.25f, 0.47f, 0.82f),
+              Color(0.94f, 0.95f, 0.96f),
+              -0.22f,
+              0.55f};
   }
 }
 
@@ -215,8 +251,14 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b)
   const Color finTop = Color::lerp(look.back, look.flank, 0.2f);
   const Color finTip = Color::lerp(look.back, Color(0.f, 0.f, 0.f), 0.25f);
   const Color finUnder = Color::lerp(look.flank, look.back, 0.3f);
-  auto top = [&](float z) { const Section c = sharkSection(look, z); return c.y + c.up; };
-  auto low = [&](float z) { const Section c = sharkSection(look, z); return c.y - c.down; };
+  auto top = [&](float z) {
+    const Section c = sharkSection(look, z);
+    return c.y + c.up;
+  };
+  auto low = [&](float z) {
+    const Section c = sharkSection(look, z);
+    return c.y - c.down;
+  };
   auto side = [&](float z) { return sharkSection(look, z).halfWidth; };
   const float g = look.girth;
   // First dorsal: tall, swept, its root behind the pectorals.
@@ -225,24 +267,28 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b)
   // Second dorsal and the anal fin, small, near the tail.
   addFin(b, s * finFrame(vec3(0.f, top(-0.3f) - 0.005f, -0.3f), vec3(0.f, 1.f, -0.3f), vec3(0.f, 0.f, 1.f)),
          look.dorsal * 0.22f, g * 0.45f, g * 0.12f, 0.5f, g * 0.1f, finTop, finTip);
-  addFin(b, s * finFrame(vec3(0.f, low(-0.28f) + 0.005f, -0.28f), vec3(0.f, -1.f, -0.35f), vec3(0.f, 0.f, 1.f)),
+  addFin(b,
+         s * finFrame(vec3(0.f, low(-0.28f) + 0.005f, -0.28f), vec3(0.f, -1.f, -0.35f), vec3(0.f, 0.f, 1.f)),
          look.dorsal * 0.2f, g * 0.45f, g * 0.12f, 0.5f, g * 0.1f, finUnder, finUnder);
   // The tail: an upper lobe sweeping up and back, a lower one down and back (a white
   // shark's nearly as long: a crescent).
   const vec3 tailRoot(0.f, 0.f, -0.43f);
   addFin(b, s * finFrame(tailRoot, vec3(0.f, 0.85f, -0.55f), vec3(0.f, 0.55f, 1.f)), look.upperLobe, g * 1.2f,
          g * 0.25f, 0.3f, g * 0.2f, finTop, finTip);
-  addFin(b, s * finFrame(tailRoot + vec3(0.f, -0.005f, 0.01f), vec3(0.f, -0.78f, -0.55f), vec3(0.f, -0.5f, 1.f)),
+  addFin(b,
+         s * finFrame(tailRoot + vec3(0.f, -0.005f, 0.01f), vec3(0.f, -0.78f, -0.55f), vec3(0.f, -0.5f, 1.f)),
          look.lowerLobe, g * 1.0f, g * 0.25f, 0.3f, g * 0.18f, finTop, finTip);
   for (float x : {-1.f, 1.f}) {
     // Pectorals: out, down and back from behind the gills (the blue shark's long and narrow).
     const float pz = 0.16f;
-    addFin(b, s * finFrame(vec3(x * side(pz) * 0.6f, low(pz) + 0.35f * g, pz), vec3(x * 1.f, -0.42f, -0.5f),
-                           vec3(0.f, 0.f, 1.f)),
+    addFin(b,
+           s * finFrame(vec3(x * side(pz) * 0.6f, low(pz) + 0.35f * g, pz), vec3(x * 1.f, -0.42f, -0.5f),
+                        vec3(0.f, 0.f, 1.f)),
            look.pectoral, g * 1.25f, g * 0.35f, 0.4f, g * 0.16f, finTop, finTip, 0.f);
     // Pelvic fins, small, under the belly behind the middle.
-    addFin(b, s * finFrame(vec3(x * side(-0.18f) * 0.4f, low(-0.18f) + 0.01f, -0.18f),
-                           vec3(x * 0.7f, -0.6f, -0.5f), vec3(0.f, 0.f, 1.f)),
+    addFin(b,
+           s * finFrame(vec3(x * side(-0.18f) * 0.4f, low(-0.18f) + 0.01f, -0.18f),
+                        vec3(x * 0.7f, -0.6f, -0.5f), vec3(0.f, 0.f, 1.f)),
            look.pectoral * 0.3f, g * 0.5f, g * 0.2f, 0.4f, g * 0.1f, finUnder, finUnder);
   }
   // Eyes: black, glossy, sitting on the head's surface; five gill slits behind them.
@@ -269,7 +315,8 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b)
   for (int t = -4; t <= 4; ++t) {
     const float a = static_cast<float>(t) * 0.3f;
     b.cone(0.007f, 0.02f, 4,
-           s * at(vec3(std::sin(a) * m.halfWidth * 0.75f, m.y - m.down * 0.82f, mz + std::cos(a) * 0.05f - 0.01f),
+           s * at(vec3(std::sin(a) * m.halfWidth * 0.75f, m.y - m.down * 0.82f,
+                       mz + std::cos(a) * 0.05f - 0.01f),
                   vec3(180.f, 0, 0), vec3(1.f)),
            Color(0.97f, 0.96f, 0.9f));
   }
@@ -566,9 +613,8 @@ const std::shared_ptr<eng::Mesh>& cached(std::array<std::shared_ptr<eng::Mesh>, 
 
 std::shared_ptr<eng::Mesh> Models::sharkBody(SharkKind kind) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
-  return cached(slots, kindIndex(kind), [&] {
-    return withStandIn([kind](MeshBuilder& b) { return makeSharkBody(kind, b); }, 40.f);
-  });
+  return cached(slots, kindIndex(kind),
+                [&] { return withStandIn([kind](MeshBuilder& b) { return makeSharkBody(kind, b); }, 40.f); });
 }
 
 std::shared_ptr<eng::Mesh> Models::sharkJaw(SharkKind kind) {
