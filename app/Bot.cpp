@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 
 using eng::GameObject;
 
@@ -34,7 +35,7 @@ bool usable(eng::GameObject* o) {
 }
 
 constexpr glm::vec2 kPadPoint{640.f, 520.f};  // where drags start: open water, no control
-const char* const kSharkTags[] = {"Shark", "AttackShark", "WhiteShark"};
+const char* const kSharkTags[] = {tags::blueShark, tags::blackShark, tags::whiteShark};
 
 bool isSharkTagged(const eng::GameObject* o) {
   for (const char* t : kSharkTags)
@@ -88,19 +89,19 @@ const eng::Camera* Bot::viewCamera() {
 }
 
 float Bot::weaponRange() const {
-  const int scene = eng::Settings::getInt("PLS", 1);
+  const int scene = eng::Settings::getInt(keys::scene, 1);
   return scene == 2 ? 38.f : scene == 3 ? 48.f : 85.f;
 }
 
 // From the press of the fire control to the shot leaving: the rifle fires at once, the spear
 // and the bow at the release point of the hero's animation.
 float Bot::releaseDelay() const {
-  const int scene = eng::Settings::getInt("PLS", 1);
+  const int scene = eng::Settings::getInt(keys::scene, 1);
   return scene == 2 ? 0.36f : scene == 3 ? 0.28f : 0.05f;
 }
 
 float Bot::weaponSpeed() const {
-  const int scene = eng::Settings::getInt("PLS", 1);
+  const int scene = eng::Settings::getInt(keys::scene, 1);
   return scene == 2 ? 95.f : scene == 3 ? 120.f : 320.f;
 }
 

@@ -9,11 +9,12 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "sharks/Radar.h"
 
 namespace {
 
-const char* const kAttackerTags[] = {"AttackShark", "WhiteShark"};
+const char* const kAttackerTags[] = {tags::blackShark, tags::whiteShark};
 constexpr float kHunting = 200.f;     // an attacker this near races at the boat
 constexpr float kAttackSpeed = 16.f;  // and this fast
 constexpr glm::vec2 kDragPoint{640.f, 520.f};

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings.h"
+#include "play/Names.h"
 #include "scenes/Scenes.h"
 
 // A fresh engine on a temporary data directory with the game's scenes registered; undone
@@ -30,8 +31,8 @@ struct GameBenchSetup {
     savedData = eng::Platform::persistentDataPath();
     eng::Platform::setPersistentDataPath(dir.string());
     eng::Settings::reset();
-    eng::Settings::setInt("PLS", 1);
-    eng::Settings::setInt("Help", 1);
+    eng::Settings::setInt(keys::scene, 1);
+    eng::Settings::setInt(keys::help, 1);
     registerGameScenes();
   }
   ~GameBenchSetup() {

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 #include "sharks/SharkMoving.h"
 
 namespace {
@@ -28,7 +29,7 @@ void BM_RoamingSharks(benchmark::State& state) {
   eng::GameObject::create("PlayerController")->addComponent<PlayerController>()->boat = boat;
   for (int i = 0; i < n; ++i) {
     auto* shark = eng::GameObject::create("BlueShark");
-    shark->tag = "Shark";
+    shark->tag = tags::blueShark;
     const float a = static_cast<float>(i) * 2.39996f, r = 20.f + 0.2f * static_cast<float>(i % 500);
     shark->transform().localPosition = glm::vec3(std::sin(a) * r, -0.15f, std::cos(a) * r);
     shark->transform().setLocalEulerAngles(glm::vec3(0.f, static_cast<float>(i * 37 % 360), 0.f));

@@ -9,12 +9,13 @@
 #include "engine/ui.h"
 #include "menu/MainUI.h"
 #include "menu/UILevel.h"
+#include "play/Names.h"
 
 namespace {
 
 void BM_MenuFrameOnTheLevelGrid(benchmark::State& state) {
   GameBenchSetup setup("sharkhunt_menu_bench");
-  eng::Settings::setInt("Story", 1);  // the introduction has played in this run
+  eng::Settings::setInt(keys::story, 1);  // the introduction has played in this run
   eng::SceneManager::loadNow(0);
   eng::Engine::frames(2);
   MainUI& menu = *MainUI::instance;

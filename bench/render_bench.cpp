@@ -20,6 +20,7 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "play/Names.h"
 #include "scenes/Scenes.h"
 #include "scenes/kit/Models.h"
 
@@ -92,8 +93,8 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
   const auto dataDir = std::filesystem::temp_directory_path() / "sharkhunt-render-bench";
   std::filesystem::create_directories(dataDir);
   eng::Settings::open((dataDir / "settings.txt").string());
-  eng::Settings::setInt("PLS", 1);
-  eng::Settings::setInt("Help", 1);
+  eng::Settings::setInt(keys::scene, 1);
+  eng::Settings::setInt(keys::help, 1);
   registerGameScenes();
   eng::SceneManager::loadNow(1);
   const bool standIns = eng::Camera::main() == nullptr;

@@ -21,6 +21,7 @@
 #include "engine/platform.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
+#include "play/Names.h"
 #include "scenes/Scenes.h"
 #include "services/CrossPromotionAds.h"
 #include "tests/promo_server.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 void BM_MenuFramesWhilePromotionDownloads(benchmark::State& state) {
   GameBenchSetup setup("sharkhunt_promo_bench");
   const fs::path& dir = setup.dir;
-  eng::Settings::setInt("Story", 1);  // straight to the home screen, as on a return to the menu
+  eng::Settings::setInt(keys::story, 1);  // straight to the home screen, as on a return to the menu
 
   auto server = std::make_unique<promotest::PromoServer>();
   std::vector<std::pair<std::string, std::string>> games;
@@ -74,7 +75,7 @@ void BM_MenuFramesWhilePromotionDownloads(benchmark::State& state) {
   for (auto _ : state) {
     if (!fromCache) {
       fs::remove_all(dir / "Resources");
-      eng::Settings::deleteKey("JsonVersionOnDevice");
+      eng::Settings::deleteKey(keys::jsonVersionOnDevice);
     }
     openPanel();
   }

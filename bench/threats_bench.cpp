@@ -18,6 +18,7 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "scenes/GameplayRadar.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
@@ -62,20 +63,20 @@ void buildMix(int n) {
     o->transform().setLocalEulerAngles(vec3(0.f, static_cast<float>(i * 37 % 360), 0.f));
     auto* help = eng::GameObject::create("HelpMarker", o);
     if (kind == 0) {
-      o->tag = "Shark";
+      o->tag = tags::blueShark;
       auto* s = o->addComponent<SharkMoving>();
       s->minMoveSpeed = 2.f;
       s->maxMoveSpeed = 4.f;
       s->helpObject = help;
       radar::addMarker(o, radar::Icon::Blue);
     } else if (kind == 1) {
-      o->tag = "AttackShark";
+      o->tag = tags::blackShark;
       auto* s = o->addComponent<AttackSharkMoving>();
       s->help = help;
       if (hunting) s->attackSpeed = 0.f;
       radar::addMarker(o, radar::Icon::Black);
     } else {
-      o->tag = "WhiteShark";
+      o->tag = tags::whiteShark;
       auto* s = o->addComponent<GoldenAttackShark>();
       s->help = help;
       if (hunting) s->attackSpeed = 0.f;

@@ -2,6 +2,7 @@
 
 #include "boats/BoatManager.h"
 #include "engine/physics.h"
+#include "play/Names.h"
 #include "play/SoundManager.h"
 
 ENG_DEFINE_COMPONENT(BoatCollision) {}
@@ -9,7 +10,7 @@ ENG_DEFINE_COMPONENT(BoatCollision) {}
 namespace {
 bool isScenery(const eng::Contact& c) {
   const eng::GameObject* o = c.other ? c.other->gameObject() : nullptr;
-  return o && o->compareTag("Environment");
+  return o && o->compareTag(tags::environment);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(JetRider) {
   b.field("minMoveSpeed", &JetRider::minMoveSpeed);
@@ -34,7 +35,7 @@ int JetRider::drawDirection() const { return direction[static_cast<std::size_t>(
 
 void JetRider::onContactBegin(const eng::Contact& c) {
   eng::GameObject* other = c.other ? c.other->gameObject() : nullptr;
-  if (!other || !other->compareTag("Environment")) return;
+  if (!other || !other->compareTag(tags::environment)) return;
   eng::Log::debug("boatTouched");
   isMoving = false;
   rotating = false;

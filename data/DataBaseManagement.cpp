@@ -7,6 +7,7 @@
 #include "environment/WeatherManager.h"
 #include "menu/GameStore.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "sharks/SharkSpawner.h"
 
 ENG_DEFINE_COMPONENT(DataBaseManagement) {
@@ -51,7 +52,7 @@ ENG_DEFINE_COMPONENT(DataBaseManagement) {
 
 namespace {
 // The scene being played, as the menu chose it.
-int playedScene() { return eng::Settings::getInt("PLS", 0); }
+int playedScene() { return eng::Settings::getInt(keys::scene, 0); }
 // Bounds of a level's stored counts (targets, sharks) and time budget; beyond them a value
 // reads as the nearest bound.
 constexpr int32_t maxCount = 1000;

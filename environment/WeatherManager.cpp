@@ -6,6 +6,7 @@
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "play/Names.h"
 
 using eng::Color;
 
@@ -66,7 +67,7 @@ const SkySet kSkySets[] = {
      &W::nightFog, Precipitation::RainOrSnow},
 };
 
-bool snowEnvironment() { return eng::Settings::getInt("PLE", 0) == 3; }
+bool snowEnvironment() { return eng::Settings::getInt(keys::environment, 0) == 3; }
 
 void activate(const eng::Ref<eng::GameObject>& o, bool on, const char* what) {
   if (eng::GameObject* g = o.get())

@@ -9,9 +9,11 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "sharks/SharkKill.h"
+#include "sharks/SharkKinds.h"
 #include "sharks/SharkMoving.h"
 
 ENG_DEFINE_COMPONENT(AP_BulletFollowPreset) {
@@ -121,7 +123,7 @@ void AP_BulletFollowPreset::shotHandler(eng::Bullet& b, eng::HitReceiver& target
 
   // The projectile: a spear or an arrow stays in the shark, a bullet is gone.
   eng::GameObject* shot = b.gameObject();
-  if (shot->compareTag("Stick")) {
+  if (shot->compareTag(tags::stick)) {
     eng::World::get().destroy(&b);
     if (auto* body = shot->getComponent<eng::RigidBody>()) eng::World::get().destroy(body);
     if (!shot->children().empty())
@@ -132,7 +134,7 @@ void AP_BulletFollowPreset::shotHandler(eng::Bullet& b, eng::HitReceiver& target
   }
   killShark(root, tag);
   if (SoundManager* sm = SoundManager::instance.get()) sm->makeSharkDeadSound();
-  if (GameUI* ui = GameUI::instance.get()) ui->increaseScore(5, tag);
+  if (GameUI* ui = GameUI::instance.get()) ui->increaseScore(sharkKind(tag)->coins, tag);
   if (ShotReport* r = ShotReport::instance.get()) r->hit(tag);
-  root->tag = "Untagged";
+  root->tag = tags::untagged;
 }

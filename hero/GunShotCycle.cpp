@@ -13,6 +13,7 @@
 #include "hero/AnimationScript.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "play/ShotReport.h"
 #include "sharks/SharkKill.h"
 
@@ -36,7 +37,7 @@ void activate(const eng::Ref<eng::GameObject>& o) {
 
 void GunShotCycle::start() {
   handler_ = getComponent<eng::GunHandler>();
-  if (eng::Settings::getInt("PLS", 0) != 1) return;
+  if (eng::Settings::getInt(keys::scene, 0) != 1) return;
   const DataBaseManagement* db = DataBaseManagement::instance.get();
   selectRifle(db ? db->gunUpdatedValue : 0);
 }
@@ -72,7 +73,7 @@ eng::GameObject* sharkBesideAim(const glm::vec3& from, const glm::vec3& dir, flo
   static std::vector<eng::GameObject*> found;
   eng::GameObject* best = nullptr;
   float bestCos = kCone;
-  for (const char* tag : {"Shark", "AttackShark", "WhiteShark"}) {
+  for (const char* tag : {tags::blueShark, tags::blackShark, tags::whiteShark}) {
     eng::World::get().findAllWithTag(tag, found);
     for (eng::GameObject* o : found) {
       if (!o->activeInHierarchy()) continue;
@@ -135,7 +136,7 @@ void GunShotCycle::endOfShot() {
     if (gm) gm->releaseButtons();
     ui->checkGameOver();
   }
-  const int scene = eng::Settings::getInt("PLS", 0);
+  const int scene = eng::Settings::getInt(keys::scene, 0);
   if (AnimationScript* a = heroEvents.get()) {
     if (scene == 3) a->resetBowAndArrow();
     if (scene == 2) a->resetSpear();

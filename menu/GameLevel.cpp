@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "menu/UILevel.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(GameLevel) {
   b.field("levelScrollbar", &GameLevel::levelScrollbar);
@@ -37,7 +38,7 @@ void GameLevel::unlockLevels(int levl) {
 
 void GameLevel::levelButtonClick(int selectedLevel) {
   DataBaseManagement::instance->updateCurrentPlayLevel(selectedLevel);
-  selectEnvironmentScene(eng::Settings::getInt("PLS"), selectedLevel);
+  selectEnvironmentScene(eng::Settings::getInt(keys::scene), selectedLevel);
 }
 
 void GameLevel::selectEnvironmentScene(int env, int level) {
@@ -48,7 +49,7 @@ void GameLevel::selectEnvironmentScene(int env, int level) {
                    " has no gameplay scene; nothing loads");
     return;
   }
-  eng::Settings::setInt("PLE", environment);
+  eng::Settings::setInt(keys::environment, environment);
   pendingScene = index;
   startSequence(loadAfterDelay(index));
 }
@@ -75,7 +76,7 @@ void GameLevel::onDisable() {
   DataBaseManagement* db = DataBaseManagement::instance.get();
   if (!db || !db->db) return;
   db->updateCurrentPlayLevel(db->currentLevel);
-  eng::Settings::setInt("PLE", levels::environmentOf(db->currentLevel));
+  eng::Settings::setInt(keys::environment, levels::environmentOf(db->currentLevel));
 }
 
 void GameLevel::increment() { startSequence(levels::sweep(*levelScrollbar, 1.f, true, nullptr)); }

@@ -11,6 +11,7 @@
 #include "menu/MenuPanels.h"
 #include "menu/RewardCoinsGems.h"
 #include "menu/UILevel.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(MainUI) {
   b.order(MainUI::startOrder);
@@ -68,11 +69,11 @@ void MainUI::awake() { instance = this; }
 
 void MainUI::start() {
   // The desktop has no screen sleep to keep off; a phone port sets it here.
-  for (const char* key : {"SC", "MC"})
+  for (const char* key : {keys::soundOn, keys::musicOn})
     if (!eng::Settings::hasKey(key)) eng::Settings::setInt(key, 1);
-  if (!eng::Settings::hasKey("PLS")) eng::Settings::setInt("PLS", 0);
-  manageSoundImage(eng::Settings::getInt("SC"));
-  manageMusicImage(eng::Settings::getInt("MC"));
+  if (!eng::Settings::hasKey(keys::scene)) eng::Settings::setInt(keys::scene, 0);
+  manageSoundImage(eng::Settings::getInt(keys::soundOn));
+  manageMusicImage(eng::Settings::getInt(keys::musicOn));
   // The world covers follow what the database says is open.
   if (UIDatabase::instance) {
     UIDatabase::instance->unlockScene(2);
@@ -119,17 +120,17 @@ void MainUI::update() {
 
 void MainUI::onApplicationPause(bool paused) {
   if (paused)
-    eng::Settings::setInt("Story", 0);
+    eng::Settings::setInt(keys::story, 0);
   else if (gameStarted)
-    eng::Settings::setInt("Story", 1);
+    eng::Settings::setInt(keys::story, 1);
 }
 
-void MainUI::onApplicationQuit() { eng::Settings::setInt("Story", 0); }
+void MainUI::onApplicationQuit() { eng::Settings::setInt(keys::story, 0); }
 
 // --- world choice and unlocks --------------------------------------------------------------
 
 void MainUI::sceneButtonClick(int scene) {
-  eng::Settings::setInt("PLS", scene);
+  eng::Settings::setInt(keys::scene, scene);
   UIDatabase::instance->setUnlockLevelsValues(scene);
 }
 
@@ -203,7 +204,7 @@ void MainUI::unlockallLevels() {
   ConnectDBTest::Transaction purchase("the purchase of every level");
   db.totalDiamonds = db.totalDiamonds + returned - unlockAllLevelsDiamonds;
   db.setCoinsAndDiamonds(db.totalCoins, db.totalDiamonds);
-  db.levelsUnlock(eng::Settings::getInt("PLS"));
+  db.levelsUnlock(eng::Settings::getInt(keys::scene));
   if (!purchase.commit()) return db.setTotalCoinsAndDiamondsDisplay();
   uiLevelScript->unlockLevels(20);
   BonusReturnPanel->setActive(true);
@@ -235,15 +236,15 @@ void MainUI::manageMusicImage(int status) {
 }
 
 void MainUI::SoundButtonClicked() {
-  const int next = eng::Settings::getInt("SC") == 1 ? 0 : 1;
-  eng::Settings::setInt("SC", next);
+  const int next = eng::Settings::getInt(keys::soundOn) == 1 ? 0 : 1;
+  eng::Settings::setInt(keys::soundOn, next);
   manageSoundImage(next);
   eng::Settings::save();
 }
 
 void MainUI::MusicButtonClicked() {
-  const int next = eng::Settings::getInt("MC") == 1 ? 0 : 1;
-  eng::Settings::setInt("MC", next);
+  const int next = eng::Settings::getInt(keys::musicOn) == 1 ? 0 : 1;
+  eng::Settings::setInt(keys::musicOn, next);
   manageMusicImage(next);
   eng::Settings::save();
 }

@@ -6,6 +6,7 @@
 #include "menu/MainUI.h"
 #include "menu/MenuPanels.h"
 #include "menu/Store.h"
+#include "play/Names.h"
 #include "services/RewardVideoAds.h"
 
 ENG_DEFINE_COMPONENT(RewardCoinsGems) {
@@ -42,9 +43,9 @@ void sceneSelectCameraOn(bool on) {
 bool sceneSelectShown() { return MainUI::instance && shown(MainUI::instance->sceneSelectPanel); }
 
 void requestVideo(int coins, int gems) {
-  eng::Settings::setInt("CoinsVideo", coins);
-  eng::Settings::setInt("ReviveGame", 0);
-  eng::Settings::setInt("GemsVideo", gems);
+  eng::Settings::setInt(keys::coinsVideo, coins);
+  eng::Settings::setInt(keys::reviveGame, 0);
+  eng::Settings::setInt(keys::gemsVideo, gems);
   RewardVideoAds* ads = RewardVideoAds::instance.get();
   if (!ads) {
     eng::Log::error("RewardCoinsGems: no rewarded-video service in this run");

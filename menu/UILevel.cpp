@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(UILevel) {
   b.field("levelScrollbar", &UILevel::levelScrollbar);
@@ -91,7 +92,7 @@ void UILevel::unlockLevels(int levl) {
 void UILevel::levelButtonClick(int selectedLevel) {
   UIDatabase& db = *UIDatabase::instance;
   db.updateCurrentPlayLevel(selectedLevel);
-  const int scene = eng::Settings::getInt("PLS");
+  const int scene = eng::Settings::getInt(keys::scene);
   db.updateCurrentPlayScene(scene);
   selectEnvironmentScene(scene, selectedLevel);
 }
@@ -105,7 +106,7 @@ void UILevel::selectEnvironmentScene(int env, int level) {
                    " has no gameplay scene; nothing loads");
     return;
   }
-  eng::Settings::setInt("PLE", environment);
+  eng::Settings::setInt(keys::environment, environment);
   pendingScene = index;
   startSequence(loadAfterDelay(index));
 }

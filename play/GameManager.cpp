@@ -14,6 +14,7 @@
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
 
@@ -92,7 +93,7 @@ void GameManager::updateItems() {
     eng::Log::error("GameManager: no game data or display; no item bonuses this level");
     return;
   }
-  const int scene = eng::Settings::getInt("PLS", 0);
+  const int scene = eng::Settings::getInt(keys::scene, 0);
   int lives = 0;
   bool weapon = true;
   if (scene == 1)
@@ -135,8 +136,8 @@ void GameManager::gameStart() {
   }
 
   const DataBaseManagement* db = DataBaseManagement::instance.get();
-  const bool firstPlay = eng::Settings::getInt("Help", 0) == 0 && eng::Settings::getInt("PLS", 0) == 1 &&
-                         db && db->currentLevel == 1;
+  const bool firstPlay = eng::Settings::getInt(keys::help, 0) == 0 &&
+                         eng::Settings::getInt(keys::scene, 0) == 1 && db && db->currentLevel == 1;
   if (!firstPlay) return;
   showinghelp = true;
   if (PlayerController* pc = hero()) {
@@ -151,7 +152,7 @@ void GameManager::gameStart() {
   startSequence(showFirstHelpScreen());
   startSequence(stopBoatForHelp());
   stopTime = true;
-  eng::Settings::setInt("Help", 1);
+  eng::Settings::setInt(keys::help, 1);
 }
 
 eng::Sequence GameManager::showFirstHelpScreen() {
@@ -302,12 +303,12 @@ void GameManager::homeButtonClicked() {
 
 void GameManager::onApplicationPause(bool paused) {
   if (!paused) {
-    eng::Settings::setInt("Story", 1);
+    eng::Settings::setInt(keys::story, 1);
     return;
   }
   const GameUI* ui = GameUI::instance.get();
   if (ui && !ui->gameOver && !bulletMoving && !ui->gamePaused) pauseGame();
-  eng::Settings::setInt("Story", 0);
+  eng::Settings::setInt(keys::story, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -331,9 +332,9 @@ void GameManager::releaseButtons() {
 // Continue by video
 
 void GameManager::gameRevive() {
-  eng::Settings::setInt("CoinsVideo", 0);
-  eng::Settings::setInt("GemsVideo", 0);
-  eng::Settings::setInt("ReviveGame", 1);
+  eng::Settings::setInt(keys::coinsVideo, 0);
+  eng::Settings::setInt(keys::gemsVideo, 0);
+  eng::Settings::setInt(keys::reviveGame, 1);
   RewardVideoAds* ads = RewardVideoAds::instance.get();
   if (!ads) {
     eng::Log::error("GameManager: no rewarded-video service; the continue offer stays open");

@@ -17,9 +17,11 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
+#include "play/Names.h"
 #include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
+#include "sharks/SharkKinds.h"
 
 ENG_DEFINE_COMPONENT(GameUI) {
   b.order(GameUI::startOrder);
@@ -92,10 +94,6 @@ void setInteractable(const eng::Ref<eng::GameObject>& o, bool on) {
   if (!o) return;
   if (auto* b = o->getComponent<eng::Button>()) b->interactable = on;
 }
-
-constexpr const char* kLifeRevive = "LifeRevive";
-constexpr const char* kTimeRevive = "TimeRevive";
-constexpr const char* kSharkRevive = "SharkRevive";
 
 BoatManager* boatManager() { return BoatManager::instance.get(); }
 
@@ -170,22 +168,12 @@ void GameUI::increaseScore(int sc, std::string tag) {
 }
 
 void GameUI::decreaseDisplayTarget(std::string tag) {
-  int* remaining = nullptr;
-  eng::Ref<eng::Text>* counter = nullptr;
-  if (tag == "Shark") {
-    remaining = &targetBlueSharks;
-    counter = &blueShrakText;
-  } else if (tag == "AttackShark") {
-    remaining = &targetBlackSharks;
-    counter = &blackSharkText;
-  } else if (tag == "WhiteShark") {
-    remaining = &targetWhiteSharks;
-    counter = &whiteSharkText;
-  }
-  if (!remaining || *remaining == 0) return;
-  --*remaining;
+  const SharkKind* kind = sharkKind(tag);
+  if (!kind || this->*kind->target == 0) return;
+  int& remaining = this->*kind->target;
+  --remaining;
   ++totalGain;
-  setText(*counter, std::to_string(*remaining));
+  setText(this->*kind->counter, std::to_string(remaining));
 }
 
 void GameUI::checkGameOver() {
@@ -318,7 +306,7 @@ void GameUI::showTimeContinueGame() { showContinueOffer(timeContinuePanel, false
 void GameUI::showSharkContinueGame() { showContinueOffer(sharkContinuePanel, true); }
 
 void GameUI::requestRevive(const char* key) {
-  for (const char* k : {kLifeRevive, kTimeRevive, kSharkRevive})
+  for (const char* k : {keys::lifeRevive, keys::timeRevive, keys::sharkRevive})
     eng::Settings::setInt(k, std::string_view(k) == key ? 1 : 0);
   if (GameManager* gm = GameManager::instance.get())
     gm->gameRevive();
@@ -326,9 +314,9 @@ void GameUI::requestRevive(const char* key) {
     eng::Log::error("GameUI: no level controller to ask for a continue");
 }
 
-void GameUI::lifeContinueGame() { requestRevive(kLifeRevive); }
-void GameUI::timeContinueGame() { requestRevive(kTimeRevive); }
-void GameUI::sharkContinueGame() { requestRevive(kSharkRevive); }
+void GameUI::lifeContinueGame() { requestRevive(keys::lifeRevive); }
+void GameUI::timeContinueGame() { requestRevive(keys::timeRevive); }
+void GameUI::sharkContinueGame() { requestRevive(keys::sharkRevive); }
 
 void GameUI::closeOffers() {
   for (auto* p : {&lifeContinuePanel, &timeContinuePanel, &sharkContinuePanel})
@@ -377,7 +365,7 @@ void GameUI::sharkContinueGame2() { ResumeGamePlayForSharkHunt(); }
 
 void GameUI::EndtheGame() {
   if (RewardVideoAds* ads = RewardVideoAds::instance.get()) ads->SurePressed = false;
-  for (const char* k : {kLifeRevive, kTimeRevive, kSharkRevive}) eng::Settings::setInt(k, 0);
+  for (const char* k : {keys::lifeRevive, keys::timeRevive, keys::sharkRevive}) eng::Settings::setInt(k, 0);
   showGameOver();
 }
 

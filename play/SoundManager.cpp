@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/settings.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(SoundManager) {
   b.op("manageSound", &SoundManager::manageSound);
@@ -22,7 +23,7 @@ void SoundManager::awake() { instance = this; }
 
 // The menu writes "SC" and "MC" at its first start; a gameplay scene started directly (tests,
 // --scene) finds them absent and plays with sound on.
-void SoundManager::start() { manageSound(eng::Settings::getInt("SC", 1)); }
+void SoundManager::start() { manageSound(eng::Settings::getInt(keys::soundOn, 1)); }
 
 void SoundManager::manageSound(int status) {
   const float volume = status == 1 ? 1.f : 0.f;
@@ -47,7 +48,7 @@ void SoundManager::makePlayerDeadSound() { playOn(playerSource, playerDeadSound,
 void SoundManager::makePlayerHappySound() { playOn(playerSource, playerHappySound, "happy hero"); }
 
 void SoundManager::makeGameOverSound() {
-  if (eng::Settings::getInt("MC", 1) == 1) playOn(bgSource, gameOverClip, "game-over");
+  if (eng::Settings::getInt(keys::musicOn, 1) == 1) playOn(bgSource, gameOverClip, "game-over");
 }
 
 void SoundManager::makeBoatMovingSoud() { playOn(boatAudioSource, boatMovingSound, "boat engine"); }

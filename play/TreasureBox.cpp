@@ -3,12 +3,13 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(TreasureBox) {}
 
 void TreasureBox::onContactBegin(const eng::Contact& c) {
   eng::GameObject* other = c.other ? c.other->gameObject() : nullptr;
-  if (!other || (!other->compareTag("Boat") && !other->root()->compareTag("Boat"))) return;
+  if (!other || (!other->compareTag(tags::boat) && !other->root()->compareTag(tags::boat))) return;
   if (gameObject()->removalPending()) return;  // already collected in this frame
   GameUI* ui = GameUI::instance.get();
   if (!ui) {
@@ -17,7 +18,7 @@ void TreasureBox::onContactBegin(const eng::Contact& c) {
   }
   // The hit flag makes the following judgement cost no life.
   ui->hitted = true;
-  ui->increaseScore(10, "Treasure");
+  ui->increaseScore(10, tags::treasure);
   ui->checkGameOver();
   eng::World::get().destroy(gameObject());
 }

@@ -7,6 +7,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "play/Names.h"
 #include "scenes/kit/Models.h"
 
 using eng::Color;
@@ -110,7 +111,7 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
 eng::GameObject* place(eng::GameObject* parent, const char* name, std::shared_ptr<eng::Mesh> mesh,
                        vec3 position, float yaw, float scale, float colliderRadius) {
   auto* o = Models::addModel(parent, name, std::move(mesh));
-  o->tag = "Environment";
+  o->tag = tags::environment;
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);

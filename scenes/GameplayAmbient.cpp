@@ -17,6 +17,7 @@
 #include "environment/MovePendulum.h"
 #include "environment/Rotate.h"
 #include "environment/WeatherManager.h"
+#include "play/Names.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayWeather.h"
 #include "scenes/kit/Models.h"
@@ -136,7 +137,7 @@ void addBuoys() {
   const vec3 places[] = {{-14.f, 0.f, 30.f}, {16.f, 0.f, 42.f}, {-24.f, 0.f, 75.f}, {26.f, 0.f, 90.f}};
   for (int i = 0; i < 4; ++i) {
     auto* buoy = GameObject::create("Buoy" + std::to_string(i + 1));
-    buoy->tag = "Environment";
+    buoy->tag = tags::environment;
     buoy->transform().localPosition = places[i];
     buoy->transform().setLocalEulerAngles(vec3(0.f, 37.f * i, 0.f));
     drawWith(buoy, buoyMesh());
@@ -176,7 +177,7 @@ void addFish(const EnvironmentScenery& scenery) {
   if (!scenery.root) return;
   int n = 0;
   for (GameObject* piece : scenery.root->children()) {
-    if (!piece->compareTag("Environment") || piece->name == "Mountain") continue;
+    if (!piece->compareTag(tags::environment) || piece->name == "Mountain") continue;
     auto* c = piece->getComponent<eng::SphereCollider>();
     const float reach = (c ? c->radius * piece->transform().localScale.x : 5.f) + 6.f;
     const vec3 centre = piece->transform().localPosition;

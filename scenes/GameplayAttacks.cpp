@@ -13,6 +13,7 @@
 #include "hero/AnimationScript.h"
 #include "hero/AttackCamera.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 #include "scenes/GameplayHeroRig.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/kit/Models.h"
@@ -287,7 +288,7 @@ void addLeap(GameObject* body, eng::Animator* a, const char* state, float reach,
 
 GameObject* fitAttackShark(GameObject* root, bool white) {
   const Models::SharkKind kind = white ? Models::SharkKind::White : Models::SharkKind::Black;
-  root->tag = white ? "WhiteShark" : "AttackShark";
+  root->tag = white ? tags::whiteShark : tags::blackShark;
   GameObject* body = root->child("Body");
   if (!body) body = Models::addShark(root, kind).body;
   const float len = Models::sharkLength(kind);

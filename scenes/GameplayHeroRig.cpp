@@ -19,6 +19,7 @@
 #include "hero/GunShotCycle.h"
 #include "hero/Hero.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 #include "scenes/kit/Models.h"
 
 using eng::Color;
@@ -63,7 +64,7 @@ GameObject* rifleBullet(GameObject* parent) {
 GameObject* stick(GameObject* parent, const char* name, float speed, float gravity, float length,
                   float radius, Color tip) {
   auto* o = GameObject::create(name, parent);
-  o->tag = "Stick";
+  o->tag = tags::stick;
   auto* b = o->addComponent<eng::Bullet>();
   b->speed = speed;
   b->gravityScale = gravity;

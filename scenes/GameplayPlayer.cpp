@@ -19,6 +19,7 @@
 #include "hero/AS_Environment.h"
 #include "hero/ActionCameraWatch.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 #include "play/SoundManager.h"
 #include "play/TreasureBox.h"
 #include "scenes/GameplayAttacks.h"
@@ -163,7 +164,7 @@ std::vector<GameObject*> addBoatUpgrades(GameObject* boat) {
 
 eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   auto* boat = GameObject::create("PlayerBoat", root);
-  boat->tag = "Boat";
+  boat->tag = tags::boat;
   boat->transform().localPosition = vec3(0.f, 0.2f, -20.f);  // the deck rides above the wave crests
   const Models::BoatParts model = Models::addBoat(boat);
   (void)model;
@@ -180,7 +181,7 @@ eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
 
   // The collision part: a box around the hull that meets scenery and treasure boxes.
   auto* hit = GameObject::create("BoatCollider", boat);
-  hit->tag = "Boat";
+  hit->tag = tags::boat;
   hit->transform().localPosition = vec3(0.f, 0.8f, 0.f);
   auto* box = hit->addComponent<eng::BoxCollider>();
   box->size = vec3(2.6f, 1.6f, 6.f);
@@ -248,7 +249,7 @@ void addTreasureBoxes(GameObject* root, int environment) {
   for (int i = 0; i < 4; ++i) {
     const float a = (static_cast<float>(i) * 90.f + 25.f) * 3.14159265f / 180.f;
     auto* box = GameObject::create("TreasureBox" + std::to_string(i + 1), group);
-    box->tag = "Treasure";
+    box->tag = tags::treasure;
     box->transform().localPosition = vec3(std::sin(a) * spread, 0.2f, std::cos(a) * spread);
     Models::addModel(box, "Chest", Models::treasureBox());
     auto* trigger = box->addComponent<eng::SphereCollider>();

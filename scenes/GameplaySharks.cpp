@@ -10,6 +10,7 @@
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "play/Names.h"
 #include "scenes/GameplayAttacks.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/kit/Models.h"
@@ -174,12 +175,12 @@ void addWhiteSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, 
 void buildSharkPools(GameObject* root, SharkSpawner* spawner, int environment) {
   (void)environment;  // the open water round the start is clear in all three environments
   auto* sharks = GameObject::create("Sharks", root);
-  fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, "Shark", SharkPools::blue, 38.f, 10.f,
+  fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, tags::blueShark, SharkPools::blue, 38.f, 10.f,
            spawner->sceneBlueSharks, &addBlueSharkBehaviour);
   // The attackers lurk out of their detection range of the boat's start: they race at the
   // boat once it comes within it.
-  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, "AttackShark", SharkPools::black, 215.f, 60.f,
+  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, tags::blackShark, SharkPools::black, 215.f, 60.f,
            spawner->sceneBlackSharks, &addBlackSharkBehaviour);
-  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, "WhiteShark", SharkPools::white, 225.f, 110.f,
+  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, tags::whiteShark, SharkPools::white, 225.f, 110.f,
            spawner->sceneWhiteSharks, &addWhiteSharkBehaviour);
 }

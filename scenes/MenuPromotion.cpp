@@ -2,6 +2,7 @@
 
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "play/Names.h"
 #include "scenes/kit/UiKit.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/ShowCrossPromoGames.h"
@@ -15,7 +16,7 @@ namespace {
 // clear the old buttons before it builds new ones.
 GameObject* promotionButton(GameObject* parent) {
   auto* b = plate(parent, "PromoGame", kCentre, {0.f, 0.f}, {190.f, 212.f}, kNavyLight);
-  b->tag = "prototype";
+  b->tag = tags::prototype;
   b->addComponent<eng::Button>();
   icon(b, "Icon", kTop, {0.f, -80.f}, 136.f, nullptr);
   label(b, "Name", kBottom, {0.f, 30.f}, {180.f, 44.f}, "", 24, kWhite, true);

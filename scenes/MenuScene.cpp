@@ -17,6 +17,7 @@
 #include "menu/SendMail.h"
 #include "menu/Store.h"
 #include "menu/UILevel.h"
+#include "play/Names.h"
 #include "scenes/Environment.h"
 #include "scenes/MenuPromotion.h"
 #include "scenes/MenuStory.h"
@@ -149,7 +150,7 @@ void addSceneryShark(const EnvironmentScenery& bay) {
     eng::Log::warn("menu: the bay has no shark to set swimming");
     return;
   }
-  shark->tag = "Shark";  // its turns need the tag; no shot looks for a scenery shark
+  shark->tag = tags::blueShark;  // its turns need the tag; no shot looks for a scenery shark
   shark->addComponent<eng::Animator>()->setController(roamingSharkAnimation("StartSharkMoving"));
   auto* swim = shark->addComponent<StartSharkMoving>();
   // Slow and turning wide, so it stays a while in the bay the menu looks at.

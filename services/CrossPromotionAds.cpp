@@ -14,6 +14,7 @@
 #include "engine/services/web.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(CrossPromotionAds) {
   b.order(CrossPromotionAds::startOrder);
@@ -238,7 +239,7 @@ eng::Sequence CrossPromotionAds::GetJSONFile() {
     co_return;
   }
   listFresh_ = true;
-  if (eng::Settings::getInt("JsonVersionOnDevice", 0) < JsonVersion) {
+  if (eng::Settings::getInt(keys::jsonVersionOnDevice, 0) < JsonVersion) {
     // The old bundle stays until the new one has been written in its place.
     if (!bundleInFlight_) startSequence(GetAssetBundle(JsonVersion));
   } else if (exists(bundlePath) || bundle) {
@@ -302,7 +303,7 @@ eng::Sequence CrossPromotionAds::SaveAssetBundle(int version) {
     co_return;
   }
   cachedBundleUnusable_ = false;
-  eng::Settings::setInt("JsonVersionOnDevice", version);
+  eng::Settings::setInt(keys::jsonVersionOnDevice, version);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -310,7 +311,7 @@ eng::Sequence CrossPromotionAds::SaveAssetBundle(int version) {
 
 void CrossPromotionAds::DestroyAll() {
   std::vector<eng::GameObject*> old;
-  eng::World::get().findAllWithTag("prototype", old);
+  eng::World::get().findAllWithTag(tags::prototype, old);
   for (eng::GameObject* o : old) eng::World::get().destroy(o);
 }
 

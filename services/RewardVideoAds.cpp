@@ -7,6 +7,7 @@
 #include "engine/settings.h"
 #include "menu/RewardCoinsGems.h"
 #include "play/GameUI.h"
+#include "play/Names.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"
 #include "services/HouseVideo.h"
@@ -94,7 +95,7 @@ void RewardVideoAds::ShowRewardedVideo() {
     else
       eng::Log::info("RewardVideoAds: the game is paused; the video stays loaded");
   } else if (online()) {
-    if (keyIsOne("CoinsVideo") || keyIsOne("GemsVideo")) {
+    if (keyIsOne(keys::coinsVideo) || keyIsOne(keys::gemsVideo)) {
       // A coin or diamond video is shown once it has loaded; the loading panel says so.
       RequestRewardedVideo();
       if (RewardCoinsGems* rewards = RewardCoinsGems::instance.get()) setShown(rewards->LoadingPanel, true);
@@ -109,7 +110,7 @@ void RewardVideoAds::ShowRewardedVideo() {
 
 void RewardVideoAds::enableandDisableRewardingObjects() {
   RewardCoinsGems* rewards = RewardCoinsGems::instance.get();
-  if (!rewards || !(keyIsOne("CoinsVideo") || keyIsOne("GemsVideo"))) return;
+  if (!rewards || !(keyIsOne(keys::coinsVideo) || keyIsOne(keys::gemsVideo))) return;
   if (rewards->LoadingPanel && rewards->LoadingPanel->activeSelf()) rewards->LoadingPanel->setActive(false);
 }
 
@@ -149,7 +150,7 @@ void RewardVideoAds::HandleRewardBasedVideoLeftApplication() {
 
 void RewardVideoAds::HandleRewardBasedVideoRewarded(const eng::AdReward&) {
   RewardCoinsGems* rewards = RewardCoinsGems::instance.get();
-  if (keyIsOne("CoinsVideo")) {
+  if (keyIsOne(keys::coinsVideo)) {
     if (rewards) {
       setShown(rewards->CoinsVideoPanel, false);
       rewards->coinsRewarded(50);
@@ -157,8 +158,8 @@ void RewardVideoAds::HandleRewardBasedVideoRewarded(const eng::AdReward&) {
     } else {
       eng::Log::warn("RewardVideoAds: a coin video was watched with no reward panels to pay through");
     }
-    eng::Settings::setInt("CoinsVideo", 0);
-  } else if (keyIsOne("GemsVideo")) {
+    eng::Settings::setInt(keys::coinsVideo, 0);
+  } else if (keyIsOne(keys::gemsVideo)) {
     if (rewards) {
       setShown(rewards->GemsVideoPanel, false);
       rewards->gemsRewarded(1);
@@ -166,23 +167,23 @@ void RewardVideoAds::HandleRewardBasedVideoRewarded(const eng::AdReward&) {
     } else {
       eng::Log::warn("RewardVideoAds: a diamond video was watched with no reward panels to pay through");
     }
-    eng::Settings::setInt("GemsVideo", 0);
-  } else if (keyIsOne("ReviveGame")) {
-    eng::Settings::setInt("Rewarded", 1);
+    eng::Settings::setInt(keys::gemsVideo, 0);
+  } else if (keyIsOne(keys::reviveGame)) {
+    eng::Settings::setInt(keys::rewarded, 1);
     GameUI* ui = GameUI::instance.get();
     if (!ui) {
       eng::Log::warn("RewardVideoAds: a continue was paid with no level running");
       return;
     }
-    if (keyIsOne("LifeRevive")) {
+    if (keyIsOne(keys::lifeRevive)) {
       ui->ResumeGamePlayForLifes();
-      eng::Settings::setInt("LifeRevive", 0);
-    } else if (keyIsOne("TimeRevive")) {
+      eng::Settings::setInt(keys::lifeRevive, 0);
+    } else if (keyIsOne(keys::timeRevive)) {
       ui->ResumeGamePlayForTime();
-      eng::Settings::setInt("TimeRevive", 0);
-    } else if (keyIsOne("SharkRevive")) {
+      eng::Settings::setInt(keys::timeRevive, 0);
+    } else if (keyIsOne(keys::sharkRevive)) {
       ui->ResumeGamePlayForSharkHunt();
-      eng::Settings::setInt("SharkRevive", 0);
+      eng::Settings::setInt(keys::sharkRevive, 0);
     }
   }
 }
@@ -194,10 +195,10 @@ void RewardVideoAds::HandleRewardBasedVideoClosed() {
     SurePressed = false;
     RewardPressed = false;
   }
-  if (eng::Settings::getInt("Rewarded", 0) != 1) {
+  if (eng::Settings::getInt(keys::rewarded, 0) != 1) {
     // No continue was granted: in a level the offers close and the game ends.
     if (GameUI* ui = GameUI::instance.get()) ui->HideOverlap = true;
   } else {
-    eng::Settings::setInt("Rewarded", 0);
+    eng::Settings::setInt(keys::rewarded, 0);
   }
 }

@@ -1,26 +1,16 @@
 #include "sharks/SharkKill.h"
 
 #include "engine/scene.h"
-#include "sharks/AttackSharkMoving.h"
-#include "sharks/GoldenAttackShark.h"
+#include "sharks/SharkKinds.h"
 #include "sharks/SharkMoving.h"
 
-bool isSharkTag(const std::string& tag) {
-  return tag == "Shark" || tag == "AttackShark" || tag == "WhiteShark";
-}
+bool isSharkTag(const std::string& tag) { return sharkKind(tag) != nullptr; }
 
 bool killShark(eng::GameObject* root, const std::string& tag) {
-  if (!root || !isSharkTag(tag)) return false;
-  if (tag == "AttackShark")
-    if (auto* s = root->getComponent<AttackSharkMoving>()) {
-      s->sharkDie();
-      return true;
-    }
-  if (tag == "WhiteShark")
-    if (auto* s = root->getComponent<GoldenAttackShark>()) {
-      s->sharkDie();
-      return true;
-    }
+  const SharkKind* kind = sharkKind(tag);
+  if (!root || !kind) return false;
+  if (kind->die(root)) return true;
+  // A roaming shark on any kind's root dies as one.
   if (auto* s = root->getComponent<SharkMoving>()) {
     s->sharkDie();
     return true;

@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 #include "sharks/SharkDeath.h"
 
 ENG_DEFINE_COMPONENT(SharkMoving) {
@@ -70,7 +71,7 @@ void SharkMoving::getRandomJump() {
 
 void SharkMoving::turnDraw() {
   const int draw = eng::Random::range(0, turnRange);
-  if (draw <= 9 && gameObject()->compareTag("Shark")) startTurn();
+  if (draw <= 9 && gameObject()->compareTag(tags::blueShark)) startTurn();
 }
 
 void SharkMoving::startTurn() {

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/time.h"
+#include "play/Names.h"
 #include "sharks/SharkDeath.h"
 
 ENG_DEFINE_COMPONENT(StartSharkMoving) {
@@ -68,7 +69,7 @@ eng::Sequence StartSharkMoving::sharkUpdating() {
     if (!sharkDead) {
       sharkMovingRandom();
       getRandomJump();
-      if (eng::Random::range(0, turnRange) <= 9 && gameObject()->compareTag("Shark") && !rotating)
+      if (eng::Random::range(0, turnRange) <= 9 && gameObject()->compareTag(tags::blueShark) && !rotating)
         startSequence(shrakRotation());
     }
     co_await eng::nextFrame();

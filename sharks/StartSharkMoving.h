@@ -19,7 +19,7 @@ class StartSharkMoving : public eng::Component {
  public:
   static constexpr int jumpRange = 500;    // a jump starts on the draws 0 and 1
   static constexpr float jumpLock = 10.f;  // seconds between jump starts at least
-  static constexpr int turnRange = 8000;   // a turn starts on the draws 0 to 9 (tag "Shark")
+  static constexpr int turnRange = 8000;   // a turn starts on the draws 0 to 9 (blue sharks only)
   static constexpr int turnFrames = 250;
   static constexpr float sinkDelay = 5.f;
   static constexpr float sinkSpeed = 4.f;

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "menu/MainUI.h"
+#include "play/Names.h"
 #include "story/StoryBoat.h"
 
 ENG_DEFINE_COMPONENT(Story) {
@@ -32,7 +33,7 @@ void Story::awake() { instance = this; }
 void Story::start() {
   // A first-time player sees the whole introduction; skipping is for those who have
   // already met the tutorial.
-  if (eng::Settings::getInt("Help", 0) == 0) show(skipButton, false);
+  if (eng::Settings::getInt(keys::help, 0) == 0) show(skipButton, false);
 }
 
 // The back key stands for SKIP while SKIP is offered (and does nothing while it is not). It
@@ -46,11 +47,11 @@ void Story::loadStory() {
   show(enterHero1, true);
   show(EnterHero2, true);
   show(EnterHero3, true);
-  if (eng::Settings::getInt("Story", 0) != 0) {
+  if (eng::Settings::getInt(keys::story, 0) != 0) {
     deactivateStory();
     return;
   }
-  eng::Settings::setInt("Story", 1);
+  eng::Settings::setInt(keys::story, 1);
   if (mUI) mUI->gameStarted = true;
   eng::Log::info("Story: the introduction starts");
   startSequence(startGamePart1());

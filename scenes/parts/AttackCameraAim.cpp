@@ -4,6 +4,7 @@
 
 #include "engine/render.h"
 #include "hero/PlayerController.h"
+#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(AttackCameraAim) { b.op("aimAtAttacker", &AttackCameraAim::aimAtAttacker); }
 
@@ -17,7 +18,7 @@ void AttackCameraAim::aimAtAttacker() {
   const glm::vec3 at = transform().position();
   eng::GameObject* best = nullptr;
   float bestDistance = 1e30f;
-  for (const char* tag : {"AttackShark", "WhiteShark"}) {
+  for (const char* tag : {tags::blackShark, tags::whiteShark}) {
     found_.clear();
     eng::World::get().findAllWithTag(tag, found_);
     for (eng::GameObject* o : found_) {
