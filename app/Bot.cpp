@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "boats/BoatController.h"
+#include "boats/BoatInputControllerMobile.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -148,10 +150,21 @@ bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
   return any;
 }
 
+// The steering drags were sized for a boat turning 0.75 degrees a pixel; the boat's own
+// rate turns them into pixels of today's drag, so the boat turns as far as before. The drag
+// is centred on the point so that a long one stays on the screen.
+void Bot::steerDrag(glm::vec2 at, float dx) {
+  const BoatInputControllerMobile* in = BoatInputControllerMobile::instance.get();
+  const BoatController* c = in ? in->getComponent<BoatController>() : nullptr;
+  const float rate = c ? in->TouchSensMult * c->sensitivityX * c->sensitivityXMult : 0.75f;
+  const float by = rate > 1e-4f ? dx * 0.75f / rate : dx;
+  drag(at - glm::vec2(by * 0.5f, 0.f), {by, 0.f}, 6);
+}
+
 void Bot::steer(const Seen* target) {
   // The boat turns by horizontal drags: towards the shark, or round to look for one.
   const float dx = target ? std::clamp((target->screen.x - 640.f) * 0.4f, -160.f, 160.f) : 180.f;
-  if (std::fabs(dx) > 8.f) drag(kPadPoint, {dx, 0.f}, 6);
+  if (std::fabs(dx) > 8.f) steerDrag(kPadPoint, dx);
 }
 
 void Bot::decide() {
@@ -201,7 +214,7 @@ void Bot::decide() {
       if (turningAway_ == 0) turningAway_ = 6;
       --turningAway_;
       stillDecisions_ = 0;
-      drag(kPadPoint, {260.f, 0.f}, 6);
+      steerDrag(kPadPoint, 260.f);
       return;
     }
     if (seen) {

@@ -58,6 +58,9 @@ class Bot {
   void tap(eng::GameObject* control);
   void tapControl(const char* path);  // a control of the HUD by its path
   void drag(glm::vec2 from, glm::vec2 by, int steps);
+  // A steering drag in the boat view that turns the boat as far as `dx` pixels did at 0.75
+  // degrees a pixel.
+  void steerDrag(glm::vec2 at, float dx);
   bool shown(const char* path) const;
   static bool hidden(const eng::Camera& view, const eng::GameObject* shark);
   static bool blocked(const eng::Camera& view, const glm::vec3& point);

@@ -165,7 +165,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     const float off = signedAngle(heading, threatDirection_);
     const bool near = recalledNow <= fireRange + 25.f;
     if (!near && std::fabs(off) > 10.f) {
-      drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
+      steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
       return true;
     }
     if (near && shown("BoatHide/SniperButton")) {
@@ -241,5 +241,5 @@ void ThreatBot::steer(const Seen* target) {
   }
   // Heading-up: the dot's angle from straight up is how far to turn.
   const float off = std::atan2(best.x, best.y) * 57.29578f;
-  if (std::fabs(off) > 8.f) drag(kDragPoint, {std::clamp(off * 3.f, -220.f, 220.f), 0.f}, 6);
+  if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
 }

@@ -116,6 +116,9 @@ GameObject* addBox(GameObject* parent, const char* name, vec3 size, vec3 positio
 
 // --- the boat ------------------------------------------------------------------------
 
+constexpr float kBoatStartYaw = 9.f;
+constexpr float kBoatDegreesPerPixel = 0.2f;
+
 GameObject* addWake(GameObject* boat, const vec3& anchor) {
   auto* wake = GameObject::create("BoatWaterParticles", boat);
   wake->transform().localPosition = anchor;
@@ -166,6 +169,10 @@ eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   auto* boat = GameObject::create("PlayerBoat", root);
   boat->tag = tags::boat;
   boat->transform().localPosition = vec3(0.f, 0.2f, -20.f);  // the deck rides above the wave crests
+  // Left alone the boat heads out between the buoys, the rock and the mountains ahead (the
+  // lane keeps 5 m of water beside the hull), so a newcomer who has not steered yet is not
+  // run aground; the attackers' lairs stay off to the sides.
+  boat->transform().setLocalEulerAngles(vec3(0.f, kBoatStartYaw, 0.f));
   const Models::BoatParts model = Models::addBoat(boat);
   (void)model;
   // The boat view's components wait for the start of play (the hero controller switches
@@ -174,6 +181,11 @@ eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   auto* controller = boat->addComponent<BoatController>();
   controller->boat = boat;
   auto* input = boat->addComponent<BoatInputControllerMobile>();
+  // A drag of one canvas pixel turns the boat a fifth of a degree (with the controller's 15
+  // degrees per unit): a 150-pixel drag turns it 30 degrees, a turn a newcomer can hold. The
+  // drag is measured in canvas pixels, which follow the screen's height, so a phone's wider
+  // screen steers with the same feel.
+  input->TouchSensMult = kBoatDegreesPerPixel / controller->sensitivityX;
   auto* manager = boat->addComponent<BoatManager>();
   manager->boatWaterParticles = addWake(boat, Models::boatWakeAnchor());
   for (eng::Component* c : std::initializer_list<eng::Component*>{motor, controller, input, manager})
