@@ -13,11 +13,10 @@ bin="$build/bin/sharkhunt_shots"
 [ -x "$bin" ] || { echo "shots: $bin is missing (make build)" >&2; exit 1; }
 mkdir -p "$out"
 jobs_max="${SHOTS_JOBS:-4}"
-# Without a display, a virtual one big enough for the largest window.
-if [ -z "${DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "shots: no display and no xvfb-run" >&2; exit 1; }
-  exec env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 2400x1080x24" bash "$0" "$build" "$out" "$sizes" "$filter"
-fi
+# Each run gets a virtual display of its own: windows side by side on one display take the
+# focus from each other, and a game that loses the focus pauses.
+command -v xvfb-run >/dev/null || { echo "shots: xvfb-run is missing (tools/install-deps.sh)" >&2; exit 1; }
+first_display=$((300 + ($$ % 200) * 20))
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +33,7 @@ aim="$start;tap SniperButton;frames 40"
 shot hud-target-popup 1 "$play" "frames 40"
 shot boat-view-wake 1 "$play" "$start;frames 150"
 shot boat-splash 1 "$play" "$start;frames 60;call ShotStage.splash 22;frames 14"
-shot boat-blood 1 "$play" "$start;frames 60;call ShotStage.blood 22;frames 40"
+shot sniper-blood 1 "$play" "$aim;call ShotStage.blood 9;frames 50"
 
 # --- each shark kind at about 10, 40 and 100 m in the sniper view
 kinds=(blue black white)
@@ -55,13 +54,14 @@ shot menu-home 0 "Story=1" "frames 40"
 shot menu-store 0 "Story=1" "frames 20;tap StoreButton;frames 40"
 
 run_one() {
-  local i="$1" size="$2"
+  local i="$1" size="$2" slot="$3"
   local name="${names[$i]}-$size" data="$work/data-$i-$size"
   mkdir -p "$data"
   tr ';' '\n' <<<"${scripts[$i]}" >"$work/$name.txt"
   local args=()
   for s in ${sets[$i]}; do args+=(--set "$s"); done
-  SDL_AUDIODRIVER=dummy "$bin" --data-dir "$data" --seed 7 --scene "${scenes[$i]}" "${args[@]}" \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -n "$((first_display + slot))" \
+    -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --seed 7 --scene "${scenes[$i]}" "${args[@]}" \
     --window "$size" --script "$work/$name.txt" --screenshot "$out/$name.png" --log-level warn \
     >"$work/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$work/$name.log"; }
 }
@@ -70,7 +70,7 @@ count=0
 for size in $sizes; do
   for i in "${!names[@]}"; do
     grep -q -e "$filter" <<<"${names[$i]}" || continue
-    run_one "$i" "$size" &
+    run_one "$i" "$size" "$((count % 16))" &
     count=$((count + 1))
     while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n; done
   done

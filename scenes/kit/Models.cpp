@@ -10,6 +10,7 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "scenes/parts/BoatWake.h"
 #include "scenes/parts/SharkSwim.h"
 
 using eng::Color;
@@ -814,6 +815,7 @@ Models::BoatParts Models::addBoat(eng::GameObject* root) {
   parts.hull = addModel(root, "Hull", boat());
   parts.wakeAnchor = eng::GameObject::create("WakeAnchor", root);
   parts.wakeAnchor->transform().localPosition = boatWakeAnchor();
+  root->addComponent<BoatWake>()->hullHalfLength = 2.3f;
   return parts;
 }
 

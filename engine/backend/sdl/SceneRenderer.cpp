@@ -131,8 +131,11 @@ void main() {
 }
 )";
 
-// The water: the swell moves the vertices; its colour (body, reflection by the view angle,
-// fog) is worked out per vertex, and only the fine ripples and the sun's glint per pixel.
+// The water: four directional swells move the vertices (the body colour and the fog are
+// worked out per vertex); per pixel, fine ripples bend the normal, the sky's colour is
+// blended in by the view angle (fresnel), the sun or the moon glints, and the boat's wake
+// and the foam round its hull are drawn from where the boat is (uWake: x, z, heading x,
+// z; uWakeSpeed: 0 at rest to 1 at full speed, the hull's half length; nothing when off).
 const char* kWaterVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -152,36 +155,40 @@ uniform vec3 uFogColour;
 uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vColour;
+out vec3 vBody;
+out vec3 vSky;
 out float vFog;
+out float vCrest;
 const vec2 D0 = vec2(0.96, 0.28);
 const vec2 D1 = vec2(0.8, 0.6);
 const vec2 D2 = vec2(0.95, -0.31);
+const vec2 D3 = vec2(0.55, 0.835);
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   float t = uTime * uWaveSpeed;
-  float k0 = 6.2832 / 38.0, k1 = 6.2832 / 27.0, k2 = 6.2832 / 21.0;  // longer than two grid cells
-  float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t, p2 = k2 * dot(D2, w.xz) + 2.1 * t;
-  float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3;  // kSwellReach in all
-  float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2);
-  vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2;
+  // Each swell longer than two grid cells.
+  float k0 = 6.2832 / 38.0, k1 = 6.2832 / 27.0, k2 = 6.2832 / 21.0, k3 = 6.2832 / 17.0;
+  float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t;
+  float p2 = k2 * dot(D2, w.xz) + 2.1 * t, p3 = k3 * dot(D3, w.xz) + 2.4 * t;
+  // kSwellReach in all.
+  float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3, a3 = uWaveHeight * 0.2;
+  float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2) + a3 * sin(p3);
+  vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2 + a3 * k3 * cos(p3) * D3;
   w.y += h;
   vec3 toCam = uCamPos - w.xyz;
   float dist = length(toCam);
   // Far off the swell calms down, where it would only shimmer.
   float calm = clamp(dist * (1.0 / 260.0), 0.0, 0.85);
   vec3 n = normalize(vec3(-slope.x * (1.0 - calm), 1.0, -slope.y * (1.0 - calm)));
-  vec3 v = toCam / max(dist, 0.001);
   vec3 l = -uSunDir;
-  // The view angle to a gentler normal: the swell shades the colour softly, not in patches.
   vec3 soft = normalize(vec3(n.x * 0.6, 1.0, n.z * 0.6));
-  float facing = 1.0 - max(dot(soft, v), 0.0);
-  float f2 = facing * facing;
-  float fres = 0.06 + 0.94 * f2 * f2;
-  vec3 body = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.45 + 0.4 * max(dot(soft, l), 0.0)));
-  vec3 refl = uReflColour.rgb * (0.55 + 0.45 * uSunColour);
-  float crest = h / max(uWaveHeight * 1.9, 0.001);
-  vColour = mix(body, refl, min(fres, 0.9)) + vec3(0.07) * smoothstep(0.6, 1.0, crest);
+  // The body: the water's own colour, lit, deeper in the troughs.
+  float crest = h / max(uWaveHeight * 2.1, 0.001);
+  vBody = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.45 + 0.4 * max(dot(soft, l), 0.0))) *
+          (0.92 + 0.16 * crest);
+  // The sky it mirrors: the reflection colour towards the horizon's haze far off.
+  vSky = mix(uReflColour.rgb * (0.55 + 0.45 * uSunColour), uFogColour, 0.35 * clamp(dist / 300.0, 0.0, 1.0));
+  vCrest = crest;
   vFog = exp(-uFogDensity * dist);
   vWorld = w.xyz;
   vNormal = n;
@@ -192,32 +199,74 @@ void main() {
 const char* kWaterFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vColour;
+in vec3 vBody;
+in vec3 vSky;
 in float vFog;
+in float vCrest;
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
+uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uTime;
+uniform vec4 uWake;
+uniform vec2 uWakeSpeed;
 out vec4 oColour;
 void main() {
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
-  // Fine ripples near the boat catch the light.
-  float near = max(1.0 - dist * (1.0 / 70.0), 0.0);
-  float r0 = cos(vWorld.x * 1.9 + vWorld.z * 0.7 + uTime * 2.3);
-  float r1 = cos(vWorld.z * 2.6 - vWorld.x * 1.1 + uTime * 2.9);
-  vec3 n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1));
-  vec3 h = normalize(toCam / max(dist, 0.001) - uSunDir);
-  float s = max(dot(n, h), 0.0);
-  s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^128: the sun's glint
-  vec3 c = vColour * (1.0 + near * 0.03 * (r0 + r1)) + uSunColour * s * 1.3;
+  vec3 v = toCam / max(dist, 0.001);
+  // Fine ripples: two crossing sets near the eye, one wider set out to the middle distance.
+  float near = max(1.0 - dist * (1.0 / 90.0), 0.0);
+  float mid = max(1.0 - dist * (1.0 / 320.0), 0.0);
+  vec2 q = vWorld.xz;
+  float r0 = cos(q.x * 1.9 + q.y * 0.7 + uTime * 2.3);
+  float r1 = cos(q.y * 2.6 - q.x * 1.1 + uTime * 2.9);
+  float r2 = cos(q.x * 0.43 - q.y * 0.61 + uTime * 1.3);
+  float r3 = cos(q.y * 0.52 + q.x * 0.37 - uTime * 1.1);
+  vec3 n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1) +
+                     mid * vec3(0.05 * r2 + 0.03 * r3, 0.0, 0.04 * r3 - 0.03 * r2));
+  // Fresnel: straight down the water shows its body, at a low angle it mirrors the sky.
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float f2 = facing * facing;
+  float fres = 0.04 + 0.96 * f2 * f2 * facing;
+  vec3 c = mix(vBody, vSky, min(fres, 0.92));
+  // The sun's (or the moon's) glint: a tight hot core and a broad sheen round it.
+  vec3 hv = normalize(v - uSunDir);
+  float s = max(dot(n, hv), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  float s128 = s32 * s32;
+  s128 *= s128;
+  c += uSunColour * (s128 * s128 * 2.2 + s32 * 0.18);
+  // Foam: the whitecaps on the highest crests, then the boat's wake and the hull's ring.
+  vec3 foamColour = (uAmbient * 1.4 + uSunColour * 0.75) * 0.95;
+  float foam = smoothstep(0.82, 1.0, vCrest) * 0.25 * (0.6 + 0.4 * r0 * r1);
+  if (uWakeSpeed.y > 0.0) {
+    vec2 rel = q - uWake.xy;
+    float along = dot(rel, uWake.zw), side = dot(rel, vec2(uWake.w, -uWake.z));
+    float hl = uWakeSpeed.y, hw = hl * 0.45, speed = uWakeSpeed.x;
+    float behind = -along - hl * 0.8;
+    // Broken up: crossing ripples through the foam.
+    float grain = 0.55 + 0.45 * cos(q.x * 3.1 + uTime * 3.0) * cos(q.y * 2.7 - uTime * 2.2);
+    if (behind > 0.0 && behind < 120.0) {
+      float fade = exp(-behind * 0.03) * speed;
+      // The spreading V of the bow waves, and the churned trail of the screws between.
+      float arm = abs(abs(side) - (hw + behind * 0.34));
+      float v2 = exp(-arm * arm / (0.35 + behind * 0.05)) * 0.8;
+      float trail = exp(-side * side / (hw * hw * (0.5 + behind * 0.06))) * exp(-behind * 0.02);
+      foam += fade * (v2 + trail) * grain;
+    }
+    // The ring round the hull where it cuts the water, a little even at rest.
+    float ring = length(vec2(side / (hw * 1.15), along / (hl * 1.05)));
+    foam += exp(-(ring - 1.0) * (ring - 1.0) * 14.0) * (0.35 + 0.65 * speed) * grain;
+  }
+  c = mix(c, foamColour, clamp(foam, 0.0, 0.85));
   oColour = vec4(mix(uFogColour, c, vFog), 1.0);
 }
 )";
 
 // How far the water's swell reaches above and below its mesh, in wave heights.
-constexpr float kSwellReach = 1.f + 0.6f + 0.3f;
+constexpr float kSwellReach = 1.f + 0.6f + 0.3f + 0.2f;
 
 const char* kSkyVertex = R"(
 out vec2 vNdc;
@@ -259,18 +308,24 @@ void main() {
 }
 )";
 
+// Particles: camera-facing quads, or flat on the sea (foam, blood clouds, splash rings);
+// each quad's shape (aShape: 0 a soft disc, 1 a water droplet, 2 a foam ring, 3 a ragged
+// cloud) is drawn in its fragment.
 const char* kParticleVertex = R"(
 in vec3 aPos;
 in vec2 aUv;
 in vec4 aColour;
+in float aShape;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
 out vec2 vUv;
 out vec4 vColour;
+flat out int vShape;
 void main() {
   vUv = aUv;
+  vShape = int(aShape * 255.0 + 0.5);
   float f = exp(-uFogDensity * length(uCamPos - aPos));
   vColour = vec4(mix(uFogColour, aColour.rgb, f), aColour.a);
   gl_Position = uViewProj * vec4(aPos, 1.0);
@@ -280,11 +335,32 @@ void main() {
 const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColour;
+flat in int vShape;
 out vec4 oColour;
 void main() {
-  float r = length(vUv * 2.0 - 1.0);
-  float a = 1.0 - smoothstep(0.5, 1.0, r);
-  oColour = vec4(vColour.rgb, vColour.a * a);
+  vec2 d = vUv * 2.0 - 1.0;
+  float r = length(d);
+  float a;
+  vec3 c = vColour.rgb;
+  if (vShape == 1) {
+    // A droplet: a crisp bead with a bright glint up on one side.
+    a = 1.0 - smoothstep(0.6, 0.8, r);
+    c = mix(c, vec3(1.0), smoothstep(0.35, 0.0, length(d - vec2(-0.25, 0.3))) * 0.8);
+  } else if (vShape == 2) {
+    // A foam ring, broken along its round.
+    float ang = atan(d.y, d.x);
+    float band = 1.0 - smoothstep(0.0, 0.16, abs(r - 0.78));
+    a = band * (0.65 + 0.35 * sin(ang * 11.0) * sin(ang * 5.0 + 1.3)) + (1.0 - smoothstep(0.0, 0.7, r)) * 0.15;
+  } else if (vShape == 3) {
+    // A ragged cloud, thicker in its middle.
+    float ang = atan(d.y, d.x);
+    float edge = 0.8 + 0.08 * sin(ang * 3.0 + vColour.a * 5.0) + 0.05 * sin(ang * 7.0 - 2.0);
+    a = (1.0 - smoothstep(edge * 0.3, edge, r)) * (0.7 + 0.3 * (1.0 - r));
+    c *= 0.85 + 0.3 * (1.0 - r);
+  } else {
+    a = 1.0 - smoothstep(0.5, 1.0, r);
+  }
+  oColour = vec4(c, vColour.a * a);
 }
 )";
 
@@ -395,6 +471,12 @@ struct Props {
   PropertyId swimAmplitude = Material::propertyId("_SwimAmplitude");
   PropertyId swimWave = Material::propertyId("_SwimWave");
   PropertyId swimLength = Material::propertyId("_SwimLength");
+  PropertyId wakeX = Material::propertyId("_WakeX");
+  PropertyId wakeZ = Material::propertyId("_WakeZ");
+  PropertyId wakeDirX = Material::propertyId("_WakeDirX");
+  PropertyId wakeDirZ = Material::propertyId("_WakeDirZ");
+  PropertyId wakeSpeed = Material::propertyId("_WakeSpeed");
+  PropertyId wakeHull = Material::propertyId("_WakeHull");
 };
 const Props& props() {
   static const Props p;
@@ -433,7 +515,8 @@ bool SceneRenderer::init(std::string& error) {
                    error))
     return false;
   if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
-  if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour"}, error))
+  if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour", "aShape"},
+                        error))
     return false;
   const std::string streakWidth = "#define STREAK_WIDTH " + std::to_string(1.f / kStreakLength) + "\n";
   if (!streaks_.build("rain streaks", (streakWidth + kStreakVertex).c_str(), kStreakFragment,
@@ -461,6 +544,8 @@ bool SceneRenderer::init(std::string& error) {
     m->baseColour = p.uniform("uBaseColour");
     m->reflColour = p.uniform("uReflColour");
     m->swim = p.uniform("uSwim");
+    m->wake = p.uniform("uWake");
+    m->wakeSpeed = p.uniform("uWakeSpeed");
   }
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
   skyTop_ = sky_.uniform("uTop");
@@ -490,9 +575,10 @@ bool SceneRenderer::init(std::string& error) {
   glGenBuffers(1, &particleIbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  attribute(0, 3, GL_FLOAT, sizeof(ParticleVertex), offsetof(ParticleVertex, x));          // position
-  attribute(1, 2, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, u));  // corner
-  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, r));  // colour
+  attribute(0, 3, GL_FLOAT, sizeof(ParticleVertex), offsetof(ParticleVertex, x));            // position
+  attribute(1, 2, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, u));    // corner
+  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, r));    // colour
+  attribute(3, 1, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), offsetof(ParticleVertex, pad));  // shape
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   glGenVertexArrays(1, &streakVao_);
   glGenBuffers(1, &streakVbo_);
@@ -848,6 +934,14 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
       glUniform4f(p.reflColour, refl.r, refl.g, refl.b, refl.a);
       glUniform1f(p.waveHeight, m ? m->getFloat(P.waveHeight, 0.35f) : 0.35f);
       glUniform1f(p.waveSpeed, m ? m->getFloat(P.waveSpeed, 1.f) : 1.f);
+      const float hull = m ? m->getFloat(P.wakeHull, 0.f) : 0.f;
+      if (hull > 0.f) {
+        glUniform4f(p.wake, m->getFloat(P.wakeX, 0.f), m->getFloat(P.wakeZ, 0.f),
+                    m->getFloat(P.wakeDirX, 0.f), m->getFloat(P.wakeDirZ, 1.f));
+        glUniform2f(p.wakeSpeed, std::clamp(m->getFloat(P.wakeSpeed, 0.f), 0.f, 1.f), hull);
+      } else {
+        glUniform2f(p.wakeSpeed, 0.f, 0.f);
+      }
     } else {
       const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
       glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -912,7 +1006,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   // whatever lies wholly under its lowest trough within its bounds (rain that has fallen
   // through it): the line of sight meets the water first.
   struct Sea {
-    float bottom = 0.f;
+    float bottom = 0.f, top = 0.f;  // the lowest trough; the still surface with a little lift
     glm::vec2 lo{0.f}, hi{0.f};
     bool hides = false;
   } sea;
@@ -924,7 +1018,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
         glm::any(glm::lessThan(eye, glm::vec2(b.min.x, b.min.z))) ||
         glm::any(glm::greaterThan(eye, glm::vec2(b.max.x, b.max.z))))
       continue;
-    sea = {b.min.y - reach, glm::vec2(b.min.x, b.min.z), glm::vec2(b.max.x, b.max.z), true};
+    sea = {b.min.y - reach, b.max.y + 0.12f, glm::vec2(b.min.x, b.min.z), glm::vec2(b.max.x, b.max.z), true};
     break;
   }
   // Grows to the most quads ever seen, then stays: no allocation in a steady frame.
@@ -941,15 +1035,47 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   for (ParticleSystem* ps : ParticleSystem::all()) {
     if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
     if (!(cullingMask & (1u << (static_cast<unsigned>(ps->gameObject()->layer) & 31u)))) continue;
-    const bool streak = ps->kind() == ParticleKind::Rain;
-    const bool flash = ps->kind() == ParticleKind::LightningFlash;
+    const ParticleKind kind = ps->kind();
+    const bool streak = kind == ParticleKind::Rain;
+    const bool flash = kind == ParticleKind::LightningFlash;
+    const float emitterY = ps->transform().position().y;
     for (int i = 0; i < ps->particleCount(); ++i) {
-      const Particle pt = ps->particle(i);
-      const float alpha = pt.color.a;  // the effect fades its particles itself
+      Particle pt = ps->particle(i);
+      float alpha = pt.color.a;  // the effect fades its particles itself
       if (alpha <= 0.002f) continue;
       if (flash) flash_ = std::max(flash_, alpha);  // lights the frame even from off screen
-      const glm::vec3 r = right * (pt.size * 0.5f);
+      // What lies flat on the sea: the wake's foam, most of the blood as a spreading cloud,
+      // and one splash drop in eight as the foam ring round the splash.
+      const float life = pt.lifetime > 1e-4f ? std::min(pt.age / pt.lifetime, 1.f) : 0.f;
+      uint8_t shape = 0;
+      bool flat = false;
+      if (kind == ParticleKind::Splash) {
+        shape = 1;
+        if (i % 8 == 0 && sea.hides) {
+          shape = 2, flat = true;
+          pt.position.x -= pt.velocity.x * pt.age, pt.position.z -= pt.velocity.z * pt.age;
+          pt.position.y = std::max(emitterY, sea.top);
+          pt.size *= 2.f + 9.f * std::sqrt(life);
+          alpha = std::min(alpha * 1.3f, 0.8f);
+        } else {
+          pt.size *= 0.45f;
+        }
+      } else if (kind == ParticleKind::Blood && i % 3 != 0 && pt.position.y < sea.top + 1.5f && sea.hides) {
+        shape = 3, flat = true;
+        pt.position.y = sea.top + 0.01f * static_cast<float>(i % 5);
+        pt.size *= 1.2f + 3.5f * std::sqrt(life);
+        alpha *= 0.9f;
+      } else if (kind == ParticleKind::Wake && sea.hides && pt.position.y < sea.top + 1.f) {
+        shape = 3, flat = true;
+        pt.position.y = sea.top;
+        pt.size *= 1.f + 1.8f * life;
+        alpha *= 0.75f;
+      } else if (kind == ParticleKind::Blood) {
+        shape = 3;
+      }
+      const glm::vec3 r = flat ? glm::vec3(pt.size * 0.5f, 0.f, 0.f) : right * (pt.size * 0.5f);
       const glm::vec3 u = streak ? glm::vec3(0.f, pt.size * kStreakLength * 0.5f, 0.f)  // a falling streak
+                          : flat ? glm::vec3(0.f, 0.f, pt.size * 0.5f)
                                  : up * (pt.size * 0.5f);
       // Off screen, or under the sea: nothing of the quad would be drawn.
       const glm::vec3 reach = glm::abs(r) + glm::abs(u);
@@ -979,7 +1105,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
                                     pt.position - r + u};
       for (int k = 0; k < 4; ++k) {
         const uint8_t cu = k == 1 || k == 2 ? 255 : 0, cv = k >= 2 ? 255 : 0;
-        *out++ = {corners[k].x, corners[k].y, corners[k].z, cu, cv, {0, 0}, red, green, blue, a};
+        *out++ = {corners[k].x, corners[k].y, corners[k].z, cu, cv, {shape, 0}, red, green, blue, a};
       }
     }
   }
