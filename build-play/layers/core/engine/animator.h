@@ -1,1 +1,0 @@
-/work/wt/shipit/engine/animator.h

@@ -1,1 +1,0 @@
-/work/wt/shipit/engine/atomic_file.h
