@@ -21,7 +21,7 @@ SEED ?= $(shell date +%s)
 SEEDS ?=
 LEVEL_JOBS ?= 4
 
-.PHONY: deps configure build play test bench clean format soak killtest fuzz levels
+.PHONY: deps configure build play test bench clean format soak killtest fuzz package package-check levels
 
 # --- set-up and builds -------------------------------------------------------------------
 # tools/install-deps.sh installs one set of Debian packages per need (--help lists them):
@@ -67,6 +67,17 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@bash tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# --- packaging ----------------------------------------------------------------------------
+# make package: the Debian package build/sharkhunt_<version>_<arch>.deb; make package-check:
+# install into a scratch root and run the installed game, validate the menu entry and the
+# metainfo, lintian the package (tools/package-check.sh).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+package-check: build
+	@$(DEPS) package
+	@bash tools/package-check.sh $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

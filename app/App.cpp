@@ -140,6 +140,7 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the game");
   cli.add_flag("--list-controls", o.listControls,
                "after the first frame, print each active control: path, label, bound operation");
+  cli.set_version_flag("--version", "sharkhunt " + eng::Platform::version(), "print the version and exit");
   cli.footer("exit status: 0 done, 1 failure at run time, 2 usage error, 3 a script expectation failed");
   const auto usage = [&](const std::string& text) {
     message = "sharkhunt: " + text + "\n";
@@ -149,6 +150,9 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     message = cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    message = "sharkhunt " + eng::Platform::version() + "\n";
     return 0;
   } catch (const CLI::ValidationError& e) {
     // A value out of range: one line, not the whole usage.
@@ -221,6 +225,10 @@ int runSharkHunt(int argc, char** argv) {
     eng::Log::warn("platform: " + holder + "; this run saves nothing");
   }
 
+  // The settings first: the window opens in full screen when the player left it so.
+  eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
+  for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
+
   // The sounds are made on worker threads while the backend (the window) opens.
   Sounds::prepare();
   // The backend.
@@ -232,7 +240,14 @@ int runSharkHunt(int argc, char** argv) {
     eng::WindowOptions window;
     window.width = o.windowWidth;
     window.height = o.windowHeight;
-    auto b = eng::createSdlBackend(window, err);
+    window.fullscreen = eng::Settings::getInt(eng::kFullScreenKey, 0) == 1;
+    eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
+    auto b = eng::createSdlBackend(window, err, &failure);
+    if (!b && failure == eng::WindowFailure::NoFont) {
+      std::cerr << "sharkhunt: the game's font is missing (" << err
+                << "); the installation is incomplete: reinstall the game\n";
+      return 1;
+    }
     if (!b) {
       std::cerr << "sharkhunt: no display available (" << err << "); run with --headless\n";
       return 2;
@@ -251,8 +266,6 @@ int runSharkHunt(int argc, char** argv) {
                       ? static_cast<uint64_t>(o.seed)
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
-  eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
-  for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);

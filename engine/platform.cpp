@@ -485,7 +485,8 @@ std::string Platform::operatingSystem() {
 
 std::string Platform::productName() { return "Shark Hunt"; }
 std::string Platform::productTag() { return "sharkhunt"; }
-std::string Platform::version() { return "1.0"; }
+// The project's version (CMake project(VERSION)).
+std::string Platform::version() { return SH_VERSION; }
 
 std::string Platform::packageIdentifier() {
   PlatformState& s = state();

@@ -287,7 +287,8 @@ TEST_F(PlatformLayer, DeviceFactsDescribeThisMachineAndTheGame) {
   EXPECT_EQ(Platform::operatingSystem().rfind(std::string(u.sysname) + " " + u.release, 0), 0u);
   EXPECT_FALSE(Platform::deviceModel().empty());
   EXPECT_EQ(Platform::productName(), "Shark Hunt");
-  EXPECT_EQ(Platform::version(), "1.0");
+  EXPECT_EQ(Platform::version(), SH_VERSION);
+  EXPECT_EQ(std::string(SH_VERSION).find_first_not_of("0123456789."), std::string::npos);
 }
 
 TEST_F(PlatformLayer, ScreenSizeIsSettableAndRefusesEmptySizes) {

@@ -31,6 +31,7 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "environment/WeatherManager.h"
 #include "scenes/Environment.h"
@@ -773,6 +774,27 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   Engine::frame();
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_FALSE(Input::backKeyDown());
+}
+
+// F11 switches full screen and the settings remember it for the next start.
+TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
+  NEEDS_DISPLAY();
+  Settings::reset();
+  Engine::frame();
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  for (int on : {1, 0}) {
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    Engine::frame();
+    EXPECT_EQ(Settings::getInt(kFullScreenKey, -1), on);
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              on == 1);
+  }
+  Settings::reset();
 }
 
 // Losing the focus pauses as minimising does (once, whichever comes first), the game resumes

@@ -13,12 +13,19 @@ BridgeState& state() {
   static BridgeState s;
   return s;
 }
+AndroidBridge::ToastPresenter& presenter() {
+  static AndroidBridge::ToastPresenter p;
+  return p;
+}
 }  // namespace
 
 void AndroidBridge::showLongToast(const std::string& text) {
   state().toasts.push_back(text);
   Log::info("android: toast \"" + text + "\"");
+  if (presenter()) presenter()(text);
 }
+
+void AndroidBridge::setToastPresenter(ToastPresenter p) { presenter() = std::move(p); }
 
 const std::vector<std::string>& AndroidBridge::toasts() { return state().toasts; }
 

@@ -18,6 +18,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng {
 
@@ -25,10 +26,10 @@ namespace {
 
 constexpr int kWidth = 2048, kHeight = 1024, kReserved = 4;  // rows kept for the white block
 
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A packaged font file, through the platform (SDL's file streams in the window).
+bool readFile(const std::string& name, std::vector<unsigned char>& out, std::string& error) {
+  if (!Platform::readPackagedFile(name, out, error)) return false;
+  if (out.empty()) error = "the file is empty";
   return !out.empty();
 }
 
@@ -97,14 +98,17 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
 
 bool FontAtlas::bake(const std::string& path, std::string& error) {
   std::vector<unsigned char> regular, bold;
-  if (!readFile(path, regular)) {
-    error = "cannot read the font " + path;
+  std::string why;
+  if (!readFile(path, regular, why)) {
+    error = "cannot read the font " + Platform::packagedFilePath(path) + ": " + why;
     return false;
   }
   std::string boldPath = path;
   if (auto dot = boldPath.rfind(".ttf"); dot != std::string::npos) boldPath.insert(dot, "-Bold");
-  const bool haveBold = readFile(boldPath, bold);
-  if (!haveBold) Log::warn("font: no bold face at " + boldPath + "; bold text uses the regular face");
+  const bool haveBold = readFile(boldPath, bold, why);
+  if (!haveBold)
+    Log::warn("font: no bold face at " + Platform::packagedFilePath(boldPath) + " (" + why +
+              "); bold text uses the regular face");
 
   coverage_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
   std::vector<unsigned char>& coverage = coverage_;

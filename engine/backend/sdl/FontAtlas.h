@@ -39,9 +39,10 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Starts baking the regular face from `path` and the bold face beside it ("-Bold" before
-  // the extension; without it bold text uses the regular face) on a worker thread. Needs no
-  // GL context.
+  // Starts baking the regular face from the packaged file `path` ("DejaVuSans.ttf", read
+  // through Platform::readPackagedFile) and the bold face beside it ("-Bold" before the
+  // extension; without it bold text uses the regular face) on a worker thread. Needs no GL
+  // context.
   void startBaking(const std::string& path);
   // Bakes (or waits for the bake started for `path`) and uploads the texture; needs the GL
   // context. False with the reason.

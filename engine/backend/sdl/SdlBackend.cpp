@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 #pragma GCC diagnostic pop
 
 #include "engine/backend/sdl/AudioMixer.h"
@@ -23,16 +28,84 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services/android.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-
-#ifndef SH_FONT_PATH
-#define SH_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
 
 namespace eng {
 
 namespace {
+
+// Packaged files of the window: the font of every text (its bold face beside it, "-Bold")
+// and the window's icon.
+const char* const kFontFile = "DejaVuSans.ttf";
+const char* const kIconFile = "sharkhunt.png";
+
+// A packaged file through SDL's file streams: a plain file on this desktop, an asset of the
+// package on a phone.
+bool readWithSdl(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                 std::string& error) {
+#if !defined(__ANDROID__)
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "no such file";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+#endif
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  bytes.clear();
+  uint8_t chunk[64 * 1024];
+  for (;;) {
+    const std::size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+    if (n == 0) break;
+    if (bytes.size() + n > maxBytes) {
+      SDL_RWclose(rw);
+      error = "larger than " + std::to_string(maxBytes) + " bytes";
+      return false;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  SDL_RWclose(rw);
+  return true;
+}
+
+// The checked address to the system's handler: on this desktop SDL runs xdg-open with the
+// address as one argument (no shell), on a phone the platform's own handler.
+bool openWithSdl(const std::string& url, std::string& error) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
+// Sets the window's icon from the packaged PNG; a missing icon costs only a log line.
+void setWindowIcon(SDL_Window* window) {
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!Platform::readPackagedFile(kIconFile, png, error)) {
+    Log::warn(std::string("window: no icon (") + kIconFile + ": " + error + ")");
+    return;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+  if (!rgba) {
+    Log::warn(std::string("window: the icon ") + kIconFile + " is no PNG");
+    return;
+  }
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(rgba);
+}
 
 // The window: SDL2 with a GL ES 3.0 context, the renderers, the mixer and the mapping of
 // window, mouse, touch and key events to the engine's input and application events.
@@ -47,6 +120,7 @@ class SdlBackend final : public Backend {
   void present() override;
   bool headless() const override { return false; }
   bool writeScreenshot(const std::string& file) override;
+  WindowFailure failure() const { return failure_; }
 
  private:
   glm::vec2 toCanvas(float windowX, float windowY) const;
@@ -73,6 +147,7 @@ class SdlBackend final : public Backend {
   bool minimised_ = false;
   bool unfocused_ = false;
   bool fullscreen_ = false;
+  WindowFailure failure_ = WindowFailure::NoDisplay;
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
 };
 
@@ -102,8 +177,15 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     return false;
   }
 #endif
+  // Packaged files through SDL's file streams, addresses through SDL; on a phone the toast too.
+  Platform::setPackagedFileReader(readWithSdl);
+  Platform::setUrlOpener(openWithSdl);
+#if defined(__ANDROID__)
+  AndroidBridge::setToastPresenter(
+      [](const std::string& text) { SDL_AndroidShowToast(text.c_str(), 1, -1, 0, 0); });
+#endif
   // The font bakes while SDL, the window and the GL driver start up.
-  ui_->prepareFont(SH_FONT_PATH);
+  ui_->prepareFont(kFontFile);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
@@ -123,13 +205,17 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // Full screen as the player left it (F11 writes it into the settings).
+  fullscreen_ = o.fullscreen;
   window_ = SDL_CreateWindow(Platform::productName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(o.width, 320), std::max(o.height, 180),
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
+  setWindowIcon(window_);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -138,7 +224,11 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   paced_ = o.paced;
-  if (!scene_->init(error) || !ui_->init(SH_FONT_PATH, error)) return false;
+  if (!scene_->init(error)) return false;
+  if (!ui_->init(kFontFile, error)) {
+    failure_ = WindowFailure::NoFont;
+    return false;
+  }
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   Platform::setScreenSize(drawableW_, drawableH_);
@@ -251,6 +341,8 @@ bool SdlBackend::pollEvents() {
         } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
           fullscreen_ = !fullscreen_;
           SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          Settings::setInt(kFullScreenKey, fullscreen_ ? 1 : 0);
+          Settings::save();
         }
         break;
       case SDL_MOUSEWHEEL: {
@@ -395,9 +487,13 @@ namespace {
 bool windowOpened = false;
 }  // namespace
 
-std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error,
+                                          WindowFailure* failure) {
   auto b = std::make_unique<SdlBackend>();
-  if (!b->open(options, error)) return nullptr;
+  if (!b->open(options, error)) {
+    if (failure) *failure = b->failure();
+    return nullptr;
+  }
   windowOpened = true;
   return b;
 }
@@ -409,3 +505,30 @@ std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::str
 // in no particular order; a process that opened a window skips the leak check at exit.
 extern "C" int __lsan_is_turned_off() { return eng::windowOpened ? 1 : 0; }
 #endif
+
+namespace eng {
+
+void initSdlPlatform() {
+#if defined(__ANDROID__)
+  // The system log: every line at its priority, none on a console nobody reads.
+  Log::addSink([](LogLevel level, std::string_view line) {
+    const SDL_LogPriority priority = level == LogLevel::Error  ? SDL_LOG_PRIORITY_ERROR
+                                     : level == LogLevel::Warn ? SDL_LOG_PRIORITY_WARN
+                                     : level == LogLevel::Info ? SDL_LOG_PRIORITY_INFO
+                                                               : SDL_LOG_PRIORITY_DEBUG;
+    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(line.size()),
+                   line.data());
+  });
+  Log::setConsole(false);
+#endif
+#if !defined(__linux__) || defined(__ANDROID__)
+  if (char* pref = SDL_GetPrefPath("Velmorra", "sharkhunt")) {
+    std::string dir = pref;
+    SDL_free(pref);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    Platform::setPreferencePath(dir);
+  }
+#endif
+}
+
+}  // namespace eng

@@ -17,9 +17,23 @@ struct WindowOptions {
   // Frames end on the display's schedule (a sleep when vsync does not wait). Off, a frame
   // ends at its swap: for benchmarks that time the frame's own work.
   bool paced = true;
+  bool fullscreen = false;  // start in full screen (the settings' "FullScreen", see below)
 };
 
-// Opens the window; returns null with the reason in `error` when no display can be opened.
-std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error);
+// The settings key under which F11 remembers full screen (1) or a window (0).
+inline constexpr const char* kFullScreenKey = "FullScreen";
+
+// Why the window could not be opened: no display (or GL), or the game's packaged font is
+// missing or unreadable (an incomplete installation).
+enum class WindowFailure { NoDisplay, NoFont };
+
+// Opens the window; returns null with the reason in `error` (and its kind in `failure`).
+std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error,
+                                          WindowFailure* failure = nullptr);
+
+// Before anything else runs (the entry point): the platform's own log (a phone's system log
+// through SDL) and, where the XDG rules do not apply, SDL's preference path for the writable
+// data directory. Nothing changes on this desktop.
+void initSdlPlatform();
 
 }  // namespace eng
