@@ -225,10 +225,6 @@ int runSharkHunt(int argc, char** argv) {
     eng::Log::warn("platform: " + holder + "; this run saves nothing");
   }
 
-  // The settings first: the window opens in full screen when the player left it so.
-  eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
-  for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
-
   // The sounds are made on worker threads while the backend (the window) opens.
   Sounds::prepare();
   // The backend.
@@ -240,7 +236,6 @@ int runSharkHunt(int argc, char** argv) {
     eng::WindowOptions window;
     window.width = o.windowWidth;
     window.height = o.windowHeight;
-    window.fullscreen = eng::Settings::getInt(eng::kFullScreenKey, 0) == 1;
     eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
     auto b = eng::createSdlBackend(window, err, &failure);
     if (!b && failure == eng::WindowFailure::NoFont) {
@@ -266,6 +261,8 @@ int runSharkHunt(int argc, char** argv) {
                       ? static_cast<uint64_t>(o.seed)
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
+  eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
+  for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);

@@ -776,13 +776,18 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   EXPECT_FALSE(Input::backKeyDown());
 }
 
-// F11 switches full screen and the settings remember it for the next start.
+// F11 switches full screen and the settings remember it; the next window's first frame
+// restores it.
 TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
   NEEDS_DISPLAY();
   Settings::reset();
   Engine::frame();
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
+  const auto full = [](SDL_Window* w) {
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  EXPECT_FALSE(full(window));
   for (int on : {1, 0}) {
     SDL_Event f11{};
     f11.type = SDL_KEYDOWN;
@@ -791,9 +796,23 @@ TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
     SDL_PushEvent(&f11);
     Engine::frame();
     EXPECT_EQ(Settings::getInt(kFullScreenKey, -1), on);
-    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
-              on == 1);
+    EXPECT_EQ(full(window), on == 1);
   }
+  // A new window with the setting on turns full screen at its first frame.
+  Settings::setInt(kFullScreenKey, 1);
+  Engine::reset();
+  Engine::setBackend(std::make_unique<HeadlessBackend>());  // the first window closes
+  std::string error;
+  WindowOptions o;
+  o.vsync = false;
+  o.audio = false;
+  auto b = createSdlBackend(o, error);
+  ASSERT_TRUE(b) << error;
+  Engine::setBackend(std::move(b));
+  Engine::frame();
+  window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(full(window));
   Settings::reset();
 }
 

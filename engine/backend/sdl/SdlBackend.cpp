@@ -147,6 +147,7 @@ class SdlBackend final : public Backend {
   bool minimised_ = false;
   bool unfocused_ = false;
   bool fullscreen_ = false;
+  bool fullscreenRestored_ = false;
   WindowFailure failure_ = WindowFailure::NoDisplay;
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
 };
@@ -205,7 +206,6 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // Full screen as the player left it (F11 writes it into the settings).
   fullscreen_ = o.fullscreen;
   window_ = SDL_CreateWindow(Platform::productName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(o.width, 320), std::max(o.height, 180),
@@ -313,6 +313,15 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 bool SdlBackend::pollEvents() {
+  // Full screen as the player left it (F11 writes it into the settings, which are open by the
+  // first frame).
+  if (!fullscreenRestored_) {
+    fullscreenRestored_ = true;
+    if (!fullscreen_ && Settings::getInt(kFullScreenKey, 0) == 1) {
+      fullscreen_ = true;
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+  }
   SDL_Event e;
   bool running = true;
   while (SDL_PollEvent(&e)) {

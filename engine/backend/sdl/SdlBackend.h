@@ -17,7 +17,9 @@ struct WindowOptions {
   // Frames end on the display's schedule (a sleep when vsync does not wait). Off, a frame
   // ends at its swap: for benchmarks that time the frame's own work.
   bool paced = true;
-  bool fullscreen = false;  // start in full screen (the settings' "FullScreen", see below)
+  // Start in full screen. Either way the first frame restores what the settings remember
+  // (kFullScreenKey).
+  bool fullscreen = false;
 };
 
 // The settings key under which F11 remembers full screen (1) or a window (0).
