@@ -776,8 +776,7 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   EXPECT_FALSE(Input::backKeyDown());
 }
 
-// F11 switches full screen and the settings remember it; the next window's first frame
-// restores it.
+// F11 switches full screen and the settings remember it.
 TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
   NEEDS_DISPLAY();
   Settings::reset();
@@ -798,21 +797,6 @@ TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
     EXPECT_EQ(Settings::getInt(kFullScreenKey, -1), on);
     EXPECT_EQ(full(window), on == 1);
   }
-  // A new window with the setting on turns full screen at its first frame.
-  Settings::setInt(kFullScreenKey, 1);
-  Engine::reset();
-  Engine::setBackend(std::make_unique<HeadlessBackend>());  // the first window closes
-  std::string error;
-  WindowOptions o;
-  o.vsync = false;
-  o.audio = false;
-  auto b = createSdlBackend(o, error);
-  ASSERT_TRUE(b) << error;
-  Engine::setBackend(std::move(b));
-  Engine::frame();
-  window = SDL_GL_GetCurrentWindow();
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(full(window));
   Settings::reset();
 }
 
@@ -1128,6 +1112,31 @@ TEST(RenderSmoke, WithoutADisplayTheGameSaysSoInOneLineAndExits2) {
 
 // Without a sound server or card the window plays silently and says so once, at info level;
 // no driver probe fills the terminal. (With a device there is no audio line at all.)
+// A game started with full screen remembered fills the screen from its first frame, whatever
+// window size it was asked for.
+TEST(RenderSmoke, RememberedFullScreenFillsTheScreenAtTheNextStart) {
+  NEEDS_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / "full-screen";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/settings.txt") << "FullScreen\t1\n";
+  const std::string shot = (dir / "shot.png").string();
+  const std::string cmd = shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") +
+                          " --frames 3 --set Story=1 --window 640x360 --data-dir " +
+                          shellQuoted((dir / "data").string()) + " --screenshot " + shellQuoted(shot) + " >" +
+                          shellQuoted((dir / "out.txt").string()) + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Picture p;
+  ASSERT_TRUE(p.load(shot));
+  SDL_DisplayMode mode{};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0) << SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_GT(mode.w, 640);
+  EXPECT_EQ(p.w, mode.w);
+  EXPECT_EQ(p.h, mode.h);
+}
+
 TEST(RenderSmoke, WithoutASoundDeviceTheWindowSaysSoOnceAndQuietly) {
   NEEDS_DISPLAY();
   const fs::path dir = fs::temp_directory_path() / "no-sound";
