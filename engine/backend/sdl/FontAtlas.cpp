@@ -66,7 +66,14 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   std::vector<unsigned char> level = std::move(coverage_), next;
   int w = kWidth, h = kHeight, mip = 0;
   for (;;) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: white luminance with the coverage in alpha instead.
+    std::vector<unsigned char> la(level.size() * 2, 255);
+    for (std::size_t i = 0; i < level.size(); ++i) la[i * 2 + 1] = level[i];
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+#else
     glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+#endif
     if (w == 1 && h == 1) break;
     const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
     next.assign(static_cast<std::size_t>(nw) * nh, 0);
@@ -84,10 +91,12 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     w = nw, h = nh, ++mip;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#ifndef __EMSCRIPTEN__
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

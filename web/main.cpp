@@ -1,0 +1,254 @@
+// The game in a web page. Start-up: the saves folder (/save, kept in the browser's IndexedDB)
+// is loaded before anything reads it; then the same start as the desktop program (sounds,
+// the backend and its loading screen, settings, scenes, the menu), and the engine stepped on
+// the page's animation frames at a fixed 60 steps a second, however fast the display
+// refreshes. Whatever the game writes into /save is written through to IndexedDB at the end
+// of the frame that wrote it.
+//
+// The page (index.html) and its test driver reach the game through the exported sh_*
+// functions below.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/ControlList.h"
+#include "app/Snapshot.h"
+#include "data/ProgressNotice.h"
+#include "engine/backend/web/WebBackend.h"
+#include "engine/engine.h"
+#include "engine/json.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/scenes.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "scenes/LoadingScreen.h"
+#include "scenes/Scenes.h"
+#include "scenes/kit/Sounds.h"
+
+namespace {
+
+constexpr const char* kSaves = "/save";
+constexpr const char* kInstalled = "/share/sharkhunt";
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxStepsPerFrame = 4;  // a tab back from the background does not race to catch up
+
+// --- pacing: the engine steps at 60 a second on the page's animation frames -----------------
+
+struct Pacing {
+  double last = -1;     // time of the previous animation frame, ms
+  double owed = 0;      // seconds of game time not yet stepped
+  // Steps owed for an animation frame at `now` (ms): one per 1/60 s that passed, a frame's
+  // worth of slack so that a 60 Hz display steps once each frame despite its jitter.
+  int stepsFor(double now) {
+    if (last < 0) {
+      last = now;
+      return 1;
+    }
+    owed += std::min((now - last) / 1000.0, kMaxStepsPerFrame * kStep);
+    last = now;
+    int steps = 0;
+    while (owed >= kStep * 0.5 && steps < kMaxStepsPerFrame) {
+      owed -= kStep;
+      ++steps;
+    }
+    return steps;
+  }
+};
+
+// --- figures for the page: first frame and the frame-time distribution -----------------------
+
+struct Figures {
+  double firstFrameMs = -1;  // since the page's navigation began
+  std::vector<float> intervals, work;  // ms between animation frames, ms of our work in them
+  std::size_t next = 0;
+  static constexpr std::size_t kKept = 1200;
+  void add(float interval, float spent) {
+    if (intervals.size() < kKept) {
+      intervals.push_back(interval);
+      work.push_back(spent);
+    } else {
+      intervals[next] = interval;
+      work[next] = spent;
+    }
+    next = (next + 1) % kKept;
+  }
+};
+
+Pacing pacing;
+Figures figures;
+double lastFrameAt = -1;
+bool started = false;
+std::string answer;  // the last text handed to the page
+
+// --- saves -------------------------------------------------------------------------------------
+
+// clang-format off
+EM_JS(void, sh_mount_saves, (const char* dir), {
+  const path = UTF8ToString(dir);
+  try { FS.mkdir(path); } catch (e) {}
+  FS.mount(IDBFS, {}, path);
+  Module.shSaves = {path: path, dirty: false, syncing: false, failed: false};
+  // Anything written, renamed or removed under the saves folder is written through.
+  const touched = function(p) { if (typeof p === "string" && p.indexOf(path + "/") === 0) Module.shSaves.dirty = true; };
+  const watch = function(name, pathsOf) {
+    const inner = FS[name];
+    FS[name] = function() {
+      const result = inner.apply(FS, arguments);
+      pathsOf.apply(null, arguments).forEach(touched);
+      return result;
+    };
+  };
+  const streamPath = function(stream) { return [stream && stream.path]; };
+  watch("write", streamPath);
+  watch("ftruncate", function(fd) { const s = FS.getStream(fd); return [s && s.path]; });
+  watch("truncate", function(p) { return [p]; });
+  watch("rename", function(from, to) { return [from, to]; });
+  watch("unlink", function(p) { return [p]; });
+  watch("rmdir", function(p) { return [p]; });
+  FS.syncfs(true, function(err) {
+    if (err) console.warn("saves: cannot read the browser's storage: " + err);
+    _sh_start(err ? 0 : 1);
+  });
+});
+
+// Writes /save through to IndexedDB when something in it changed; one write at a time, a
+// change made during a write gets a write of its own after it.
+EM_JS(void, sh_sync_saves, (), {
+  const s = Module.shSaves;
+  if (!s || !s.dirty || s.syncing) return;
+  s.dirty = false;
+  s.syncing = true;
+  FS.syncfs(false, function(err) {
+    s.syncing = false;
+    if (err) {
+      console.warn("saves: the browser's storage refused the write: " + err);
+      s.dirty = true;
+      if (!s.failed) _sh_saves_failed();
+      s.failed = true;
+    }
+  });
+});
+// clang-format on
+
+void frame() {
+  const double now = emscripten_performance_now();
+  const int steps = pacing.stepsFor(now);
+  for (int i = 0; i < steps; ++i) eng::Engine::frame();
+  const double spent = emscripten_performance_now() - now;
+  if (steps > 0 && figures.firstFrameMs < 0) figures.firstFrameMs = emscripten_performance_now();
+  if (lastFrameAt >= 0) figures.add(static_cast<float>(now - lastFrameAt), static_cast<float>(spent));
+  lastFrameAt = now;
+  sh_sync_saves();
+}
+
+const std::string& hand(std::string text) {
+  answer = std::move(text);
+  return answer;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Called once the saves are loaded (ok 0: the browser's storage could not be read).
+EMSCRIPTEN_KEEPALIVE void sh_start(int ok) {
+  if (started) return;
+  started = true;
+  Sounds::prepare();
+  std::string err;
+  auto b = eng::createWebBackend(eng::WebOptions{}, err);
+  if (!b) {
+    eng::Log::error("page: " + err);
+    EM_ASM({ if (Module.shFailed) Module.shFailed(UTF8ToString($0)); }, err.c_str());
+    return;
+  }
+  eng::Engine::setBackend(std::move(b));
+  showLoadingScreenNow();
+  eng::Settings::open(std::string(kSaves) + "/settings.txt");
+  registerGameScenes();
+  eng::SceneManager::loadNow(0);
+  if (!ok) ProgressNotice::raise("the browser's storage cannot be read");
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void sh_saves_failed() {
+  ProgressNotice::raise("the browser's storage refused to keep the saves (full, or not allowed)");
+}
+
+// The state snapshot of the desktop's --state-json, as text.
+EMSCRIPTEN_KEEPALIVE const char* sh_state() {
+  if (!started) return "{}";
+  return hand(stateSnapshotJson()).c_str();
+}
+
+// The active controls: path, label and centre in the page's CSS pixels of the canvas.
+EMSCRIPTEN_KEEPALIVE const char* sh_controls() {
+  double cssW = 1, cssH = 1;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  eng::Json list = eng::Json::array();
+  const std::vector<std::string> lines = controlList();
+  std::size_t at = 0;
+  for (const eng::Button* b : eng::Button::all()) {
+    if (!b->isActiveAndEnabled()) continue;
+    const glm::vec2 c = eng::UI::controlCentre(b->gameObject());
+    eng::Json item;
+    const std::string& line = at < lines.size() ? lines[at] : std::string();
+    ++at;
+    const auto tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+    item["path"] = line.substr(0, tab);
+    item["label"] = tab == std::string::npos ? "" : line.substr(tab + 1, tab2 - tab - 1);
+    item["interactable"] = b->interactable;
+    item["x"] = c.x / canvas.x * cssW;
+    item["y"] = (canvas.y - c.y) / canvas.y * cssH;
+    list.push_back(item);
+  }
+  return hand(list.dump(-1, ' ', false, eng::Json::error_handler_t::replace)).c_str();
+}
+
+// First-frame time and the frame-time distribution of the last frames (at most 1200); reset
+// 1 starts the count afresh.
+EMSCRIPTEN_KEEPALIVE const char* sh_stats(int reset) {
+  const auto pct = [](std::vector<float> v, double p) -> double {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+  };
+  eng::Json j;
+  j["firstFrameMs"] = figures.firstFrameMs;
+  j["frames"] = figures.intervals.size();
+  double sum = 0;
+  for (float f : figures.intervals) sum += f;
+  j["fps"] = sum > 0 ? 1000.0 * static_cast<double>(figures.intervals.size()) / sum : 0.0;
+  j["intervalMs"] = {{"p50", pct(figures.intervals, 0.5)},
+                     {"p95", pct(figures.intervals, 0.95)},
+                     {"p99", pct(figures.intervals, 0.99)},
+                     {"max", pct(figures.intervals, 1.0)}};
+  j["workMs"] = {{"p50", pct(figures.work, 0.5)}, {"p95", pct(figures.work, 0.95)}, {"max", pct(figures.work, 1.0)}};
+  j["scene"] = eng::SceneManager::activeIndex();
+  if (reset) {
+    figures.intervals.clear();
+    figures.work.clear();
+    figures.next = 0;
+  }
+  return hand(j.dump()).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void sh_back() { eng::webBackButton(); }
+EMSCRIPTEN_KEEPALIVE void sh_portrait(int upright) { eng::webPortrait(upright != 0); }
+
+}  // extern "C"
+
+int main() {
+  eng::Log::setLevel(eng::LogLevel::Info);
+  eng::Platform::setPersistentDataPath(kSaves);
+  eng::Platform::setDataPath(kInstalled);
+  sh_mount_saves(kSaves);
+  return 0;
+}
