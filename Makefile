@@ -21,7 +21,7 @@ SEED ?= $(shell date +%s)
 SEEDS ?=
 LEVEL_JOBS ?= 4
 
-.PHONY: deps configure build play test bench clean format soak killtest fuzz package package-check levels
+.PHONY: deps configure build play test bench clean format soak killtest fuzz package package-check levels web web-test web-serve
 
 # --- set-up and builds -------------------------------------------------------------------
 # tools/install-deps.sh installs one set of Debian packages per need (--help lists them):
@@ -59,6 +59,25 @@ soak:
 levels: build
 	@SEEDS="$(SEEDS)" LEVEL_JOBS=$(LEVEL_JOBS) OUT=$(BUILD)/levels.csv bash tools/levels.sh $(BUILD)/bin/sharkhunt
 
+# --- the browser version -----------------------------------------------------------------
+# `make web` builds build-web/ (the page, .js, .wasm and data) with emscripten; `make web-test`
+# plays it in headless chromium; `make web-serve` serves it to the network (a phone on the
+# same network opens the printed address). PORT and HOST choose where it listens.
+WEB_BUILD ?= build-web
+PORT ?= 8080
+HOST ?= 0.0.0.0
+
+web:
+	@bash tools/install-deps.sh --log $(CURDIR)/$(WEB_BUILD)/install-deps.log web
+	@bash tools/web-build.sh $(WEB_BUILD) $(JOBS)
+
+web-test: web
+	@bash tools/install-deps.sh --log $(CURDIR)/$(WEB_BUILD)/install-deps.log web-test
+	@bash tools/web-test.sh $(WEB_BUILD)
+
+web-serve: web
+	@node web/serve.mjs $(WEB_BUILD) --host $(HOST) --port $(PORT)
+
 killtest: build
 	@bash tools/killtest.sh $(BUILD)/bin/sharkhunt $(KILLS) $(SEED)
 
@@ -83,4 +102,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-san build-fuzz
+	@rm -rf build build-san build-fuzz build-web

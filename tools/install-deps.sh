@@ -43,6 +43,15 @@ define_set package "build and check the Debian package (make package-check)" "pl
 define_set fuzz "build the libFuzzer targets (make fuzz)" "play" \
   clang libclang-rt-14-dev
 
+# make web: emscripten (its own clang, WebGL 2, OpenAL; no ports), the host's compiler for the
+# database tool, the header-only libraries and the font, and npm for SQLite's source.
+define_set web "build the browser version (make web)" "" \
+  emscripten cmake ninja-build g++ libsqlite3-dev libglm-dev nlohmann-json3-dev libstb-dev \
+  libcli11-dev fonts-dejavu-core npm
+# make web-test: the browser that plays it, headless.
+define_set web-test "test the browser version in headless chromium (make web-test)" "web" \
+  chromium
+
 # --- the command line -----------------------------------------------------------------------
 usage() {
   echo "usage: tools/install-deps.sh [--log FILE] [--list] SET..."
@@ -96,7 +105,9 @@ if [ $list -eq 1 ]; then
 fi
 
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return 0
+  # npm also comes with Node.js's own packages, which conflict with Debian's npm.
+  [ "$1" = npm ] && command -v npm >/dev/null
 }
 missing=()
 declare -A missing_set=()

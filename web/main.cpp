@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ constexpr int kMaxStepsPerFrame = 4;  // a tab back from the background does not
 // --- pacing: the engine steps at 60 a second on the page's animation frames -----------------
 
 struct Pacing {
-  double last = -1;     // time of the previous animation frame, ms
-  double owed = 0;      // seconds of game time not yet stepped
+  double last = -1;  // time of the previous animation frame, ms
+  double owed = 0;   // seconds of game time not yet stepped
   // Steps owed for an animation frame at `now` (ms): one per 1/60 s that passed, a frame's
   // worth of slack so that a 60 Hz display steps once each frame despite its jitter.
   int stepsFor(double now) {
@@ -64,7 +65,7 @@ struct Pacing {
 // --- figures for the page: first frame and the frame-time distribution -----------------------
 
 struct Figures {
-  double firstFrameMs = -1;  // since the page's navigation began
+  double firstFrameMs = -1;            // since the page's navigation began
   std::vector<float> intervals, work;  // ms between animation frames, ms of our work in them
   std::size_t next = 0;
   static constexpr std::size_t kKept = 1200;
@@ -111,6 +112,10 @@ EM_JS(void, sh_mount_saves, (const char* dir), {
   watch("rename", function(from, to) { return [from, to]; });
   watch("unlink", function(p) { return [p]; });
   watch("rmdir", function(p) { return [p]; });
+  // Hidden or closed, the page gets no more animation frames: what is pending goes now.
+  const soon = function() { setTimeout(_sh_sync_now, 0); };
+  document.addEventListener("visibilitychange", soon);
+  window.addEventListener("pagehide", soon);
   FS.syncfs(true, function(err) {
     if (err) console.warn("saves: cannot read the browser's storage: " + err);
     _sh_start(err ? 0 : 1);
@@ -136,10 +141,19 @@ EM_JS(void, sh_sync_saves, (), {
 });
 // clang-format on
 
+// The desktop saves the settings at pause and quit; a tab can be closed at any moment
+// without either, so here a change is saved at the end of the frame that made it.
+std::map<std::string, int> savedSettings;
+void saveChangedSettings() {
+  if (eng::Settings::all() == savedSettings) return;
+  if (eng::Settings::save()) savedSettings = eng::Settings::all();
+}
+
 void frame() {
   const double now = emscripten_performance_now();
   const int steps = pacing.stepsFor(now);
   for (int i = 0; i < steps; ++i) eng::Engine::frame();
+  saveChangedSettings();
   const double spent = emscripten_performance_now() - now;
   if (steps > 0 && figures.firstFrameMs < 0) figures.firstFrameMs = emscripten_performance_now();
   if (lastFrameAt >= 0) figures.add(static_cast<float>(now - lastFrameAt), static_cast<float>(spent));
@@ -165,16 +179,29 @@ EMSCRIPTEN_KEEPALIVE void sh_start(int ok) {
   auto b = eng::createWebBackend(eng::WebOptions{}, err);
   if (!b) {
     eng::Log::error("page: " + err);
-    EM_ASM({ if (Module.shFailed) Module.shFailed(UTF8ToString($0)); }, err.c_str());
+    EM_ASM(
+        {
+          if (Module.shFailed) Module.shFailed(UTF8ToString($0));
+        },
+        err.c_str());
     return;
   }
   eng::Engine::setBackend(std::move(b));
   showLoadingScreenNow();
   eng::Settings::open(std::string(kSaves) + "/settings.txt");
+  savedSettings = eng::Settings::all();
   registerGameScenes();
   eng::SceneManager::loadNow(0);
   if (!ok) ProgressNotice::raise("the browser's storage cannot be read");
   emscripten_set_main_loop(frame, 0, 0);
+  EM_ASM({ Module.shStarted = true; });
+}
+
+// The page is being hidden or closed.
+EMSCRIPTEN_KEEPALIVE void sh_sync_now() {
+  if (!started) return;
+  saveChangedSettings();
+  sh_sync_saves();
 }
 
 EMSCRIPTEN_KEEPALIVE void sh_saves_failed() {
@@ -230,7 +257,8 @@ EMSCRIPTEN_KEEPALIVE const char* sh_stats(int reset) {
                      {"p95", pct(figures.intervals, 0.95)},
                      {"p99", pct(figures.intervals, 0.99)},
                      {"max", pct(figures.intervals, 1.0)}};
-  j["workMs"] = {{"p50", pct(figures.work, 0.5)}, {"p95", pct(figures.work, 0.95)}, {"max", pct(figures.work, 1.0)}};
+  j["workMs"] = {
+      {"p50", pct(figures.work, 0.5)}, {"p95", pct(figures.work, 0.95)}, {"max", pct(figures.work, 1.0)}};
   j["scene"] = eng::SceneManager::activeIndex();
   if (reset) {
     figures.intervals.clear();

@@ -70,7 +70,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     // WebGL 2 has no texture swizzle: white luminance with the coverage in alpha instead.
     std::vector<unsigned char> la(level.size() * 2, 255);
     for (std::size_t i = 0; i < level.size(); ++i) la[i * 2 + 1] = level[i];
-    glTexImage2D(GL_TEXTURE_2D, mip, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 la.data());
 #else
     glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
 #endif

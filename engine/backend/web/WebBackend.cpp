@@ -25,6 +25,28 @@
 #define SH_FONT_PATH "/share/sharkhunt/DejaVuSans.ttf"
 #endif
 
+// The platform's address opening in the page: http and https in a new tab, a mailto: in the
+// mail application (the page stays), a store address as the store's web page. The game opens
+// addresses right after a tap, within the browser's leave to open a window; 0 when the
+// browser would block it. (No backslashes in here: the macro's text loses them.)
+// clang-format off
+EM_JS(int, sh_open_address, (const char* url), {
+  let address = UTF8ToString(url);
+  const store = "market://details?id=";
+  if (address.indexOf(store) === 0 && /^[A-Za-z0-9_.]+$/.test(address.substring(store.length)))
+    address = "https://play.google.com/store/apps/details?id=" + address.substring(store.length);
+  if (/^mailto:/i.test(address)) {
+    window.location.href = address;
+    return 1;
+  }
+  if (!/^https?:/i.test(address)) return 0;
+  // Without a recent tap the browser blocks a new tab (and, with noopener, never says so).
+  if (navigator.userActivation && !navigator.userActivation.isActive) return 0;
+  window.open(address, "_blank", "noopener,noreferrer");
+  return 1;
+});
+// clang-format on
+
 namespace eng {
 
 namespace {
@@ -85,7 +107,8 @@ class WebAudio {
       mixChunk();
       const ALuint b = free_.back();
       free_.pop_back();
-      alBufferData(b, AL_FORMAT_STEREO16, pcm_.data(), static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), rate_);
+      alBufferData(b, AL_FORMAT_STEREO16, pcm_.data(), static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)),
+                   rate_);
       alSourceQueueBuffers(source_, 1, &b);
     }
     ALint state = 0;
@@ -185,7 +208,7 @@ class WebBackend final : public Backend {
   WebAudio audio_;
   bool mouseDown_ = false;
   bool hidden_ = false, portrait_ = false, paused_ = false;
-  std::vector<std::pair<int, int>> fingers_;  // the page's touch identifiers -> touch ids from 1
+  std::vector<std::pair<int, int>> fingers_;  // the page's touch identifiers -> touch ids
 };
 
 WebBackend::~WebBackend() {
@@ -236,12 +259,18 @@ bool WebBackend::open(const WebOptions& o, std::string& error) {
   EmscriptenVisibilityChangeEvent v;
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden;
 
+  Platform::setUrlOpener([](const std::string& url, std::string& why) {
+    if (sh_open_address(url.c_str())) return true;
+    why = "the browser opens a new page only right after a tap";
+    return false;
+  });
   UI::setHoverEnabled(true);
-  Input::setTouchSupported(EM_ASM_INT({ return ('ontouchstart' in window) || navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0);
+  Input::setTouchSupported(
+      EM_ASM_INT({ return ('ontouchstart' in window) || navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  Log::info("page: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", " + (version ? version : "?") +
-            " on " + (renderer ? renderer : "?"));
+  Log::info("page: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", " +
+            (version ? version : "?") + " on " + (renderer ? renderer : "?"));
   if (o.audio) {
     std::string why;
     if (!audio_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
@@ -278,13 +307,16 @@ void WebBackend::updatePause() {
 
 glm::vec2 WebBackend::toCanvas(double x, double y) const {
   const glm::vec2 canvas = UI::canvasSize();
-  return glm::vec2(static_cast<float>(x / cssW_) * canvas.x, static_cast<float>((cssH_ - y) / cssH_) * canvas.y);
+  return glm::vec2(static_cast<float>(x / cssW_) * canvas.x,
+                   static_cast<float>((cssH_ - y) / cssH_) * canvas.y);
 }
 
 int WebBackend::touchId(int identifier) {
   for (auto& [f, id] : fingers_)
     if (f == identifier) return id;
-  int id = 1;  // touch 0 is the mouse
+  // The lowest free id: the first finger down is touch 0, the one the UI's pointer follows
+  // (as the mouse's button on the desktop), unless the mouse holds it.
+  int id = mouseDown_ ? 1 : 0;
   while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) { return p.second == id; })) ++id;
   fingers_.emplace_back(identifier, id);
   return id;
@@ -306,7 +338,8 @@ EM_BOOL WebBackend::onTouch(int type, const EmscriptenTouchEvent* e, void* self)
         Input::injectTouch(TouchPhase::Moved, id, p);
         break;
       default:
-        Input::injectTouch(type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Canceled, id, p);
+        Input::injectTouch(type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Canceled, id,
+                           p);
         std::erase_if(b->fingers_, [&](const auto& f) { return f.first == t.identifier; });
         break;
     }
@@ -322,7 +355,8 @@ EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* e, void* self)
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button == 2) {
         Input::injectKey(Key::SecondaryButton);
-      } else if (e->button == 0) {
+      } else if (e->button == 0 && std::none_of(b->fingers_.begin(), b->fingers_.end(),
+                                                [](const auto& f) { return f.second == 0; })) {
         b->mouseDown_ = true;
         Input::injectTouch(TouchPhase::Began, 0, p);
       }
@@ -349,7 +383,7 @@ EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* e, void* self)
 
 EM_BOOL WebBackend::onWheel(int, const EmscriptenWheelEvent* e, void*) {
   // One notch of a wheel is about 100 pixels (or 3 lines) of scrolling in the browser.
-  const double dy = e->deltaMode == DOM_DELTA_PIXEL ? e->deltaY / 100.0
+  const double dy = e->deltaMode == DOM_DELTA_PIXEL  ? e->deltaY / 100.0
                     : e->deltaMode == DOM_DELTA_LINE ? e->deltaY / 3.0
                                                      : e->deltaY;
   Input::injectScroll(static_cast<float>(-dy));
@@ -358,7 +392,8 @@ EM_BOOL WebBackend::onWheel(int, const EmscriptenWheelEvent* e, void*) {
 
 EM_BOOL WebBackend::onKey(int, const EmscriptenKeyboardEvent* e, void*) {
   if (e->repeat) return EM_FALSE;
-  if (!std::strcmp(e->key, "Escape") || !std::strcmp(e->key, "GoBack") || !std::strcmp(e->key, "BrowserBack")) {
+  if (!std::strcmp(e->key, "Escape") || !std::strcmp(e->key, "GoBack") ||
+      !std::strcmp(e->key, "BrowserBack")) {
     Input::injectBackKey();
     return EM_TRUE;
   }

@@ -1,9 +1,9 @@
-// Background jobs in the browser: the page has no threads (engine/backend/web/Threads.cpp),
+// Background jobs in the browser: the page has no threads (engine/backend/web/Posix.cpp),
 // so a job runs when it is queued, on the main thread, and is done when run() returns. The
 // awaiting sequence then goes on at its next step, as on the desktop once the worker is done.
-#include <exception>
-
 #include "engine/services/background.h"
+
+#include <exception>
 
 namespace eng {
 

@@ -257,9 +257,10 @@ WebResult WebRequest::fetch(const std::string& url, std::size_t maxBytes, double
   checkedTimeout(timeoutSeconds);
   // The page cannot wait for the network without giving the frame back: blocking reads are
   // for local and packaged files here; downloads go through get().
-  WebResult r = isNetworkAddress(url)
-                    ? failure("a blocking download cannot run in the page (use a request awaited in a sequence)")
-                    : readWithoutNetwork(url, maxBytes);
+  WebResult r =
+      isNetworkAddress(url)
+          ? failure("a blocking download cannot run in the page (use a request awaited in a sequence)")
+          : readWithoutNetwork(url, maxBytes);
   report(url, r);
   return r;
 }
@@ -273,6 +274,7 @@ void WebRequest::waitIdle() {}
 
 }  // namespace eng
 
-extern "C" EMSCRIPTEN_KEEPALIVE void sh_fetch_done(int id, int status, uint8_t* data, int length, char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void sh_fetch_done(int id, int status, uint8_t* data, int length,
+                                                   char* error) {
   eng::WebWorker::get().done(id, status, data, static_cast<std::size_t>(length > 0 ? length : 0), error);
 }
