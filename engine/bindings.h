@@ -133,6 +133,17 @@ class ClassBuilder {
         }});
     return *this;
   }
+  // A field or operation that the class has from a base class of its own.
+  template <class T, class B>
+  requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C> &&
+           !std::is_function_v<T>) ClassBuilder& field(const std::string& name, T B::*member) {
+    return field(name, static_cast<T C::*>(member));
+  }
+  template <class R, class B, class... A>
+  requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>) ClassBuilder& op(const std::string& name,
+                                                                              R (B::*fn)(A...)) {
+    return op(name, static_cast<R (C::*)(A...)>(fn));
+  }
   template <class R, class... A>
   ClassBuilder& op(const std::string& name, R (C::*fn)(A...)) {
     info_.ops.push_back(OpInfo{name, sizeof...(A), [fn](Component* c, const std::vector<std::string>& args) {

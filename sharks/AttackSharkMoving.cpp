@@ -45,8 +45,6 @@ void AttackSharkMoving::start() {
   startSequence(sharkUpdating());
 }
 
-float AttackSharkMoving::getMoveSpeed() { return eng::Random::range(minMoveSpeed, maxMoveSpeed); }
-
 void AttackSharkMoving::update() { detect(); }
 
 void AttackSharkMoving::detect() {

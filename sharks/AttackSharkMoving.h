@@ -13,42 +13,21 @@
 
 #include "engine/scene.h"
 #include "engine/sequence.h"
+#include "sharks/AttackingShark.h"
 
 namespace eng {
 class Animator;
 class ParticleSystem;
 }  // namespace eng
 
-class AttackSharkMoving : public eng::Component {
+class AttackSharkMoving : public AttackingShark {
   ENG_COMPONENT(AttackSharkMoving)
 
  public:
-  float moveSpeed = 0.f;  // current forward speed
-  float maxMoveSpeed = 3.f;
-  float minMoveSpeed = 2.f;
-  eng::Ref<eng::Animator> sharkAnimator;
-  bool sharkDead = false;
-  bool eat = false;
-  bool isMoving = true;
-  bool rotating = false;
-  bool hideHelp = false;
-  bool attackCameraEnabled = false;
-  bool boatDetected = false;
-  bool playerEating = false;
-  float rotateSpeed = 10.f;
-  eng::Ref<eng::GameObject> target;
-  eng::Ref<eng::GameObject> help;
-  float attackSpeed = 16.f;
-  float tempSpeed = 0.f;
-  eng::Ref<eng::ParticleSystem> sharkBlood;
-  eng::Ref<eng::GameObject> eatingBlood;
   eng::Ref<eng::GameObject> eatHero;
-  float sharkAI = 200.f;
   std::vector<eng::Ref<eng::GameObject>> jumpWaterSplash;  // three
   std::vector<eng::Ref<eng::GameObject>> landWaterSplash;  // three
   eng::Ref<eng::ParticleSystem> bodyWater;
-  eng::Ref<eng::ParticleSystem> wingWater;
-  bool SharkFullEating = false;
 
   static constexpr float cutSceneDistance = 22.f;
   static constexpr float biteDistance = 16.f;
@@ -59,7 +38,6 @@ class AttackSharkMoving : public eng::Component {
 
   // operations
   void sharkDie();
-  float getMoveSpeed();
   void sharkMovingRandom();
   void rotateTowards(const glm::vec3& to);
 
@@ -81,6 +59,5 @@ class AttackSharkMoving : public eng::Component {
   eng::Sequence sharkFalling();
   eng::Sequence checkSharkFullyEatingOrNot();
 
-  int turnFramesLeft_ = 0;
   bool mealDone_ = false;  // completeEating ran: the offer, not this shark, ends the cut-scene
 };

@@ -43,8 +43,6 @@ void GoldenAttackShark::start() {
   startSequence(sharkUpdating());
 }
 
-float GoldenAttackShark::getMoveSpeed() { return eng::Random::range(minMoveSpeed, maxMoveSpeed); }
-
 void GoldenAttackShark::update() { detect(); }
 
 void GoldenAttackShark::detect() {

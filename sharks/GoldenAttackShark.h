@@ -14,41 +14,20 @@
 
 #include "engine/scene.h"
 #include "engine/sequence.h"
+#include "sharks/AttackingShark.h"
 
 namespace eng {
 class Animator;
 class ParticleSystem;
 }  // namespace eng
 
-class GoldenAttackShark : public eng::Component {
+class GoldenAttackShark : public AttackingShark {
   ENG_COMPONENT(GoldenAttackShark)
 
  public:
   std::vector<eng::Ref<eng::GameObject>> waterSplashs;     // three
   std::vector<eng::Ref<eng::GameObject>> dieWaterSplashs;  // seven
-  eng::Ref<eng::ParticleSystem> wingWater;
-  float moveSpeed = 0.f;
-  eng::Ref<eng::Animator> sharkAnimator;
-  bool sharkDead = false;
-  bool eat = false;
-  bool isMoving = true;
-  bool hideHelp = false;
-  bool attackCameraEnabled = false;
-  bool boatDetected = false;
-  bool rotating = false;
-  bool playerEating = false;
-  float maxMoveSpeed = 3.f;
-  float minMoveSpeed = 2.f;
-  float rotateSpeed = 10.f;
-  eng::Ref<eng::GameObject> target;
-  eng::Ref<eng::GameObject> help;
-  float attackSpeed = 16.f;
-  float tempSpeed = 0.f;
-  eng::Ref<eng::ParticleSystem> sharkBlood;
-  float sharkAI = 200.f;
   eng::Ref<eng::GameObject> eatingPerson;
-  eng::Ref<eng::GameObject> eatingBlood;
-  bool SharkFullEating = false;
 
   static constexpr float attackDistance = 15.f;
   static constexpr float biteDistance = 7.f;
@@ -59,7 +38,6 @@ class GoldenAttackShark : public eng::Component {
 
   // operations
   void sharkDie();
-  float getMoveSpeed();
   void sharkMovingRandom();
   void rotateTowards(const glm::vec3& to);
   void goldenSharkEatingPerson();
@@ -80,6 +58,4 @@ class GoldenAttackShark : public eng::Component {
   eng::Sequence sharkFalling();
   eng::Sequence moveShark();
   eng::Sequence checkSharkFullyEatingOrNot();
-
-  int turnFramesLeft_ = 0;
 };
