@@ -40,7 +40,8 @@ void BoatController::Boost(float mult) {
 }
 
 void BoatController::update() {
-  if (eng::Input::touchCount() != 1) return;
+  // One finger steers, or a game controller's stick.
+  if (eng::Input::touchCount() != 1 && eng::Input::stick() == glm::vec2(0.f)) return;
   const float dt = eng::Time::deltaTime();
   const float s = eng::Time::timeScale();
 

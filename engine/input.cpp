@@ -30,6 +30,11 @@ void Input::injectKey(Key k) { pendingKeys_ |= 1u << static_cast<unsigned>(k); }
 
 void Input::injectScroll(float steps) { pendingScroll_ += steps; }
 
+void Input::injectStick(glm::vec2 deflection) {
+  const auto clampAxis = [](float v) { return v != v ? 0.f : std::clamp(v, -1.f, 1.f); };  // NaN: centred
+  pendingStick_ = glm::vec2(clampAxis(deflection.x), clampAxis(deflection.y));
+}
+
 void Input::beginFrame() {
   // Touches that ended last frame go; the others stand still until an event moves them.
   std::erase_if(touches_, [](const Touch& t) {
@@ -83,6 +88,7 @@ void Input::beginFrame() {
   pendingKeys_ = 0;
   scroll_ = pendingScroll_;
   pendingScroll_ = 0.f;
+  stick_ = pendingStick_;
 }
 
 void Input::reset() {
@@ -93,6 +99,7 @@ void Input::reset() {
   back_ = pendingBack_ = false;
   keys_ = pendingKeys_ = 0;
   scroll_ = pendingScroll_ = 0.f;
+  stick_ = pendingStick_ = glm::vec2(0.f);
 }
 
 }  // namespace eng

@@ -11,8 +11,24 @@ namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-// Desktop keys: the space bar, the tab key and the secondary (right) mouse button.
-enum class Key : unsigned char { Space, Tab, SecondaryButton, Count };
+// Desktop keys: the space bar, the tab key and the secondary (right) mouse button; and the
+// buttons of a game controller: the south face button (A), Start, the shoulders, the right
+// trigger (pulled past half) and the D-pad. The east face button (B) is the back key.
+enum class Key : unsigned char {
+  Space,
+  Tab,
+  SecondaryButton,
+  PadA,
+  PadStart,
+  PadLeftShoulder,
+  PadRightShoulder,
+  PadRightTrigger,
+  PadUp,
+  PadDown,
+  PadLeft,
+  PadRight,
+  Count
+};
 
 struct Touch {
   int fingerId = 0;
@@ -37,6 +53,9 @@ class Input {
   static bool keyDown(Key k) { return (keys_ & (1u << static_cast<unsigned>(k))) != 0; }
   // Mouse wheel steps in this frame: positive turned away from the user.
   static float scrollDelta() { return scroll_; }
+  // A game controller's left stick, held: -1..1 on each axis (right and up positive), zero
+  // inside its dead zone.
+  static glm::vec2 stick() { return stick_; }
   static bool touchSupported() { return touchSupported_; }
   static void setTouchSupported(bool on) { touchSupported_ = on; }
 
@@ -47,6 +66,7 @@ class Input {
   static void injectBackKey();
   static void injectKey(Key k);
   static void injectScroll(float steps);
+  static void injectStick(glm::vec2 deflection);  // held until the next injection
   // Engine loop: apply what was injected since the last frame.
   static void beginFrame();
   static void reset();
@@ -64,6 +84,7 @@ class Input {
   static inline bool back_ = false, pendingBack_ = false, touchSupported_ = false;
   static inline unsigned keys_ = 0, pendingKeys_ = 0;
   static inline float scroll_ = 0.f, pendingScroll_ = 0.f;
+  static inline glm::vec2 stick_{0.f}, pendingStick_{0.f};
 };
 
 }  // namespace eng

@@ -195,7 +195,7 @@ bool Button::click() {
 SelectionState Button::state() const {
   if (!canClick()) return SelectionState::Disabled;
   if (pressed_) return SelectionState::Pressed;
-  if (hovered_) return SelectionState::Highlighted;
+  if (hovered_ || UI::focused() == this) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 
@@ -474,6 +474,15 @@ void UI::pass() {
   }
   if (pressActive_ && Input::pointerButtonUp()) release(p);
 
+  // A game controller: the D-pad moves the focus, A taps the focused button.
+  static constexpr std::pair<Key, glm::vec2> kPadMoves[] = {{Key::PadUp, {0.f, 1.f}},
+                                                            {Key::PadDown, {0.f, -1.f}},
+                                                            {Key::PadLeft, {-1.f, 0.f}},
+                                                            {Key::PadRight, {1.f, 0.f}}};
+  for (const auto& [key, direction] : kPadMoves)
+    if (Input::keyDown(key)) moveFocus(direction);
+  if (Input::keyDown(Key::PadA)) tapFocused();
+
   Component* hovered = hover_ && !Input::pointerButton() ? controlAt(p) : nullptr;
   for (Button* b : Button::all()) {
     b->hovered_ = b == hovered;
@@ -482,7 +491,62 @@ void UI::pass() {
   refreshDrawList();
 }
 
+bool UI::tappable(const Button* b) {
+  if (!b || !b->canClick()) return false;
+  GameObject* o = const_cast<Button*>(b)->gameObject();
+  const Rect r = rectOf(o);
+  if (r.width <= 0.f || r.height <= 0.f) return false;
+  return controlAt(glm::vec2(r.x + r.width / 2, r.y + r.height / 2)) == b;
+}
+
+Button* UI::focused() {
+  Component* c = focused_.get();
+  return c ? as<Button>(c) : nullptr;
+}
+
+void UI::moveFocus(glm::vec2 direction) {
+  const auto centreOf = [](Button* b) {
+    const Rect r = rectOf(b->gameObject());
+    return glm::vec2(r.x + r.width / 2, r.y + r.height / 2);
+  };
+  Button* current = focused();
+  if (!tappable(current)) current = nullptr;
+  const glm::vec2 from = current ? centreOf(current) : canvasSize() * 0.5f;
+  const bool nearest = !current || direction == glm::vec2(0.f);
+  Button* best = nullptr;
+  float bestScore = 0.f;
+  for (Button* b : Button::all()) {
+    if (b == current || !tappable(b)) continue;
+    const glm::vec2 d = centreOf(b) - from;
+    float score = 0.f;
+    if (nearest) {
+      score = d.x * d.x + d.y * d.y;
+    } else {
+      const float along = d.x * direction.x + d.y * direction.y;
+      if (along <= 1.f) continue;  // not that way
+      const float across = std::abs(d.x * direction.y - d.y * direction.x);
+      score = along + 2.f * across;
+    }
+    if (!best || score < bestScore) best = b, bestScore = score;
+  }
+  if (best) {
+    focused_ = best;
+  } else if (!current) {
+    focused_.reset();
+  }
+}
+
+bool UI::tapFocused() {
+  Button* b = focused();
+  if (!tappable(b)) {
+    moveFocus(glm::vec2(0.f));
+    return false;
+  }
+  return b->click();
+}
+
 void UI::reset() {
+  focused_.reset();
   drawList_.clear();
   canvasScratch_.clear();
   pressedControl_.reset();

@@ -287,6 +287,15 @@ class UI {
   // The window backend turns this on: the pointer hovering over a button highlights it.
   static void setHoverEnabled(bool on) { hover_ = on; }
 
+  // A game controller's focus. The D-pad (Input's pad keys) moves it between the buttons that
+  // can be tapped, each time to the nearest one in that direction (the first press takes the
+  // one nearest the middle of the screen); A taps the focused button. A button can be tapped
+  // when it answers and nothing lies over its centre. The focused button shows highlighted,
+  // and the window draws a frame around it.
+  static Button* focused();
+  static void moveFocus(glm::vec2 direction);  // (0, 0): the button nearest the middle
+  static bool tapFocused();                    // false (and focus taken) when none was focused
+
   // One frame of UI: presses of touch 0 (the pointer), clicks, scrollbar drags, 3D presses,
   // and button tints. A press on the UI calls onPointerDown() on the components of the pressed
   // control's object (the hit graphic's object when no control holds it), and onPointerUp()
@@ -304,6 +313,8 @@ class UI {
   static inline std::vector<Graphic*> drawList_;
   static inline std::vector<Canvas*> canvasScratch_;
   static inline Ref<Component> pressedControl_;
+  static inline Ref<Component> focused_;
+  static bool tappable(const Button* b);
   static inline Ref<GameObject> pressedUi_;
   static inline Ref<GameObject> pressed3D_;
   static inline glm::vec2 lastPointer_{0.f};

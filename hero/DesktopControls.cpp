@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "hero/FPSInputControllerMobile.h"
 #include "hero/PlayerController.h"
+#include "play/GameManager.h"
 
 ENG_DEFINE_COMPONENT(DesktopControls) {}
 
@@ -20,7 +21,12 @@ bool press(const eng::Ref<eng::GameObject>& o) {
 void DesktopControls::update() {
   PlayerController* pc = PlayerController::instance.get();
   if (!pc) return;
-  if (eng::Input::keyDown(eng::Key::Space)) press(pc->fireButton);
+  if (eng::Input::keyDown(eng::Key::Space) || eng::Input::keyDown(eng::Key::PadRightTrigger))
+    press(pc->fireButton);
+  if (eng::Input::keyDown(eng::Key::PadRightShoulder)) zoomStep(1);
+  if (eng::Input::keyDown(eng::Key::PadLeftShoulder)) zoomStep(-1);
+  if (eng::Input::keyDown(eng::Key::PadStart))
+    if (GameManager* gm = GameManager::instance.get()) press(gm->pauseButton);
   if (eng::Input::keyDown(eng::Key::Tab) || eng::Input::keyDown(eng::Key::SecondaryButton))
     press(pc->boatIconButton) || press(pc->sniperButton);
   const float wheel = eng::Input::scrollDelta();

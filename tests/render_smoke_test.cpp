@@ -776,6 +776,50 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   EXPECT_FALSE(Input::backKeyDown());
 }
 
+// A game controller's events become the engine's pad keys, the back key and the stick.
+TEST_F(RenderFixture, GameControllerEventsBecomeThePadInput) {
+  NEEDS_DISPLAY();
+  Engine::frame();
+  const auto button = [](Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = which;
+    e.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+  };
+  const auto axis = [](Uint8 which, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = which;
+    e.caxis.value = value;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLER_BUTTON_START);
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+  Engine::frame();
+  EXPECT_TRUE(Input::keyDown(Key::PadA));
+  EXPECT_TRUE(Input::keyDown(Key::PadStart));
+  EXPECT_TRUE(Input::keyDown(Key::PadRightShoulder));
+  EXPECT_TRUE(Input::keyDown(Key::PadRightTrigger));
+  EXPECT_FALSE(Input::backKeyDown());
+  EXPECT_GT(Input::stick().x, 0.6f);
+  EXPECT_GT(Input::stick().y, 0.6f);
+  // The trigger held fires once; the stick inside its dead zone reads centred; B is back.
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32000);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -3000);
+  button(SDL_CONTROLLER_BUTTON_B);
+  Engine::frame();
+  EXPECT_FALSE(Input::keyDown(Key::PadRightTrigger));
+  EXPECT_FALSE(Input::keyDown(Key::PadA));
+  EXPECT_EQ(Input::stick(), glm::vec2(0.f));
+  EXPECT_TRUE(Input::backKeyDown());
+}
+
 // F11 switches full screen and the settings remember it.
 TEST_F(RenderFixture, FullScreenIsRememberedInTheSettings) {
   NEEDS_DISPLAY();

@@ -51,6 +51,18 @@ define_set web "build the browser version (make web)" "" \
 # make web-test: the browser that plays it, headless.
 define_set web-test "test the browser version in headless chromium (make web-test)" "web" \
   chromium
+# make arm64, make test-arm64: Debian's cross compiler, the arm64 builds of the libraries (the
+# architecture added to dpkg first), and qemu-user to run the arm64 tests on this machine.
+define_set arm64 "cross-build for 64-bit ARM and test it under qemu (make arm64, make test-arm64)" "play" \
+  gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user \
+  libc6-dev:arm64 libstdc++-12-dev:arm64 libsqlite3-dev:arm64 libsdl2-dev:arm64 libgles-dev:arm64 \
+  libegl-dev:arm64 libcurl4-openssl-dev:arm64 libzip-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+  libcpp-httplib-dev:arm64
+prepare_arm64() {
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    step "adding the arm64 architecture to dpkg" "${sudo[@]}" dpkg --add-architecture arm64
+  fi
+}
 
 # --- the command line -----------------------------------------------------------------------
 usage() {

@@ -22,7 +22,10 @@ void TouchPad::refresh() {
         break;
       }
   }
-  if (!tracked) return;
+  if (!tracked) {
+    drag_ = Input::stick() * (stickSpeed * Time::unscaledDeltaTime());
+    return;
+  }
   drag_ = tracked->deltaPosition;
   if (tracked->phase == TouchPhase::Ended || tracked->phase == TouchPhase::Canceled) finger_ = -1;
 }

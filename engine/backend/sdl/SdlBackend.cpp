@@ -131,6 +131,8 @@ class SdlBackend final : public Backend {
   int touchId(SDL_FingerID finger);
   void readRefreshRate();
   void swapPaced();
+  void handleControllerButton(const SDL_ControllerButtonEvent& e);
+  void handleControllerAxis(const SDL_ControllerAxisEvent& e);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -150,10 +152,17 @@ class SdlBackend final : public Backend {
   bool fullscreenRestored_ = false;
   WindowFailure failure_ = WindowFailure::NoDisplay;
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
+  // Game controllers: those plugged in, the left stick as last read, the right trigger held.
+  bool controllers_ = false;
+  std::vector<SDL_GameController*> pads_;
+  glm::vec2 stickRaw_{0.f};
+  bool triggerHeld_ = false;
 };
 
 SdlBackend::~SdlBackend() {
   mixer_.close();
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
   }
@@ -244,6 +253,9 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     std::string why;
     if (!mixer_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
   }
+  // Game controllers: each one plugged in (now or later) arrives as a device-added event.
+  controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllers_) Log::info(std::string("input: no game controllers (") + SDL_GetError() + ")");
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -386,6 +398,29 @@ bool SdlBackend::pollEvents() {
           Input::injectPointerMove(p);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          pads_.push_back(pad);
+          Log::info(std::string("input: game controller ") +
+                    (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?") + " connected");
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(pads_, [&](SDL_GameController* pad) {
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+          SDL_GameControllerClose(pad);
+          return true;
+        });
+        stickRaw_ = glm::vec2(0.f);
+        triggerHeld_ = false;
+        Input::injectStick(glm::vec2(0.f));
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        handleControllerButton(e.cbutton);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        handleControllerAxis(e.caxis);
+        break;
       case SDL_FINGERDOWN:
         Input::setTouchSupported(true);
         Input::injectTouch(TouchPhase::Began, touchId(e.tfinger.fingerId),
@@ -415,6 +450,65 @@ double SdlBackend::frameSeconds() {
       static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   return dt > 0.0 ? dt : 1.0 / 60.0;
+}
+
+// --- game controllers -----------------------------------------------------------------------
+
+// A stands for a tap on the focused control, B for the back key, Start, the shoulders and the
+// D-pad for their keys (the game maps them to its controls).
+void SdlBackend::handleControllerButton(const SDL_ControllerButtonEvent& e) {
+  switch (e.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      Input::injectKey(Key::PadA);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      Input::injectBackKey();
+      break;
+    case SDL_CONTROLLER_BUTTON_START:
+      Input::injectKey(Key::PadStart);
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      Input::injectKey(Key::PadLeftShoulder);
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      Input::injectKey(Key::PadRightShoulder);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      Input::injectKey(Key::PadUp);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      Input::injectKey(Key::PadDown);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      Input::injectKey(Key::PadLeft);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      Input::injectKey(Key::PadRight);
+      break;
+    default:
+      break;
+  }
+}
+
+// The left stick with a round dead zone, rescaled so that its edge reads 0; the right trigger
+// fires once each time it is pulled past half (and let go below a quarter).
+void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
+  const float v = std::clamp(static_cast<float>(e.value) / 32767.f, -1.f, 1.f);
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    (e.axis == SDL_CONTROLLER_AXIS_LEFTX ? stickRaw_.x : stickRaw_.y) = v;
+    constexpr float deadZone = 0.2f;
+    const float length = glm::length(stickRaw_);
+    glm::vec2 stick(0.f);
+    if (length > deadZone) stick = stickRaw_ / length * std::min((length - deadZone) / (1.f - deadZone), 1.f);
+    Input::injectStick(glm::vec2(stick.x, -stick.y));  // SDL's y grows downwards
+  } else if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    if (!triggerHeld_ && v > 0.5f) {
+      triggerHeld_ = true;
+      Input::injectKey(Key::PadRightTrigger);
+    } else if (triggerHeld_ && v < 0.25f) {
+      triggerHeld_ = false;
+    }
+  }
 }
 
 // --- drawing --------------------------------------------------------------------------------

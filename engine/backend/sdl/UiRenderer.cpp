@@ -178,6 +178,18 @@ void UiRenderer::render(int width, int height, float flash) {
       drawText(*txt);
     }
   }
+  // A game controller's focus: a bright frame around the focused button.
+  if (Button* focused = UI::focused()) {
+    const Rect r = UI::rectOf(focused->gameObject());
+    const float t = 4.f, x0 = r.x - t, y0 = r.y - t, x1 = r.x + r.width + t, y1 = r.y + r.height + t;
+    const Color ring(1.f, 0.86f, 0.2f, 1.f);
+    const float u = font_.whiteU(), v = font_.whiteV();
+    useTexture(font_.texture());
+    quad(x0, y0, x1, y0 + t, u, v, u, v, ring);
+    quad(x0, y1 - t, x1, y1, u, v, u, v, ring);
+    quad(x0, y0 + t, x0 + t, y1 - t, u, v, u, v, ring);
+    quad(x1 - t, y0 + t, x1, y1 - t, u, v, u, v, ring);
+  }
   flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
