@@ -219,7 +219,9 @@ int runSharkHunt(int argc, char** argv) {
   // (headless) or says so and stops (window).
   if (std::string holder; !eng::Platform::claimDataDirectory(holder)) {
     if (!o.headless) {
-      std::cerr << "sharkhunt: " << holder << "; close it first, or give this one another --data-dir\n";
+      const bool otherGame = holder.rfind("another ", 0) == 0;
+      std::cerr << "sharkhunt: " << holder << (otherGame ? "; close it first" : "; mend it")
+                << ", or give this one another --data-dir\n";
       return 1;
     }
     eng::Log::warn("platform: " + holder + "; this run saves nothing");

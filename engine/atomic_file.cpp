@@ -1,12 +1,14 @@
 #include "engine/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace eng {
 
@@ -73,11 +75,8 @@ bool AtomicFile::write(const std::string& path, std::string_view bytes, std::str
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
   const std::string temp = tempPathOf(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = failed("cannot write", temp);
-    return false;
-  }
+  const int fd = openRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, error);
+  if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
   if (!ok) error = failed("writing failed for", temp);
   if (ok && ::fsync(fd) != 0) {
@@ -90,6 +89,71 @@ bool AtomicFile::write(const std::string& path, std::string_view bytes, std::str
   }
   if (ok) ok = renameOver(temp, path, error);
   if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+int AtomicFile::openRegular(const std::string& path, int flags, std::string& error) {
+  // Not following a link, and not waiting for a reader at a FIFO: it is refused below.
+  const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // ENXIO: a FIFO that nothing reads.
+    error = errno == ELOOP   ? path + " is a symbolic link; refused"
+            : errno == ENXIO ? path + " is not a regular file; refused"
+                             : failed("cannot write", path);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file; refused";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+    error = failed("cannot empty", path);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool AtomicFile::readRegular(const std::string& path, std::size_t maxBytes, std::string& out,
+                             std::string& error, bool* missing) {
+  if (missing) *missing = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
+    error = errno == ELOOP ? path + " is a symbolic link; refused" : failed("cannot open", path);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) {
+    error = path + " is not a regular file; refused";
+  } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    error = path + " is larger than " + std::to_string(maxBytes) + " bytes; refused";
+    ok = false;
+  }
+  out.clear();
+  // Read to the end, but never past the cap (the file may grow while it is read).
+  char buf[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = failed("cannot read", path);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+      error = path + " is larger than " + std::to_string(maxBytes) + " bytes; refused";
+      ok = false;
+    } else {
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!ok) out.clear();
   return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "engine/atomic_file.h"
@@ -182,13 +184,23 @@ std::string trim(std::string s) {
   return s.substr(i);
 }
 
+// platform.cfg holds a few lines of addresses and identifiers.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
 // Every `key = value` (or `key value`) line of platform.cfg; '#' starts a comment line. The
 // first line of a key wins; a value with control characters is skipped with a log line.
 std::map<std::string, std::string> readConfig() {
   std::map<std::string, std::string> out;
   const std::string cfg = Platform::persistentDataPath() + "/platform.cfg";
-  std::ifstream in(cfg);
-  if (!in) return out;
+  // A regular file of a sensible size only: a FIFO would hang the start, a device or a huge
+  // file take all the memory.
+  std::string text, error;
+  bool missing = false;
+  if (!AtomicFile::readRegular(cfg, kMaxConfigBytes, text, error, &missing)) {
+    if (!missing) Log::error("platform: " + error + "; the settings of platform.cfg are not used");
+    return out;
+  }
+  std::istringstream in(text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -267,12 +279,23 @@ bool Platform::claimDataDirectory(std::string& holder) {
   PlatformState& s = state();
   const std::string lockPath = persistentDataPath() + "/sharkhunt.lock";
   if (s.lockFd >= 0) ::close(s.lockFd);
-  s.lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link, and only a file of the directory's own: the process number is
+  // written into it. A lock that cannot be taken (no permission, a directory or a link of
+  // that name) means this run saves nothing, as when another game holds it: two games
+  // saving into one directory lose progress.
+  std::string error;
+  s.lockFd = AtomicFile::openRegular(lockPath, O_RDWR | O_CREAT, error);
+  struct stat st {};
+  if (s.lockFd >= 0 && (::fstat(s.lockFd, &st) != 0 || st.st_nlink != 1)) {
+    error = lockPath + " has other names (a hard link); refused";
+    ::close(s.lockFd);
+    s.lockFd = -1;
+  }
   if (s.lockFd < 0) {
-    // A directory we cannot even put a lock file in is no place for saving either; the
-    // stores say so themselves when they fail.
-    Log::warn("platform: cannot create " + lockPath + ": " + std::strerror(errno));
-    return true;
+    Log::error("platform: cannot take the lock: " + error);
+    holder = "the lock " + lockPath + " cannot be taken (" + error + ")";
+    s.savingAllowed = false;
+    return false;
   }
   if (::flock(s.lockFd, LOCK_EX | LOCK_NB) == 0) {
     const std::string pid = std::to_string(::getpid()) + "\n";

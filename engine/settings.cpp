@@ -91,43 +91,37 @@ void Settings::open(const std::string& f) {
   if (path.empty()) return;
 
   // A temporary file is only ever left behind by a save that did not finish: the file it was
-  // meant to replace is still the last complete one.
+  // meant to replace is still the last complete one. Only the game that holds the data
+  // directory cleans up; in another one the "leftover" may be a save under way.
   std::error_code ec;
   const std::string tmp = AtomicFile::tempPathOf(path);
-  if (fs::exists(tmp, ec)) {
+  if (Platform::savingAllowed() && fs::exists(fs::symlink_status(tmp, ec))) {
     Log::warn("settings: removing " + tmp + " left over from an unfinished save; keeping " + path);
-    fs::remove(tmp, ec);
+    fs::remove(tmp, ec);  // a link itself, never what it points at
     if (ec) Log::error("settings: cannot remove " + tmp + ": " + ec.message());
   }
 
-  if (!fs::exists(path, ec)) {
-    Log::info("settings: no file at " + path + " yet; starting with no values");
-    return;
-  }
-  std::string text;
-  bool read = false;
-  if (fs::is_regular_file(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      read = !in.bad();
+  std::string text, error;
+  bool missing = false;
+  if (!AtomicFile::readRegular(path, maxFileBytes, text, error, &missing)) {
+    if (missing) {
+      Log::info("settings: no file at " + path + " yet; starting with no values");
+      return;
     }
-  }
-  if (!read) {
     unreadable = true;
-    Log::error("settings: cannot read " + path + "; values live in memory only and it is left untouched");
+    Log::error("settings: cannot read " + path + " (" + error +
+               "); values live in memory only and it is left untouched");
     return;
   }
   int bad = parseFile(path, text, values);
-  if (bad > 0) {
+  if (bad > 0 && Platform::savingAllowed()) {
     // The next save drops the unreadable lines: keep the file as it was for a look by hand.
     const std::string copy = path + ".bad";
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (out)
+    std::string copyError;
+    if (AtomicFile::write(copy, text, copyError))
       Log::warn("settings: kept a copy of the damaged file at " + copy);
     else
-      Log::error("settings: cannot keep a copy of the damaged file at " + copy);
+      Log::error("settings: cannot keep a copy of the damaged file: " + copyError);
   }
   Log::debug("settings: read " + std::to_string(values.size()) + " values from " + path);
 }

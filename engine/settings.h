@@ -21,6 +21,8 @@ class Settings {
   static const std::string& file();
 
   static constexpr std::size_t maxKeyLength = 64;
+  // A file larger than this is not read (nor saved over): a few hundred keys fit many times.
+  static constexpr std::size_t maxFileBytes = 1u << 20;
   static bool validKey(std::string_view key);
 
   static int getInt(const std::string& key, int defaultValue = 0);
