@@ -56,6 +56,8 @@ void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons,
     if (auto* control = b->getComponent<eng::Button>()) control->interactable = unlocked;
     if (auto* img = b->getComponent<eng::Image>()) img->sprite = unlocked ? on : off;
     if (!b->children().empty()) b->children()[0]->setActive(unlocked);
+    // A level below the open count has been completed: its mark says so.
+    if (eng::GameObject* done = b->child("Done")) done->setActive(i + 1 < count);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
 #include "play/Names.h"
+#include "play/PanelsGamePlay.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
 
@@ -229,6 +230,7 @@ void GameManager::update() {
 
 void GameManager::backKey() {
   if (bulletMoving || showinghelp) return;
+  if (PanelsGamePlay::tookBackKey()) return;  // a store, level window or question over the panel
   if (pausePanel && pausePanel->activeSelf()) {
     resumeGame();
     pausePanel->setActive(false);

@@ -18,6 +18,7 @@
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
 #include "play/Names.h"
+#include "play/PanelsGamePlay.h"
 #include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
@@ -134,7 +135,7 @@ void GameUI::start() {
 
 // Back key over the end panels and offers, and the video service's close request.
 void GameUI::update() {
-  if (eng::Input::backKeyDown()) {
+  if (eng::Input::backKeyDown() && !PanelsGamePlay::tookBackKey()) {
     GameManager* gm = GameManager::instance.get();
     const bool rateUs = gm && isActive(gm->RateUsPanelPlay);
     if (isActive(gameOverPanel) || isActive(levelCompletedPopUp) || rateUs) {
@@ -441,6 +442,7 @@ void GameUI::showLevelCompleted() {
   DataBaseManagement* db = DataBaseManagement::instance.get();
   const int level = db ? db->currentLevel : 0;
   if (level == 20) setActive(congratsWindow, true, "congratulations window");
+  if (nextLevelButton) nextLevelButton->setActive(level < 20);
   setText(levelCompletedText, "Level " + std::to_string(level) + " Completed");
   if (GameManager* gm = GameManager::instance.get())
     if (gm->boatScript) gm->boatScript->setEnabled(false);

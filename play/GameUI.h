@@ -62,6 +62,7 @@ class GameUI : public eng::Component {
   eng::Ref<eng::GameObject> totalCoinsObject, totalDiamondsObject;
   eng::Ref<eng::GameObject> diamondsError;
   eng::Ref<eng::GameObject> congratsWindow;
+  eng::Ref<eng::GameObject> nextLevelButton;  // NEXT on the completed panel, up below level 20
   eng::Ref<eng::GameObject> PauseHide, lifesHide, TimerHide, BoatHide, TargetHide;
   eng::Ref<eng::Animator> SemiCircleAnimator;  // bool "SemiClick"
   bool SemiEnlarge = false, SemiNormal = false;

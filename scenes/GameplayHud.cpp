@@ -8,6 +8,7 @@
 
 #include "boats/BoatManager.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/ScopeOverlay.h"
 #include "engine/log.h"
@@ -19,8 +20,10 @@
 #include "play/ContinuePanel.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
+#include "play/LevelClock.h"
 #include "play/PanelsGamePlay.h"
 #include "play/ScoreCoins.h"
+#include "play/SoundManager.h"
 #include "play/Target.h"
 #include "play/TotalsDisplay.h"
 #include "scenes/GameplayGuides.h"
@@ -28,6 +31,7 @@
 #include "scenes/GameplayRadar.h"
 #include "scenes/GameplayShop.h"
 #include "scenes/kit/UiKit.h"
+#include "scenes/parts/CountUp.h"
 #include "scenes/parts/HudCutAway.h"
 #include "scenes/parts/PanelSlide.h"
 #include "scenes/parts/ShownWith.h"
@@ -94,6 +98,20 @@ void twoStateAnimator(GameObject* o, const std::string& name, const std::string&
 
 // --- parts of the display --------------------------------------------------------------
 
+// A short wooden tick: a second of the last ten has gone.
+std::shared_ptr<eng::AudioClip> clockTick() {
+  static auto clip = [] {
+    auto n = eng::Synth::noise(0.05f, 0.9f, 7);
+    eng::Synth::lowPass(n, 3000.f);
+    auto t = eng::Synth::tone(1600.f, 0.05f, eng::Synth::Wave::Sine, 0.7f);
+    eng::Synth::mix(n, t, 0.8f);
+    eng::Synth::envelope(n, 0.002f, 0.02f, 0.3f, 0.02f);
+    eng::Synth::normalize(n, 0.6f);
+    return eng::Synth::clip("ClockTick", std::move(n));
+  }();
+  return clip;
+}
+
 struct Hud {
   GameObject* canvas = nullptr;
   GameObject* gm = nullptr;  // object of GameManager
@@ -102,6 +120,33 @@ struct Hud {
   GameUI* display = nullptr;
   PlayerController* hero = nullptr;
 };
+
+// The seconds left under the time bar, red with a tick in the last ten.
+void addLevelClock(GameObject* timer, eng::Text* label, eng::Image* fill) {
+  auto* clock = timer->addComponent<LevelClock>();
+  clock->label = label;
+  clock->bar = fill;
+  clock->barColour = fill->color;
+  clock->labelColour = label->color;
+  auto* source = GameObject::create("ClockAudio", timer)->addComponent<eng::AudioSource>();
+  clock->tickSource = source;
+  clock->tickSound = clockTick();
+  // The switchboard mutes it with the sound setting and pauses it with the game.
+  if (SoundManager* sm = eng::World::get().findObjectOfType<SoundManager>())
+    sm->gameAudioSources.push_back(source);
+}
+
+// A figure of an end panel that counts up from 0 when the panel opens.
+void addCountUp(eng::Text* figure) {
+  if (!figure) return;
+  GameObject* o = figure->gameObject();
+  const glm::vec2 size = o->getComponent<eng::RectTransform>()->sizeDelta;
+  auto* counter = label(o, "Counter", kCentre, {0.f, 0.f}, size, "0", figure->fontSize, figure->color, true);
+  counter->setEnabled(false);
+  auto* count = o->addComponent<CountUp>();
+  count->figure = figure;
+  count->counter = counter;
+}
 
 void buildTopBar(Hud& h) {
   GameUI* ui = h.display;
@@ -123,7 +168,8 @@ void buildTopBar(Hud& h) {
   fill->type = eng::ImageType::Filled;
   fill->fillMethod = eng::FillMethod::Horizontal;
   fill->setFillAmount(0.f);
-  label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kWhite, true);
+  auto* timeLabel = label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kWhite, true);
+  addLevelClock(timer, timeLabel, fill);
   h.manager->timer = fill;
   ui->TimerHide = timer;
 
@@ -408,6 +454,7 @@ void buildEndPanels(Hud& h) {
   label(overBox, "EarnedLabel", kCentre, {-110.f, 20.f - overDrop}, {300.f, 60.f}, "Coins earned", 32);
   ui->earnedLevlFailedCoins =
       label(overBox, "EarnedCoins", kCentre, {140.f, 20.f - overDrop}, {160.f, 70.f}, "0", 52, kOrange, true);
+  addCountUp(ui->earnedLevlFailedCoins.get());
   button(overBox, "MenuButton", kCentre, {-150.f, -185.f - overDrop}, {260.f, 96.f}, kBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
   button(overBox, "ReplayButton", kCentre, {150.f, -185.f - overDrop}, {260.f, 96.f}, kGreen, "REPLAY", h.ui,
@@ -425,13 +472,14 @@ void buildEndPanels(Hud& h) {
     figures[i] = label(doneBox, std::string("Figure") + std::to_string(i + 1), kCentre,
                        {150.f, 130.f - 62.f * i}, {180.f, 60.f}, "0", 46, i == 2 ? kBlue : kOrange, true);
   }
+  for (eng::Text* f : figures) addCountUp(f);
   ui->earnedLevelSuccessCoins = figures[0];
   ui->bonusCoinsText = figures[1];
   ui->bonusDiamondsText = figures[2];
-  // MENU and REPLAY leave room between them for the level window's LEVELS (the in-play shop).
-  button(doneBox, "MenuButton", kCentre, {-245.f, -185.f}, {220.f, 96.f}, kBlue, "MENU", h.ui,
+  // MENU and REPLAY, then the level window's LEVELS and NEXT (the in-play panels) in one row.
+  button(doneBox, "MenuButton", kCentre, {-270.f, -185.f}, {164.f, 96.f}, kBlue, "MENU", h.ui,
          "GameUI.homeButtonClick");
-  button(doneBox, "ReplayButton", kCentre, {245.f, -185.f}, {220.f, 96.f}, kGreen, "REPLAY", h.ui,
+  button(doneBox, "ReplayButton", kCentre, {-90.f, -185.f}, {164.f, 96.f}, kOrange, "REPLAY", h.ui,
          "GameUI.replayButtonClick");
   ui->levelCompletedPopUp = done;
 
@@ -541,6 +589,29 @@ void buildInPlayPanels(Hud& h, GameObject* root) {
   shop.completedBox = h.display->levelCompletedPopUp ? h.display->levelCompletedPopUp->child("Box") : nullptr;
   shop.dataObject = root->child("Database");
   buildInPlayShop(shop);
+
+  // NEXT: the next level of the world, loaded as the level window loads one.
+  if (shop.completedBox)
+    h.display->nextLevelButton =
+        button(shop.completedBox, "NextButton", kCentre, {270.f, -185.f}, {164.f, 96.f}, kGreen, "NEXT",
+               panels->gameObject(), "PanelsGamePlay.nextLevelClicked");
+  // Leaving the level asks first, from the pause panel and from the level window alike.
+  auto* leave = modal(h.canvas, "LeaveQuestion", "LEAVE THE LEVEL?", {660.f, 340.f});
+  auto* leaveBox = leave->child("Box");
+  leaveBox->getComponent<eng::Image>()->color.a = 1.f;
+  label(leaveBox, "Message", kCentre, {0.f, 20.f}, {600.f, 60.f}, "The coins earned in this level are lost.",
+        28);
+  button(leaveBox, "YesButton", kBottom, {-130.f, 64.f}, {220.f, 88.f}, kBlue, "LEAVE", panels->gameObject(),
+         "PanelsGamePlay.leaveLevel");
+  alsoHides(button(leaveBox, "NoButton", kBottom, {130.f, 64.f}, {220.f, 88.f}, kGreen, "STAY", nullptr, ""),
+            leave);
+  panels->leaveQuestion = leave;
+  for (GameObject* home :
+       {shop.pauseBox ? shop.pauseBox->child("HomeButton") : nullptr, levels->find("Box/LevelHomeButton")})
+    if (auto* b = home ? home->getComponent<eng::Button>() : nullptr) {
+      b->onClick.clear();
+      b->onClick.push_back(eng::bind(panels->gameObject(), "PanelsGamePlay.askLeaveLevel"));
+    }
 }
 
 // Cut-scenes and the end of the level have the screen to themselves: the play display

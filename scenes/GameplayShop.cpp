@@ -99,7 +99,7 @@ void buildInPlayShop(const InPlayShopParts& p) {
   // A completed level leads on to the level window, where the level it opened waits; the
   // window stands over the panel, and its CLOSE comes back to it.
   if (p.completedBox)
-    alsoShows(button(p.completedBox, "LevelsButton", kCentre, {0.f, -185.f}, {220.f, 96.f}, kOrange, "LEVELS",
+    alsoShows(button(p.completedBox, "LevelsButton", kCentre, {90.f, -185.f}, {164.f, 96.f}, kBlue, "LEVELS",
                      p.dataObject, "DataBaseManagement.nextButtonClicked"),
               p.levels);
   if (!p.pauseBox) return;

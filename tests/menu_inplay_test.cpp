@@ -152,6 +152,8 @@ TEST_F(InPlayShop, TheWindowsHomeControlLeavesThePauseForTheMenu) {
   startPlaying();
   pauseAndTap("LevelsButton");
   tap("LevelWindowGamePlay/Box/LevelHomeButton");
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1) << "leaving asks first";
+  tap("LeaveQuestion/Box/YesButton");
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
 }

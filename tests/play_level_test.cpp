@@ -356,6 +356,13 @@ TEST_F(PlayScene, RestartAndHomeLoadTheirScenesAtFullSpeed) {
   tap("TargetPopUp/StartButton");
   tap("PauseButton");
   tap("PausePanel/Box/HomeButton");
+  // Leaving asks first: STAY keeps the level, LEAVE goes.
+  ASSERT_TRUE(active("LeaveQuestion"));
+  tap("LeaveQuestion/Box/NoButton");
+  EXPECT_FALSE(active("LeaveQuestion"));
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  tap("PausePanel/Box/HomeButton");
+  tap("LeaveQuestion/Box/YesButton");
   EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }

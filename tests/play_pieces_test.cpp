@@ -29,7 +29,7 @@ TEST_F(PlayScene, TwoTreasureBoxesCollectedInOneFramePayTwentyCoinsAndCostNoLife
   EXPECT_FALSE(ui().gameCantinuePanelShow);
 }
 
-TEST_F(PlayScene, BackKeyOverTheInPlayPanelsStepsBackThenGoesHome) {
+TEST_F(PlayScene, BackKeyOverTheInPlayPanelsStepsBackThenClosesTheStore) {
   start();
   ui().gamePaused = true;  // keep the pause panel out of it
   PanelsGamePlay& p = *eng::World::get().findObjectOfType<PanelsGamePlay>();
@@ -45,8 +45,25 @@ TEST_F(PlayScene, BackKeyOverTheInPlayPanelsStepsBackThenGoesHome) {
   EXPECT_FALSE(ui().diamondsError->activeSelf());
   EXPECT_TRUE(p.StoreGamePlay->activeSelf());
   EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  // The store closes as its CLOSE does: the level is not left with one key.
   backKey();
-  EXPECT_EQ(eng::SceneManager::activeIndex(), 0);
+  EXPECT_FALSE(p.StoreGamePlay->activeSelf());
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+}
+
+TEST_F(PlayScene, BackKeyInTheStoreOverThePausePanelGoesBackToThePausePanel) {
+  startPlaying();
+  tap("PauseButton");
+  tap("PausePanel/Box/StoreButton");
+  ASSERT_TRUE(active("StoreGamePlay"));
+  backKey();
+  EXPECT_FALSE(active("StoreGamePlay"));
+  EXPECT_TRUE(active("PausePanel")) << "the same key does not also resume";
+  EXPECT_TRUE(gm().gamePaused);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  backKey();  // from the pause panel, the back key resumes as before
+  EXPECT_FALSE(active("PausePanel"));
+  EXPECT_FALSE(gm().gamePaused);
 }
 
 TEST_F(PlayScene, BackKeyWithNoInPlayPanelOpenLeavesThemAlone) {

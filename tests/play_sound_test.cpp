@@ -21,7 +21,7 @@ TEST_F(PlayScene, SoundSettingSetsTheVolumeOfEveryGovernedSource) {
     eng::Settings::setInt("SC", c.sc);
     start();
     ASSERT_EQ(sounds().gameAudioSources.size(),
-              7u);  // the player side's four, the weather's two, the shot report
+              8u);  // the player side's four, the weather's two, the shot report, the clock
     for (auto& s : sounds().gameAudioSources) EXPECT_EQ(s->volume(), c.volume) << s->gameObject()->name;
     eng::Engine::reset();
   }

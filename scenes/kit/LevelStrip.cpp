@@ -39,6 +39,10 @@ LevelStrip buildLevelStrip(GameObject* parent, const LevelStripLook& look, GameO
     // The number shows on open and locked levels alike.
     label(b, "Number", kCentre, {0.f, 14.f}, {look.buttonSize.x - 16.f, 80.f}, std::to_string(level),
           look.environments ? 64 : 60, kWhite, true);
+    // Up on a level already completed: a gold star in the top right corner.
+    auto* done = icon(b, "Done", kTopRight, {-26.f, -26.f}, 40.f, starIcon());
+    done->raycastTarget = false;
+    done->gameObject()->setActive(false);
     out.buttons.emplace_back(b);
   }
 

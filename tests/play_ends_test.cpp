@@ -1,0 +1,123 @@
+// Ends that lead on, on the real gameplay scene: NEXT on the completed panel loads the next
+// level of the world as the level window does, the panel's figures count up, the level grids
+// mark completed levels, and the timer shows the seconds left, red with a tick in the last ten.
+#include <gtest/gtest.h>
+
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "menu/GameLevel.h"
+#include "play/LevelClock.h"
+#include "scenes/parts/CountUp.h"
+#include "tests/play_support.h"
+
+namespace {
+
+using playtest::PlayScene;
+
+void completeLevel() {
+  GameUI& ui = *GameUI::instance;
+  ui.earnedCoins = 15;
+  ui.totalGain = ui.totalTarget;
+  ui.AsActionCameraCompleted();
+  eng::Engine::frames(1);
+}
+
+TEST_F(PlayScene, NextOnTheCompletedPanelLoadsTheNextLevelOfTheWorld) {
+  startPlaying();
+  completeLevel();
+  ASSERT_TRUE(active("LevelCompletedPopUp/Box/NextButton"));
+  tap("LevelCompletedPopUp/Box/NextButton");
+  frames(1);
+  EXPECT_TRUE(active("LevelWindowGamePlay/Box/LoadingHint")) << "the level window's Loading... shows";
+  EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), 2);
+  frames(190);  // the window's three seconds
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 1);
+  EXPECT_EQ(db().currentLevel, 2);
+  EXPECT_FALSE(ui().gameOver) << "level 2 starts afresh";
+}
+
+TEST_F(PlayScene, NextLeadsIntoTheNextEnvironmentAndIsNotOfferedAfterTheLastLevel) {
+  startPlaying("UPDATE MainTable SET Level=6 WHERE Scene=1; UPDATE CurrentTable SET Level=6;");
+  completeLevel();
+  tap("LevelCompletedPopUp/Box/NextButton");
+  frames(190);
+  EXPECT_EQ(eng::SceneManager::activeIndex(), 2) << "level 7 is on the island";
+  eng::Engine::reset();
+  startPlaying("UPDATE MainTable SET Level=20 WHERE Scene=1; UPDATE CurrentTable SET Level=20;");
+  completeLevel();
+  EXPECT_TRUE(active("LevelCompletedPopUp"));
+  EXPECT_FALSE(active("LevelCompletedPopUp/Box/NextButton"));
+}
+
+TEST_F(PlayScene, TheCompletedFiguresCountUpFromNoughtAndEndOnTheirValues) {
+  startPlaying();
+  completeLevel();
+  eng::GameObject* figure = find("LevelCompletedPopUp/Box/Figure1");
+  CountUp& count = *figure->getComponent<CountUp>();
+  eng::Text& counter = *figure->child("Counter")->getComponent<eng::Text>();
+  EXPECT_EQ(text(ui().earnedLevelSuccessCoins), "15") << "the figure itself holds its value";
+  ASSERT_TRUE(count.counting());
+  EXPECT_FALSE(ui().earnedLevelSuccessCoins->enabled());
+  frames(20);
+  const int midway = std::stoi(counter.text);
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 15);
+  frames(60);
+  EXPECT_FALSE(count.counting());
+  EXPECT_TRUE(ui().earnedLevelSuccessCoins->enabled());
+  EXPECT_FALSE(counter.enabled());
+  // " 0" and "0" (nothing to count) show at once.
+  eng::Engine::reset();
+  startPlaying("UPDATE MainTable SET Level=7 WHERE Scene=1; UPDATE CurrentTable SET Level=3;");
+  completeLevel();
+  EXPECT_FALSE(find("LevelCompletedPopUp/Box/Figure3")->getComponent<CountUp>()->counting());
+  EXPECT_TRUE(ui().bonusDiamondsText->enabled());
+}
+
+TEST_F(PlayScene, TheLevelGridMarksTheLevelsAlreadyCompleted) {
+  startPlaying("UPDATE MainTable SET Level=4 WHERE Scene=1;");
+  tap("PauseButton");
+  tap("PausePanel/Box/LevelsButton");
+  ASSERT_TRUE(active("LevelWindowGamePlay"));
+  for (int level = 1; level <= 6; ++level) {
+    const std::string b =
+        "LevelWindowGamePlay/Box/PlayLevelViewport/PlayLevelStrip/PlayLevel" + std::to_string(level);
+    EXPECT_EQ(active(b + "/Done"), level < 4) << "level " << level;
+  }
+}
+
+TEST(LevelClockSeconds, AreTheFramesLeftBeforeTheBarIsNinetyEightPercentFull) {
+  struct Case {
+    float used, budget;
+    int seconds;
+  } cases[] = {{0.f, 16200.f, 89},    {15876.f - 180.f, 16200.f, 1}, {15876.f - 181.f, 16200.f, 2},
+               {15876.f, 16200.f, 0}, {16200.f, 16200.f, 0},         {0.f, 9000.f, 49}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelClock::secondsFor(c.used, c.budget, 3.f, 60.f), c.seconds) << c.used << " of " << c.budget;
+}
+
+TEST_F(PlayScene, TheTimerShowsTheSecondsLeftAndTicksRedInTheLastTen) {
+  startPlaying();
+  frames(2);
+  eng::Text& label = *find("TimerHide/TimeLabel")->getComponent<eng::Text>();
+  LevelClock& clock = *find("TimerHide")->getComponent<LevelClock>();
+  EXPECT_EQ(label.text, "TIME 1:29");
+  const eng::Color calm = label.color;
+  // Twelve seconds before the end: white, no tick yet.
+  gm().initialTime = 0.98f * gm().levelTime - 12.f * 60.f * gm().timerSpeed;
+  frames(2);
+  EXPECT_EQ(label.text, "TIME 0:12");
+  EXPECT_EQ(label.color.r, calm.r);
+  frames(185);
+  EXPECT_EQ(label.text, "TIME 0:09");
+  EXPECT_NE(label.color.g, calm.g) << "red in the last ten seconds";
+  EXPECT_EQ(clock.ticks, 2) << "a tick as 10 and as 9 came";
+  // Paused, the seconds stand and nothing ticks.
+  tap("PauseButton");
+  const int ticks = clock.ticks;
+  frames(120);
+  EXPECT_EQ(label.text, "TIME 0:09");
+  EXPECT_EQ(clock.ticks, ticks);
+}
+
+}  // namespace
