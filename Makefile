@@ -21,7 +21,7 @@ SEED ?= $(shell date +%s)
 SEEDS ?=
 LEVEL_JOBS ?= 4
 
-.PHONY: deps configure build play test bench clean format soak killtest fuzz package package-check levels web web-test web-serve
+.PHONY: deps configure build play test bench shots clean format soak killtest fuzz package package-check levels web web-test web-serve
 
 # --- set-up and builds -------------------------------------------------------------------
 # tools/install-deps.sh installs one set of Debian packages per need (--help lists them):
@@ -51,6 +51,11 @@ test: build
 
 bench: build
 	@bash tools/bench.sh $(BUILD)
+
+# The picture gallery: scripted window runs at 1280x720 and 2400x1080 into $(BUILD)/shots/
+# with an index.html contact sheet.
+shots: build
+	@bash tools/shots.sh $(BUILD) $(BUILD)/shots
 
 soak:
 	@$(MAKE) --no-print-directory build SAN=1 JOBS=$(JOBS)

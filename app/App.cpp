@@ -118,8 +118,11 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_option("--frames", o.frames,
                  "stop after N frames (0 to " + std::to_string(Options::maxFrames) + ")")
       ->check(wholeIn(0, Options::maxFrames));
-  cli.add_option("--fps", o.fps, "frame rate of headless steps, 1 to 1000 (default 60)")
-      ->check(numberIn(1, 1000, "1 to 1000"));
+  auto* fpsOpt =
+      cli.add_option("--fps", o.fps,
+                     "frame rate of headless steps, 1 to 1000 (default 60); given to a window run, "
+                     "it steps the game by 1/F a frame too")
+          ->check(numberIn(1, 1000, "1 to 1000"));
   cli.add_option("--seed", o.seed, "seed of the random source (default: from the clock)")
       ->check(wholeIn(0, std::numeric_limits<long long>::max()));
   auto* dataDir = cli.add_option("--data-dir", o.dataDir, "writable data directory");
@@ -187,6 +190,7 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   if (dataDir->count() > 0 && o.dataDir.empty()) return usage("--data-dir needs a directory");
   if (stateOpt->count() > 0 && o.stateJson.empty()) return usage("--state-json needs a file");
   if (shotOpt->count() > 0 && o.screenshot.empty()) return usage("--screenshot needs a file");
+  o.fpsGiven = fpsOpt->count() > 0;
   if (o.headless && !o.screenshot.empty()) return usage("--screenshot needs the window; drop --headless");
   if (windowOpt->count() > 0) {
     if (o.headless) return usage("--window needs the window; drop --headless");
@@ -238,6 +242,7 @@ int runSharkHunt(int argc, char** argv) {
     eng::WindowOptions window;
     window.width = o.windowWidth;
     window.height = o.windowHeight;
+    if (o.fpsGiven) window.fixedStep = 1.0 / o.fps;
     eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
     auto b = eng::createSdlBackend(window, err, &failure);
     if (!b && failure == eng::WindowFailure::NoFont) {

@@ -18,6 +18,7 @@ struct Options {
   bool headless = false;
   long long frames = -1;
   double fps = 60.0;
+  bool fpsGiven = false;  // a window run then steps 1 / fps a frame too
   long long seed = -1;
   std::string dataDir;
   std::vector<std::string> sets;

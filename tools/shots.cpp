@@ -5,6 +5,8 @@
 //                                      ahead of the main camera, crossing the view, held there
 //   call ShotStage.sharkPose KIND METRES HEIGHT TURN SIDE   the same, HEIGHT over the water,
 //                                      turned TURN degrees and SIDE metres to the right
+//   call ShotStage.hunter KIND METRES  the same shark heading for the camera, steering itself
+//   call ShotStage.sharkInSight KIND   a still shark where the crosshair meets the water
 //   call ShotStage.splash METRES       a splash that far ahead, on the water
 //   call ShotStage.blood METRES        a shark's blood that far ahead, on the water
 // The staged shark keeps its animations (swimming, the jaw) but not its own steering.
@@ -53,9 +55,15 @@ bool ahead(float metres, glm::vec3& at, glm::vec3& forward) {
 class ShotStage : public eng::Component {
   ENG_COMPONENT(ShotStage)
  public:
-  void shark(int kind, float metres) { sharkPose(kind, metres, -0.15f, -20.f, 0.f); }
+  void shark(int kind, float metres) { place(kind, metres, -0.15f, -20.f, 0.f, false); }
+  // A shark that far ahead, heading for the camera under its own steering (an attacker
+  // hunts the boat from there).
+  void hunter(int kind, float metres) { place(kind, metres, -0.15f, 90.f, 0.f, true); }
   // The same at `height` over the water, turned `turn` degrees from crossing the view.
   void sharkPose(int kind, float metres, float height, float turn, float side) {
+    place(kind, metres, height, turn, side, false);
+  }
+  void place(int kind, float metres, float height, float turn, float side, bool steering) {
     static const char* const names[] = {"BlueShark", "BlackShark", "WhiteShark"};
     if (kind < 0 || kind > 2) return;
     glm::vec3 at, forward;
@@ -73,9 +81,9 @@ class ShotStage : public eng::Component {
       return;
     }
     found->setActive(true);
-    if (auto* m = found->getComponent<SharkMoving>()) m->setEnabled(false);
-    if (auto* m = found->getComponent<AttackSharkMoving>()) m->setEnabled(false);
-    if (auto* m = found->getComponent<GoldenAttackShark>()) m->setEnabled(false);
+    if (auto* m = found->getComponent<SharkMoving>()) m->setEnabled(steering);
+    if (auto* m = found->getComponent<AttackSharkMoving>()) m->setEnabled(steering);
+    if (auto* m = found->getComponent<GoldenAttackShark>()) m->setEnabled(steering);
     for (const char* marker : {"HelpMarker", "Help"})
       if (auto* help = found->child(marker)) help->setActive(false);
     // Crossing the view from left to right, a little turned towards the camera.
@@ -87,6 +95,21 @@ class ShotStage : public eng::Component {
     eng::Log::info("shots: " + found->name + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
                    std::to_string(p.z) + (found->activeInHierarchy() ? "" : " (inactive)") + " before " +
                    viewCamera()->gameObject()->name);
+  }
+  // A still shark where the crosshair's line meets the water (the view must look down at it),
+  // for a shot that hits.
+  void sharkInSight(int kind) {
+    eng::Camera* cam = viewCamera();
+    if (!cam) return;
+    const glm::vec3 f = cam->transform().forward(), p = cam->transform().position();
+    if (f.y > -0.01f) {
+      eng::Log::warn("shots: the view does not look down at the water");
+      return;
+    }
+    const float metres = (p.y + 0.05f) / -f.y;
+    const float level = metres * std::sqrt(f.x * f.x + f.z * f.z);
+    eng::Log::info("shots: a shark in sight " + std::to_string(static_cast<int>(level)) + " m ahead");
+    place(kind, level, 0.f, -90.f, 0.f, false);  // along the line of the shot
   }
   void effect(eng::ParticleKind kind, float metres, int burst) {
     glm::vec3 at, forward;
@@ -108,6 +131,8 @@ class ShotStage : public eng::Component {
 ENG_DEFINE_COMPONENT(ShotStage) {
   b.op("shark", &ShotStage::shark);
   b.op("sharkPose", &ShotStage::sharkPose);
+  b.op("hunter", &ShotStage::hunter);
+  b.op("sharkInSight", &ShotStage::sharkInSight);
   b.op("splash", &ShotStage::splash);
   b.op("blood", &ShotStage::blood);
 }

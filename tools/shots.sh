@@ -28,30 +28,62 @@ shot() { names+=("$1"); scenes+=("$2"); sets+=("$3"); scripts+=("$4"); }
 play="Story=1 PLS=1 Help=1"
 start="frames 20;tap StartButton;frames 20"
 aim="$start;tap SniperButton;frames 40"
+kinds=(blue black white)
 
-# --- the boat view, the HUD and effects
+# --- the menu
+shot menu-home 0 "Story=1" "frames 40"
+shot menu-worlds 0 "Story=1" "frames 20;tap PlayButton;frames 40"
+shot menu-levels 0 "Story=1" "frames 20;tap PlayButton;frames 30;tap Scene1Button;frames 40"
+shot menu-store 0 "Story=1" "frames 20;tap StoreButton;frames 40"
+shot menu-settings 0 "Story=1" "frames 20;tap SettingsButton;frames 30"
+shot menu-exit 0 "Story=1" "frames 20;tap ExitButton;frames 30"
+shot menu-coin-offer 0 "Story=1" "frames 20;tap TotalConsShow/TotalCoins/PlusButton;frames 30"
+
+# --- each of the nine gameplay scenes in the boat view (three weapons, three environments)
+for scene in 1 2 3 4 5 6 7 8 9; do
+  shot "boat-scene$scene" "$scene" "$play" "$start;frames 120"
+done
+
+# --- the heads-up display, effects and shots
 shot hud-target-popup 1 "$play" "frames 40"
 shot boat-view-wake 1 "$play" "$start;frames 150"
 shot boat-splash 1 "$play" "$start;frames 60;call ShotStage.splash 22;frames 14"
 shot sniper-blood 1 "$play" "$aim;call ShotStage.blood 9;frames 50"
+# Looking down a little (a drag), a shark where the crosshair meets the water, about 40 m off.
+lookdown="touch down 1 600 400;frames 2;touch move 1 600 370;frames 2;touch move 1 600 370;frames 2;touch up 1 600 370;frames 10"
+shot bullet-camera 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 60"
+shot kill-with-blood 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 200"
+shot kill-dying-roll 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 280"
 
 # --- each shark kind at about 10, 40 and 100 m in the sniper view
-kinds=(blue black white)
+# (through the scope for the far ones, as a player would look: ZOOM and the knob's step)
+zoom_at() { case "$1" in 10) echo "frames 1" ;; 40) echo "tap ZoomButton;frames 5;set Gun.zoomIndex 2" ;; *) echo "tap ZoomButton;frames 5;set Gun.zoomIndex 5" ;; esac; }
 for k in 0 1 2; do
   for d in 10 40 100; do
-    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;call ShotStage.shark $k $d;frames 30"
+    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;call ShotStage.shark $k $d;$(zoom_at $d);frames 40"
   done
 done
 
-# --- each shark kind close up out of the water, from the side and from below the front
+# --- each shark kind close up out of the water, from the side and from the front
 for k in 0 1 2; do
   shot "model-${kinds[$k]}-side" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 1.8 0 -1.6;frames 30"
   shot "model-${kinds[$k]}-front" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 2.2 55 -1.6;frames 30"
 done
 
-# --- the menu
-shot menu-home 0 "Story=1" "frames 40"
-shot menu-store 0 "Story=1" "frames 20;tap StoreButton;frames 40"
+# --- each attack: the black shark's leap onto the boat, the white shark's ram and snatch
+shot attack-black-leap 1 "$play" "$start;frames 10;call ShotStage.hunter 1 30;frames 140"
+shot attack-black-bite 1 "$play" "$start;frames 10;call ShotStage.hunter 1 30;frames 180"
+shot attack-white-ram 1 "$play" "$start;frames 10;call ShotStage.hunter 2 30;frames 140"
+shot attack-white-eat 1 "$play" "$start;frames 10;call ShotStage.hunter 2 30;frames 220"
+
+# --- every end panel and offer
+shot panel-pause 1 "$play" "$start;frames 30;tap PauseButton;frames 30"
+shot panel-inplay-store 1 "$play" "$start;frames 30;tap PauseButton;frames 20;tap StoreButton;frames 30"
+shot panel-completed 1 "$play" "$start;frames 30;call GameUI.showLevelCompleted;frames 60"
+shot panel-game-over 1 "$play" "$start;frames 30;call GameUI.showGameOver;frames 60"
+shot offer-lives 1 "$play" "$start;frames 30;call GameUI.showLifeContinueGame;frames 40"
+shot offer-time 1 "$play" "$start;frames 30;call GameUI.showTimeContinueGame;frames 40"
+shot offer-shark 1 "$play" "$start;frames 10;call ShotStage.hunter 1 30;frames 300"
 
 run_one() {
   local i="$1" size="$2" slot="$3"
@@ -61,7 +93,7 @@ run_one() {
   local args=()
   for s in ${sets[$i]}; do args+=(--set "$s"); done
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -n "$((first_display + slot))" \
-    -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --seed 7 --scene "${scenes[$i]}" "${args[@]}" \
+    -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --seed 7 --fps 60 --scene "${scenes[$i]}" "${args[@]}" \
     --window "$size" --script "$work/$name.txt" --screenshot "$out/$name.png" --log-level warn \
     >"$work/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$work/$name.log"; }
 }

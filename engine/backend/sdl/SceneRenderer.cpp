@@ -1055,8 +1055,8 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
           shape = 2, flat = true;
           pt.position.x -= pt.velocity.x * pt.age, pt.position.z -= pt.velocity.z * pt.age;
           pt.position.y = std::max(emitterY, sea.top);
-          pt.size *= 2.f + 9.f * std::sqrt(life);
-          alpha = std::min(alpha * 1.3f, 0.8f);
+          pt.size *= 1.5f + 5.f * std::sqrt(life);
+          alpha = std::min(alpha, 0.6f);
         } else {
           pt.size *= 0.45f;
         }

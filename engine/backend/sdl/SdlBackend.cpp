@@ -141,6 +141,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<UiRenderer> ui_ = std::make_unique<UiRenderer>();
   AudioMixer mixer_;
   Uint64 lastCounter_ = 0;
+  double fixedStep_ = 0.0;
   // Frame pacing: one frame per display refresh (60 Hz when the display does not say).
   double refreshPeriod_ = 1.0 / 60.0;
   Uint64 nextFrame_ = 0;  // performance counter at which the next frame's slot ends
@@ -257,6 +258,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllers_) Log::info(std::string("input: no game controllers (") + SDL_GetError() + ")");
   lastCounter_ = SDL_GetPerformanceCounter();
+  fixedStep_ = o.fixedStep > 0.0 ? o.fixedStep : 0.0;
   return true;
 }
 
@@ -449,6 +451,7 @@ double SdlBackend::frameSeconds() {
   const double dt =
       static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
+  if (fixedStep_ > 0.0) return fixedStep_;
   return dt > 0.0 ? dt : 1.0 / 60.0;
 }
 

@@ -20,6 +20,9 @@ struct WindowOptions {
   // Start in full screen. Either way the first frame restores what the settings remember
   // (kFullScreenKey).
   bool fullscreen = false;
+  // Seconds of game time a frame steps; 0 steps the time the frame took. Fixed steps make a
+  // scripted window run (a picture gallery) play the same on a fast and a slow machine.
+  double fixedStep = 0.0;
 };
 
 // The settings key under which F11 remembers full screen (1) or a window (0).
