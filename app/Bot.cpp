@@ -7,6 +7,7 @@
 #include "boats/BoatController.h"
 #include "boats/BoatInputControllerMobile.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/Bullet.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -37,13 +38,8 @@ bool usable(eng::GameObject* o) {
 }
 
 constexpr glm::vec2 kPadPoint{640.f, 520.f};  // where drags start: open water, no control
-const char* const kSharkTags[] = {tags::blueShark, tags::blackShark, tags::whiteShark};
 
-bool isSharkTagged(const eng::GameObject* o) {
-  for (const char* t : kSharkTags)
-    if (o->compareTag(t)) return true;
-  return false;
-}
+int weaponOfScene() { return std::clamp(eng::Settings::getInt(keys::scene, 1), 1, 3); }
 
 }  // namespace
 
@@ -65,6 +61,7 @@ void Bot::drag(glm::vec2 from, glm::vec2 by, int steps) {
 }
 
 void Bot::tick() {
+  watchShot();
   if (!gesture_.empty()) {
     const Event e = gesture_.front();
     gesture_.pop_front();
@@ -78,6 +75,51 @@ void Bot::tick() {
   if (lastDecision_ >= 0.0 && now - lastDecision_ < reactionSeconds) return;
   lastDecision_ = now;
   decide();
+}
+
+// Its own shot in flight, as the scope shows it: the spear or arrow leaves along the line the
+// view was aimed along and falls below it; the angle it falls grows with the time it has
+// flown. The angle per second is what the next shots hold over by (times their flight).
+void Bot::watchShot() {
+  if (!watching_) return;
+  const double now = eng::Time::time();
+  if (now - firedAt_ > 2.0) {
+    watching_ = false;
+    return;
+  }
+  const eng::Camera* view = viewCamera();
+  const GameManager* gm = GameManager::instance.get();
+  const eng::ActionCamera* action = gm ? gm->actionCamera.get() : nullptr;
+  if (!view || (action && action->inAction())) return;  // the bullet camera shows something else
+  static std::vector<eng::Bullet*> shots;
+  shots.clear();
+  eng::World::get().findObjectsOfType(shots);
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  for (eng::Bullet* b : shots) {
+    if (!b->gameObject()->activeInHierarchy()) continue;
+    if (releasedAt_ < 0.0) {  // the shot leaves (the shot's flash, the throw's release)
+      releasedAt_ = now;
+      const int w = weaponOfScene();
+      ++releaseSamples_[w];
+      const float k = 1.f / static_cast<float>(std::min(releaseSamples_[w], 10));
+      const float took = static_cast<float>(now - firedAt_);
+      release_[w] = releaseSamples_[w] == 1 ? took : release_[w] + (took - release_[w]) * k;
+    }
+    const glm::vec3 p = view->worldToScreenPoint(b->transform().position());
+    if (p.z < 2.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
+    const float flown = static_cast<float>(now - releasedAt_);
+    if (flown < 0.12f) continue;
+    const glm::vec3 ray = view->screenPointToRay(glm::vec2(p.x, p.y)).direction;
+    const float fall = aimElevation_ - std::asin(std::clamp(ray.y, -1.f, 1.f));
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: own shot at " + std::to_string(static_cast<int>(p.x)) + "," +
+                      std::to_string(static_cast<int>(p.y)) + " after " + std::to_string(flown) + " s");
+    const int w = weaponOfScene();
+    ++dropSamples_[w];
+    const float k = 1.f / static_cast<float>(std::min(dropSamples_[w], 20));
+    dropRate_[w] += (std::max(0.f, fall / flown) - dropRate_[w]) * k;
+    return;
+  }
 }
 
 // The camera on the screen: the enabled full-screen camera drawn last.
@@ -96,10 +138,12 @@ float Bot::weaponRange() const {
 }
 
 // From the press of the fire control to the shot leaving: the rifle fires at once, the spear
-// and the bow at the release point of the hero's animation.
+// and the bow at the release point of the hero's animation; learnt from its own shots, from a
+// first guess.
 float Bot::releaseDelay() const {
-  const int scene = eng::Settings::getInt(keys::scene, 1);
-  return scene == 2 ? 0.36f : scene == 3 ? 0.28f : 0.05f;
+  const int w = weaponOfScene();
+  if (releaseSamples_[w] > 0) return release_[w];
+  return w == 2 ? 0.4f : w == 3 ? 0.3f : 0.05f;
 }
 
 float Bot::weaponSpeed() const {
@@ -113,41 +157,82 @@ bool Bot::blocked(const eng::Camera& view, const glm::vec3& point) {
   const glm::vec3 d = point - eye;
   const float len = glm::length(d);
   eng::RaycastHit hit;
-  return len > 1.f && eng::Physics::raycast(eye, d / len, len - 1.f, hit);
+  return len > 1.f && eng::Physics::raycast(eye, d / len, len - 1.f, hit) && hit.gameObject() &&
+         hit.gameObject()->compareTag("Environment");
 }
 
-bool Bot::hidden(const eng::Camera& view, const eng::GameObject* shark) {
-  return blocked(view, shark->transform().position());
+bool Bot::wanted(bot::Kind k) {
+  const GameUI* ui = GameUI::instance.get();
+  if (!ui) return true;
+  return k == bot::Blue    ? ui->targetBlueSharks > 0
+         : k == bot::Black ? ui->targetBlackSharks > 0
+                           : ui->targetWhiteSharks > 0;
 }
 
-// The shark chosen before stays the target while it is in sight.
-void Bot::keepFollowed(const eng::Camera& view, float nearest, Seen& target) const {
+int Bot::remainingTargets() {
+  const GameUI* ui = GameUI::instance.get();
+  return ui ? ui->targetBlueSharks + ui->targetBlackSharks + ui->targetWhiteSharks : 0;
+}
+
+bool Bot::deadThere(const glm::vec3& place, float within) const {
+  const double now = eng::Time::time();
+  for (const Kill& k : kills_)
+    if (now - k.at < 25.0 &&
+        glm::distance(glm::vec2(k.place.x, k.place.z), glm::vec2(place.x, place.z)) < within)
+      return true;
+  return false;
+}
+
+void Bot::markDead(const glm::vec3& place) { kills_.push_back({place, eng::Time::time()}); }
+
+const std::vector<Bot::Seen>& Bot::look(const eng::Camera& view) {
+  eyes_.look(view, seen_);
+  return seen_;
+}
+
+// The shark chosen before stays the target while it is in sight, unless an attacker has
+// come up since.
+void Bot::keepFollowed(float nearest, Seen& target) const {
   GameObject* kept = followed_.get();
-  if (!kept || kept == target.shark || !kept->activeInHierarchy() || !isSharkTagged(kept)) return;
-  const glm::vec3 p = view.worldToScreenPoint(kept->transform().position());
-  const glm::vec2 canvas = eng::UI::canvasSize();
-  if (p.z >= nearest && p.x >= 0.f && p.x <= canvas.x && p.y >= 0.f && p.y <= canvas.y && !hidden(view, kept))
-    target = {kept, glm::vec2(p.x, p.y), p.z};
+  if (!kept || kept == target.shark) return;
+  if (target.kind != bot::Blue) return;  // the nearest attacker comes first
+  for (const Seen& s : seen_)
+    if (s.shark == kept && s.distance >= nearest) {
+      target = s;
+      return;
+    }
 }
 
-bool Bot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
-  static std::vector<eng::GameObject*> found;
-  const glm::vec2 canvas = eng::UI::canvasSize();
-  bool any = false;
-  for (const char* tag : kSharkTags) {
-    found.clear();
-    eng::World::get().findAllWithTag(tag, found);
-    for (eng::GameObject* s : found) {
-      const glm::vec3 p = view.worldToScreenPoint(s->transform().position());
-      if (p.z < nearest || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
-      if (hidden(view, s)) continue;
-      if (!any || p.z < out.distance) {
-        out = {s, glm::vec2(p.x, p.y), p.z};
-        any = true;
-      }
+bool Bot::chooseTarget(const eng::Camera& /*view*/, float nearest, Seen& out) {
+  for (const Seen& s : seen_)  // nearest first
+    if (s.distance >= nearest && wanted(s.kind)) {
+      out = s;
+      return true;
     }
+  return false;
+}
+
+void Bot::turnView(const eng::Camera& view, float degrees) {
+  const float yaw = view.transform().eulerAngles().y;
+  if (turnMeasuring_) {
+    float turned = yaw - turnFrom_;
+    while (turned > 180.f) turned -= 360.f;
+    while (turned < -180.f) turned += 360.f;
+    if (std::fabs(turnAsked_) > 50.f && turned * turnAsked_ > 0.f)
+      degreesPerPixel_ =
+          std::clamp(degreesPerPixel_ * std::sqrt(turned / (turnAsked_ * degreesPerPixel_)), 0.01f, 1.f);
   }
-  return any;
+  // Up to two swipes of 400 pixels (a finger's stroke over the middle of the screen).
+  const float px = std::clamp(degrees / degreesPerPixel_, -800.f, 800.f);
+  turnMeasuring_ = std::fabs(px) > 50.f;
+  turnAsked_ = px;
+  turnFrom_ = yaw;
+  if (eng::Log::enabled(eng::LogLevel::Debug))
+    eng::Log::debug("autoplay: swipe " + std::to_string(static_cast<int>(px)) + " px at " +
+                    std::to_string(degreesPerPixel_) + " degrees a pixel");
+  const int strokes = std::fabs(px) > 400.f ? 2 : 1;
+  for (int i = 0; i < strokes; ++i)
+    drag(kPadPoint - glm::vec2(px * 0.5f / strokes, 0.f), {px / strokes, 0.f}, 6);
 }
 
 // The steering drags were sized for a boat turning 0.75 degrees a pixel; the boat's own
@@ -188,10 +273,31 @@ void Bot::decide() {
   const eng::ActionCamera* action = gm->actionCamera.get();
   if ((action && action->inAction()) || gm->bulletMoving || ui->gamePaused || gm->gamePaused) {
     measuring_ = false;
+    // The bullet camera shows the shark the shot goes to, in the middle of its picture.
+    if (shotPending_ && action && action->inAction())
+      if (const eng::Camera* shown = viewCamera(); shown && shown->gameObject() == action->gameObject()) {
+        look(*shown);
+        const glm::vec2 middle = eng::UI::canvasSize() * 0.5f;
+        float best = 1e9f;
+        for (const Seen& s : seen_)
+          if (glm::distance(s.screen, middle) < best) {
+            best = glm::distance(s.screen, middle);
+            hitAt_ = s.at;
+            hitSeen_ = true;
+          }
+      }
     return;  // the shot is on its way, or play stands: watch
+  }
+  // The shot is over: when the target display counts one less, the shark aimed at died
+  // where it was seen (its dot stays on the radar while it sinks).
+  if (shotPending_) {
+    shotPending_ = false;
+    if (remainingTargets() < targetsBefore_) markDead(hitSeen_ ? hitAt_ : shotAt_);
+    hitSeen_ = false;
   }
   const eng::Camera* view = viewCamera();
   if (!view) return;
+  look(*view);
   const bool sniper = shown("BoatHide/BoatIconButton") && shown("BoatHide/FireButton");
   if (decideFirst(*view, sniper)) return;
   // From the boat camera, 13 m behind the hero, a shark nearer than about 30 m is beside or
@@ -206,10 +312,18 @@ void Bot::decide() {
                           : " sees no shark"));
   if (!sniper) {
     zoomSteps_ = 0;
-    // The view has not moved for a second: the boat is stuck at the scenery. Turn away hard.
+    // The view has not moved for a second, or has got nowhere for a few seconds (the boat
+    // nudging along a shore): the boat is stuck at the scenery. Turn away hard.
     const glm::vec3 eye = view->transform().position();
     stillDecisions_ = glm::length(eye - lastEye_) < 0.3f ? stillDecisions_ + 1 : 0;
     lastEye_ = eye;
+    const double now = eng::Time::realtimeSinceStartup();
+    if (now - anchorAt_ > 3.0) {
+      const bool nowhere = anchorAt_ > 0.0 && glm::distance(eye, anchor_) < 12.f;
+      anchor_ = eye;
+      anchorAt_ = now;
+      if (nowhere) stillDecisions_ = 4;
+    }
     if (stillDecisions_ >= 4 || turningAway_ > 0) {
       if (turningAway_ == 0) turningAway_ = 6;
       --turningAway_;
@@ -218,7 +332,7 @@ void Bot::decide() {
       return;
     }
     if (seen) {
-      keepFollowed(*view, 30.f, target);
+      keepFollowed(30.f, target);
       followed_ = target.shark;
     }
     // The sniper view looks where the boat points: aim once the shark is ahead and in range.
@@ -226,6 +340,7 @@ void Bot::decide() {
     if (seen && ahead && target.distance < weaponRange() + 12.f && shown("BoatHide/SniperButton")) {
       tap(control("BoatHide/SniperButton"));
       waitDecisions_ = 2;  // the ready animation
+      sniperSince_ = eng::Time::realtimeSinceStartup();
       return;
     }
     steer(seen ? &target : nullptr);
@@ -236,26 +351,30 @@ void Bot::decide() {
     return;
   }
   if (eng::Time::realtimeSinceStartup() < holdUntil_) return;
-  if (seen) keepFollowed(*view, 12.f, target);
-  if (!seen || target.distance > weaponRange() * 1.4f) {
-    // Nothing within reach in the scope: back to the boat.
+  if (seen) keepFollowed(12.f, target);
+  // Nothing within reach in the scope, or long enough without a look at the radar (an
+  // attacker may be coming from behind): back to the boat.
+  const bool overdue = eng::Time::realtimeSinceStartup() - sniperSince_ > sniperLookSeconds;
+  if (!seen || target.distance > weaponRange() * 1.4f || overdue) {
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
     return;
   }
   aim(*view);
 }
 
-void Bot::aim(const eng::Camera& view) {
+void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
   Seen t;
-  if (!chooseTarget(view, 12.f, t)) return;
-  keepFollowed(view, 12.f, t);
+  if (on) {
+    t = *on;
+  } else {
+    if (!chooseTarget(view, 12.f, t)) return;
+    keepFollowed(12.f, t);
+  }
   followed_ = t.shark;
   const double now = eng::Time::realtimeSinceStartup();
-  const glm::vec3 at = t.shark->transform().position();
-  // Where the shark is heading and how fast, from where it was at the last look; and what
-  // the last drag did to the view.
-  if (t.shark == lastShark_ && now > lastSeenAt_) {
-    velocity_ = (at - lastWorld_) / static_cast<float>(now - lastSeenAt_);
+  // Where the shark is heading and how fast, from where it looked to be over the last looks;
+  // and what the last drag did to the view.
+  if (t.shark == lastShark_) {
     if (measuring_) {
       const glm::vec2 moved = t.screen - lastScreen_;
       const float want = glm::length(expected_);
@@ -263,57 +382,79 @@ void Bot::aim(const eng::Camera& view) {
       if (want > 30.f && got > 5.f) gain_ = std::clamp(gain_ * std::sqrt(want / got), 0.7f, 2.f);
     }
   } else {
-    velocity_ = glm::vec3(0.f);
+    track_.clear();
   }
+  track_.add(eng::Time::time(), t.at);
+  // Blue sharks roam slowly; black and white ones race at the boat.
+  velocity_ = track_.velocity(t.kind == bot::Blue ? 5.f : 18.f);
   measuring_ = false;
   lastShark_ = t.shark;
   lastScreen_ = t.screen;
-  lastWorld_ = at;
-  lastSeenAt_ = now;
+  const glm::vec3 at = t.at;
 
-  // Aim where the shark will be when the shot arrives; a drag aims ahead of that by the time
-  // the drag and the next look take, as a hunter swings with a moving target.
+  // Aim where the shark will be when the shot arrives, held over by the fall its own shots
+  // have shown; a drag aims ahead of that by the time the drag and the next look take, as a
+  // hunter swings with a moving target.
   const float flight = t.distance / weaponSpeed();
+  const float holdOver = std::tan(dropRate_[weaponOfScene()] * flight) * t.distance;
+  const glm::vec3 up(0.f, holdOver, 0.f);
   const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
-  const glm::vec3 lead = view.worldToScreenPoint(at + velocity_ * (flight + releaseDelay()));
-  const glm::vec3 swing =
-      view.worldToScreenPoint(at + velocity_ * (flight + releaseDelay() + reactionSeconds + 0.15f));
+  const glm::vec3 lead = view.worldToScreenPoint(at + up + velocity_ * (flight + releaseDelay()));
+  // The swing follows the motion across the view; motion along the line of sight changes
+  // little on the screen and is left to the next look.
+  const glm::vec3 lineOfSight = glm::normalize(at - view.transform().position());
+  const glm::vec3 across = velocity_ - lineOfSight * glm::dot(velocity_, lineOfSight);
+  const glm::vec3 swing = view.worldToScreenPoint(at + up + velocity_ * (flight + releaseDelay()) +
+                                                  across * (reactionSeconds + 0.15f));
   const glm::vec2 wanted = glm::vec2(lead.x, lead.y) - centre;
   const float fov = view.fieldOfView;
-  // How big the shark looks: about 2.5 m long and half a metre high on the screen.
   const float pxPerMetre = centre.y / std::tan(glm::radians(fov) * 0.5f) / std::max(t.distance, 1.f);
   // On target when the crosshair sits on the body: broadside its length gives room sideways,
   // end on only its girth; up and down there is little room either way.
-  const float side = std::fabs(glm::dot(t.shark->transform().forward(), view.transform().right()));
-  const float tolX = std::max(4.f, (0.3f + 0.6f * side) * pxPerMetre),
+  const float tolX = std::max(4.f, (0.3f + 0.6f * t.broadside) * pxPerMetre),
               tolY = std::max(3.f, 0.3f * pxPerMetre);
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: aim off by " + std::to_string(static_cast<int>(wanted.x)) + "," +
                     std::to_string(static_cast<int>(wanted.y)) + " gain " + std::to_string(gain_) + " fov " +
-                    std::to_string(static_cast<int>(fov)));
+                    std::to_string(static_cast<int>(fov)) + " at " +
+                    std::to_string(static_cast<int>(t.distance)) + " m, hold over " +
+                    std::to_string(holdOver));
   if (std::fabs(wanted.x) <= tolX && std::fabs(wanted.y) <= tolY) {
-    // On target. Far sharks get the scope first, then two notches of the knob.
-    if (zoomSteps_ == 0 && t.distance > 0.5f * weaponRange() + 20.f && shown("ZoomControls/ZoomButton")) {
+    if (!fire) return;  // on it, and waiting for it to come into reach
+    // On target. A shark that looks small gets the scope first, then two notches of the
+    // knob; one that comes at the boat gets the shot at once.
+    const bool small = t.girthPixels < 7.f && t.distance > 0.5f * weaponRange();
+    if (zoomSteps_ == 0 && small && !(t.kind != bot::Blue && t.distance < 150.f) &&
+        shown("ZoomControls/ZoomButton")) {
       tap(control("ZoomControls/ZoomButton"));
       zoomSteps_ = 1;
       return;
     }
-    if (zoomSteps_ == 1 && shown("ZoomControls/ZoomKnob")) {
+    if (zoomSteps_ == 1 && small && shown("ZoomControls/ZoomKnob")) {
       const glm::vec2 k = eng::UI::controlCentre(control("ZoomControls/ZoomKnob"));
       drag(k, {0.f, -40.f}, 18);
       zoomSteps_ = 2;
       return;
     }
     // Not while scenery stands between the hero and where the shark is going, nor just
-    // beside that line (a spear or an arrow drops a little on its way).
+    // beside that line.
     const glm::vec3 goal = at + velocity_ * (flight + releaseDelay());
     const glm::vec3 across = view.transform().right() * 0.6f, upward(0.f, 0.6f, 0.f);
     for (const glm::vec3& o : {glm::vec3(0.f), across, -across, upward, -upward})
       if (blocked(view, goal + o)) return;
     if (shown("BoatHide/FireButton")) {
       tap(control("BoatHide/FireButton"));
-      eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m");
+      eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m, moving " +
+                      std::to_string(velocity_.x) + "," + std::to_string(velocity_.z) + ", release " +
+                      std::to_string(releaseDelay()));
       holdUntil_ = now + releaseDelay() + 0.3;  // keep still until the shot is away
+      watching_ = true;
+      shotPending_ = true;
+      shotAt_ = at;
+      targetsBefore_ = remainingTargets();
+      firedAt_ = eng::Time::time();
+      releasedAt_ = -1.0;
+      aimElevation_ = std::asin(std::clamp(view.transform().forward().y, -1.f, 1.f));
     }
     return;
   }

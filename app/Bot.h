@@ -1,14 +1,16 @@
 #pragma once
 // The --autoplay player: plays the running level as a person would, only through input
 // (taps on controls, drags of the aim and steering pads, turns of the zoom knob, the fire
-// button) and seeing only what a player sees (where sharks show on the screen through the
-// camera that is drawn, which controls are on the screen, the HUD). It decides at most every
-// `reactionSeconds` of real time; a gesture it starts plays out over the following frames.
+// button) and seeing only what a player sees (app/BotEyes: the sharks whose bodies show on
+// the screen through the camera that is drawn, how far they look, the radar's dots as drawn,
+// which controls are on the screen, the HUD). It decides at most every `reactionSeconds` of
+// real time; a gesture it starts plays out over the following frames.
 //
-// The loop: leave the target popup, drive towards the nearest shark in sight, turning to
-// look for one when none shows; within the weapon's range switch to the sniper view, drag
-// the aim onto the shark (learning how far the view turns per pixel of drag), zoom in on far
-// sharks, fire, wait out the bullet camera, and go on until the level ends.
+// The loop: leave the target popup, drive towards the nearest wanted shark in sight, turning
+// to look for one when none shows; within the weapon's range switch to the sniper view, drag
+// the aim onto the shark (learning how far the view turns per pixel of drag), leading it by
+// the motion it has shown and holding over by the drop it has seen its own shots take, zoom
+// in on far sharks, fire, wait out the bullet camera, and go on until the level ends.
 //
 // Extending it: `chooseTarget` picks what to go for and `steer` turns the boat; a subclass
 // (radar-aware turning, keeping away from attackers) overrides them.
@@ -16,7 +18,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
+#include "app/BotEyes.h"
 #include "engine/object.h"
 
 namespace eng {
@@ -28,6 +32,7 @@ class Bot {
  public:
   virtual ~Bot() = default;
   float reactionSeconds = 0.25f;
+  float sniperLookSeconds = 4.f;  // the longest hunt in the scope before a look at the radar
 
   // Called before every frame: feeds the next input of a gesture, or decides.
   void tick();
@@ -35,11 +40,7 @@ class Bot {
   bool finished() const { return finished_; }
   const std::string& outcome() const { return outcome_; }
 
-  struct Seen {
-    eng::GameObject* shark = nullptr;
-    glm::vec2 screen{0.f};  // canvas pixels
-    float distance = 0.f;   // how far it looks
-  };
+  using Seen = bot::Sighting;
 
  protected:
   // The shark to go for among those in view at `nearest` metres or more: the nearest one.
@@ -50,9 +51,16 @@ class Bot {
   // attacker closing in comes before the hunt).
   virtual bool decideFirst(const eng::Camera& /*view*/, bool /*sniper*/) { return false; }
   // Aims at (and, on target, fires on) the shark `chooseTarget` picks in the sniper view.
-  void aim(const eng::Camera& view);
+  // `on`: the shark to aim at; else the one `chooseTarget` picks.
+  void aim(const eng::Camera& view, bool fire = true, const Seen* on = nullptr);
   static const eng::Camera* viewCamera();
   float weaponRange() const;
+  // Turns the view by `degrees` (positive to the right) with one swipe, learning how far a
+  // swipe turns it.
+  void turnView(const eng::Camera& view, float degrees);
+  float degreesPerPixel_ = 0.1f;
+  float turnAsked_ = 0.f, turnFrom_ = 0.f;
+  bool turnMeasuring_ = false;
 
   // Gestures.
   void tap(eng::GameObject* control);
@@ -62,9 +70,23 @@ class Bot {
   // degrees a pixel.
   void steerDrag(glm::vec2 at, float dx);
   bool shown(const char* path) const;
-  static bool hidden(const eng::Camera& view, const eng::GameObject* shark);
   static bool blocked(const eng::Camera& view, const glm::vec3& point);
-  void keepFollowed(const eng::Camera& view, float nearest, Seen& target) const;
+  void keepFollowed(float nearest, Seen& target) const;
+  // The kinds the target display still asks for.
+  static bool wanted(bot::Kind k);
+  // Looks through the drawn camera (once per decision).
+  const std::vector<Seen>& look(const eng::Camera& view);
+  const std::vector<Seen>& seen() const { return seen_; }
+  bot::Eyes eyes_;
+  // Sharks it has seen die (the target display counted them), and where: their dots stay on
+  // the radar while they sink.
+  struct Kill {
+    glm::vec3 place;
+    double at;
+  };
+  bool deadThere(const glm::vec3& place, float within) const;
+  void markDead(const glm::vec3& place);
+  static int remainingTargets();
 
  private:
   struct Event {
@@ -74,6 +96,24 @@ class Bot {
   void decide();
   float weaponSpeed() const;
   float releaseDelay() const;
+  // Watches its own shot while it flies in the scope: how fast it falls below the line it
+  // was aimed along (radians per second of flight).
+  void watchShot();
+  std::vector<Seen> seen_;
+  std::vector<Kill> kills_;
+  bool shotPending_ = false;
+  glm::vec3 shotAt_{0.f};
+  bool hitSeen_ = false;  // the bullet camera showed where the shot went
+  glm::vec3 hitAt_{0.f};
+  int targetsBefore_ = 0;
+  bot::Track track_;
+  bool watching_ = false;
+  double firedAt_ = 0.0, releasedAt_ = -1.0;
+  float aimElevation_ = 0.f;
+  float dropRate_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt
+  int dropSamples_[4] = {0, 0, 0, 0};
+  float release_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt: seconds from the tap to the shot leaving
+  int releaseSamples_[4] = {0, 0, 0, 0};
 
   std::deque<Event> gesture_;
   double lastDecision_ = -1.0;
@@ -84,14 +124,15 @@ class Bot {
   glm::vec2 expected_{0.f};
   glm::vec2 lastScreen_{0.f};
   eng::GameObject* lastShark_ = nullptr;
-  double lastSeenAt_ = 0.0;
-  glm::vec3 lastWorld_{0.f};
   glm::vec3 velocity_{0.f};
   int zoomSteps_ = 0;
   int waitDecisions_ = 0;
   double holdUntil_ = 0.0;
+  double sniperSince_ = 0.0;
   eng::Ref<eng::GameObject> followed_;  // the shark the boat heads for
   glm::vec3 lastEye_{0.f};
+  glm::vec3 anchor_{0.f};  // where the view was a few seconds ago in the boat view
+  double anchorAt_ = 0.0;
   int stillDecisions_ = 0;
   int turningAway_ = 0;
 };

@@ -5,25 +5,20 @@
 
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
 #include "play/Names.h"
-#include "sharks/Radar.h"
 
 namespace {
 
-const char* const kAttackerTags[] = {tags::blackShark, tags::whiteShark};
 constexpr float kHunting = 200.f;     // an attacker this near races at the boat
 constexpr float kAttackSpeed = 16.f;  // and this fast
 constexpr glm::vec2 kDragPoint{640.f, 520.f};
 
-bool attackerIcon(const eng::Image* img) {
-  if (!img || !img->sprite) return false;
-  const std::string& n = img->sprite->name;
-  return n == "BlackSharkDot" || n == "WhiteSharkDot";
-}
+bool attacker(bot::Kind k) { return k == bot::Black || k == bot::White; }
 
 }  // namespace
 
@@ -39,96 +34,95 @@ float ThreatBot::signedAngle(glm::vec2 from, glm::vec2 to) {
   return std::atan2(cross, glm::dot(from, to)) * 57.29578f;
 }
 
-// The radar as the player sees it: every attacker dot's place heading-up gives its bearing
-// from the boat's heading and, by the radar's scale, its distance. A dot nearing from look to
-// look is hunting; the nearest such is the threat.
-void ThreatBot::readRadar() {
-  PlayerController* pc = PlayerController::instance.get();
-  eng::GameObject* display = pc ? pc->radar.get() : nullptr;
-  if (!display || !display->activeInHierarchy() || !pc->boat) return;
-  const Radar* radar = display->getComponent<Radar>();
-  const auto* rt = display->getComponent<eng::RectTransform>();
-  if (!radar || !rt || radar->mapScale <= 0.f || radar->rimUnits <= 0.f) return;
-  const float radius = 0.5f * std::min(rt->sizeDelta.x, rt->sizeDelta.y);
-  const float metresPerPixel = radar->rimUnits / radius / radar->mapScale;
-  const glm::vec2 heading = flatForward(pc->boat->transform().forward());
-  const glm::vec2 right(heading.y, -heading.x);
-  const glm::vec3 boat3 = pc->boat->transform().position();
-  const glm::vec2 boatAt(boat3.x, boat3.z);
-  const double now = eng::Time::realtimeSinceStartup();
-  const float dt = lastLook_ >= 0.0 ? static_cast<float>(now - lastLook_) : 0.f;
+// The spear and the bow reach less far than the rifle.
+float ThreatBot::attackRange() const {
+  const int scene = eng::Settings::getInt(keys::scene, 1);
+  return scene == 2 ? std::min(fireRange, 55.f) : scene == 3 ? std::min(fireRange, 70.f) : fireRange;
+}
 
-  std::vector<Blip> seen;
+// The radar as the player sees it, in the boat view: the boat camera looks along the boat's
+// heading, so a dot's place heading-up is its bearing from where the view looks. The nearest
+// black or white dot within hunting reach is the threat. Sharks in the picture at a dot's
+// bearing teach the scope's scale.
+void ThreatBot::readRadar(const eng::Camera& view) {
+  radarShown_ = eyes_.readRadar(dots_);
+  if (!radarShown_) return;
+  // The scope is heading-up with the boat, whose heading the player sees on the screen (the
+  // boat camera swings behind it a moment after a turn).
+  const PlayerController* pc = PlayerController::instance.get();
+  const glm::vec2 heading =
+      flatForward(pc && pc->boat ? pc->boat->transform().forward() : view.transform().forward());
+  for (const Seen& s : seen())
+    for (const bot::Dot& d : dots_) {
+      if (d.kind != s.kind) continue;
+      const float bearing = signedAngle(heading, flatForward(s.ray));
+      if (std::fabs(bearing - d.bearing) < 3.f) eyes_.learnScale(s, d);
+    }
+  const double now = eng::Time::realtimeSinceStartup();
+  const glm::vec2 right(heading.y, -heading.x);
+  const glm::vec3 eye = view.transform().position();
+  // Where a dot puts its shark, on the water.
+  const auto placeOf = [&](const bot::Dot& d) {
+    const float a = glm::radians(d.bearing);
+    const glm::vec2 w = heading * std::cos(a) + right * std::sin(a);
+    return eye + glm::vec3(w.x, 0.f, w.y) * (d.pixels * eyes_.metresPerPixel());
+  };
+  // A shark seen dying stays on the radar while it sinks.
+  for (bot::Dot& d : dots_)
+    if (!d.onRim && deadThere(placeOf(d), 12.f + 0.15f * d.pixels * eyes_.metresPerPixel())) d.pixels = -1.f;
   bool found = false;
-  Blip best;
-  for (eng::GameObject* dot : display->children()) {
-    const auto* img = dot->getComponent<eng::Image>();
-    const auto* drt = dot->getComponent<eng::RectTransform>();
-    if (!attackerIcon(img) || !drt || !dot->activeInHierarchy()) continue;
-    const glm::vec2 at = drt->anchoredPosition;
-    const float px = glm::length(at);
-    if (px >= radius - 0.5f * drt->sizeDelta.x - 0.5f || px < 1e-3f) continue;  // on the rim: far off
-    Blip b{dot, px * metresPerPixel, glm::normalize(right * at.x + heading * at.y), {}};
-    b.place = boatAt + b.direction * b.distance;
-    seen.push_back(b);
-    // Hunting: the shark itself moves fast and at the boat (the boat's own drive, or a dead
-    // shark sinking where it died, do not count).
-    bool closing = false;
-    for (const Blip& p : last_)
-      if (p.dot == b.dot && dt > 0.05f) {
-        const glm::vec2 moved = b.place - p.place;
-        const float speed = glm::length(moved) / dt;
-        closing = speed > closingSpeed &&
-                  glm::dot(moved / std::max(glm::length(moved), 1e-4f), -b.direction) > 0.7f;
-      }
-    if (closing && b.distance < kHunting + 30.f && (!found || b.distance < best.distance)) {
-      best = b;
+  const bot::Dot* best = nullptr;
+  for (const bot::Dot& d : dots_) {
+    if (!attacker(d.kind) || d.onRim || d.pixels < 3.f) continue;  // on the boat: one just shot
+    const float reach = d.pixels * eyes_.metresPerPixel();
+    if (reach > kHunting + 60.f) continue;
+    if (!found || d.pixels < best->pixels) {
+      best = &d;
       found = true;
     }
   }
-  last_ = std::move(seen);
-  lastLook_ = now;
   if (found) {
+    const float a = glm::radians(best->bearing);
+    // From the heading, turned by the bearing (positive to the right).
     threat_ = true;
-    threatDirection_ = best.direction;
-    threatDistance_ = best.distance;
+    threatDirection_ = glm::normalize(heading * std::cos(a) + right * std::sin(a));
+    threatDistance_ = best->pixels * eyes_.metresPerPixel();
     threatSeenAt_ = now;
   } else if (threat_ && now - threatSeenAt_ > 0.6) {
-    threat_ = false;  // the radar shows no dot closing in any more
+    threat_ = false;  // the radar shows no attacker near any more
   }
 }
 
-bool ThreatBot::attackerInView(const eng::Camera& view, float nearest, Seen& out) const {
-  static std::vector<eng::GameObject*> found;
-  const glm::vec2 canvas = eng::UI::canvasSize();
-  bool any = false;
-  for (const char* tag : kAttackerTags) {
-    found.clear();
-    eng::World::get().findAllWithTag(tag, found);
-    for (eng::GameObject* s : found) {
-      const glm::vec3 p = view.worldToScreenPoint(s->transform().position());
-      if (p.z < nearest || p.z > kHunting || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y)
-        continue;
-      if (!any || p.z < out.distance) {
-        out = {s, glm::vec2(p.x, p.y), p.z};
-        any = true;
-      }
+bool ThreatBot::attackerInView(float nearest, Seen& out) const {
+  for (const Seen& s : seen())  // nearest first
+    if (attacker(s.kind) && s.distance >= nearest && s.distance <= kHunting + 30.f) {
+      out = s;
+      return true;
     }
-  }
-  return any;
+  return false;
+}
+
+bool ThreatBot::attackersLeft() const {
+  if (!wanted(bot::Black) && !wanted(bot::White)) return false;
+  for (const bot::Dot& d : dots_)
+    if (attacker(d.kind) && d.pixels >= 3.f) return true;
+  return !radarShown_;  // the radar not read: the target display still asks for some
 }
 
 bool ThreatBot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
   // A hunting attacker in the picture comes first.
-  if (attackerInView(view, std::min(nearest, 12.f), out)) return true;
-  return Bot::chooseTarget(view, nearest, out);
+  if (attackerInView(std::min(nearest, 12.f), out)) return true;
+  // Attackers first: while the target asks for them, only a blue shark within easy reach is
+  // worth a stop; the boat goes on towards the attackers one at a time.
+  if (!Bot::chooseTarget(view, nearest, out)) return false;
+  return !attackersLeft() || out.distance <= 0.8f * weaponRange();
 }
 
 bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
-  readRadar();
+  readRadar(view);
   const double now = eng::Time::realtimeSinceStartup();
   Seen inView;
-  bool visible = attackerInView(view, 5.f, inView);
+  bool visible = attackerInView(5.f, inView);
   const bool remembered = threat_ && now - threatSeenAt_ < memorySeconds;
   if (!visible && !remembered) {
     settle_ = 0;
@@ -137,17 +131,16 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   // Where the remembered attacker is by now, had it kept coming; a nearer one that the radar
   // showed comes before a farther one in the picture.
   const float recalled = threatDistance_ - kAttackSpeed * static_cast<float>(now - threatSeenAt_);
-  if (visible && remembered && inView.distance > recalled + 15.f) {
-    const glm::vec2 seenWay = flatForward(inView.shark->transform().position() - view.transform().position());
+  if (visible && remembered && inView.distance > recalled + 25.f) {
+    const glm::vec2 seenWay = flatForward(inView.ray);
     visible = glm::dot(seenWay, threatDirection_) > 0.94f;  // the same shark, slower than feared
   }
   if (visible) {
-    threatDirection_ = flatForward(inView.shark->transform().position() - view.transform().position());
+    threatDirection_ = flatForward(inView.ray);
     threatDistance_ = inView.distance;
     threatSeenAt_ = now;
     threat_ = true;
   }
-  PlayerController* pc = PlayerController::instance.get();
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: attacker " + std::string(visible ? "in view" : "on the radar") + " at " +
                     std::to_string(static_cast<int>(threatDistance_)) + " m, " +
@@ -157,89 +150,119 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     return true;
   }
   const float recalledNow = visible ? inView.distance : std::max(0.f, recalled);
-  if (!sniper) {
-    // With the radar in sight, face the attacker with the boat and let the drive close the
-    // gap; near enough, stop the boat by going to the sniper view.
-    const glm::vec2 heading =
-        flatForward(pc && pc->boat ? pc->boat->transform().forward() : glm::vec3(0, 0, 1));
+  if (!sniper && now < sidestepUntil_) {
+    // Out from behind the rock: drive across the attacker's line for a moment.
+    const glm::vec2 heading = flatForward(view.transform().forward());
     const float off = signedAngle(heading, threatDirection_);
-    const bool near = recalledNow <= fireRange + 25.f;
-    if (!near && std::fabs(off) > 10.f) {
-      steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
-      return true;
-    }
-    if (near && shown("BoatHide/SniperButton")) {
-      tapControl("BoatHide/SniperButton");
-      settle_ = 3;  // the ready animation
-    }
+    const float want = off >= 0.f ? off - 90.f : off + 90.f;
+    if (std::fabs(want) > 10.f) steerDrag(kDragPoint, std::clamp(want * 3.f, -220.f, 220.f));
     return true;
   }
-  // Far off in the scope: back to the boat and its radar, which shows every attacker.
-  if (visible && inView.distance > fireRange + 45.f && shown("BoatHide/BoatIconButton")) {
-    tapControl("BoatHide/BoatIconButton");
+  if (!sniper) {
+    // Face the attacker; while it is still out of its hunting reach drive on towards it (it
+    // comes once the boat is near enough, alone rather than with others); near enough, stop
+    // the boat by going to the sniper view and let it come.
+    const glm::vec2 heading = flatForward(view.transform().forward());
+    const float off = signedAngle(heading, threatDirection_);
+    const bool near = recalledNow <= kHunting - 20.f || (approaching_ && recalledNow <= kHunting + 60.f);
+    if (!near || (std::fabs(off) > 60.f && recalledNow > attackRange() + 60.f)) {
+      if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
+      return true;
+    }
+    if (shown("BoatHide/SniperButton")) {
+      tapControl("BoatHide/SniperButton");
+      settle_ = 2;  // the ready animation
+      waitingSince_ = now;
+    }
     return true;
   }
   if (visible) {
-    if (inView.distance <= fireRange) {
-      aim(view);  // on target it fires
+    if (inView.shark != watched_) {
+      watched_ = inView.shark;
+      watchTrack_.clear();
+      waitingSince_ = now;
+    }
+    watchTrack_.add(eng::Time::time(), inView.at);
+    const glm::vec3 v = watchTrack_.velocity();
+    const glm::vec3 toEye = glm::normalize(view.transform().position() - inView.at);
+    approaching_ = glm::dot(v, toEye) > 6.f;
+    if (inView.distance <= attackRange()) {
+      aim(view, true, &inView);  // on target it fires
+      return true;
+    }
+    // Not coming: it has not noticed the boat. Back to the boat to go nearer.
+    if (!approaching_ && now - waitingSince_ > 3.0 && shown("BoatHide/BoatIconButton")) {
+      tapControl("BoatHide/BoatIconButton");
+      return true;
+    }
+    // Coming: aim at it already and let it come into reach.
+    if (approaching_ && inView.distance <= std::max(attackRange() * 2.5f, attackRange() + 60.f)) {
+      aim(view, false, &inView);
       return true;
     }
     // Still far: keep it in the middle of the scope and let it come.
     const glm::vec2 off = inView.screen - eng::UI::canvasSize() * 0.5f;
-    if (glm::length(off) > 60.f) drag(kDragPoint - off * 0.5f, off, 6);
+    if (glm::length(off) > 40.f) drag(kDragPoint - off * 0.5f, off, 6);
     return true;
   }
-  // Out of the picture: turn the view towards where the radar last showed it.
+  // Out of the picture: turn the view towards where the radar last showed it. Looking that
+  // way and seeing nothing there for a while, it was a dying one or a misread dot: forget it,
+  // unless a rock or an island stands that way, behind which it may be coming.
   const float off = signedAngle(flatForward(view.transform().forward()), threatDirection_);
-  drag(kDragPoint, {std::clamp(off * 6.f, -350.f, 350.f), 0.f}, 6);
+  lookedInVain_ = std::fabs(off) < 8.f ? lookedInVain_ + 1 : 0;
+  const glm::vec3 eye = view.transform().position();
+  const glm::vec3 there =
+      eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * std::max(recalled, 20.f);
+  const bool screened = blocked(view, glm::vec3(there.x, 0.5f, there.z));
+  if (screened && lookedInVain_ >= 2 && recalled > 40.f && shown("BoatHide/BoatIconButton")) {
+    // A rock or an island hides it: get a clear line before it comes round.
+    tapControl("BoatHide/BoatIconButton");
+    sidestepUntil_ = now + 1.5;
+    lookedInVain_ = 0;
+    return true;
+  }
+  if (lookedInVain_ >= 4 && (!screened || recalled < -30.f)) {
+    markDead(eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * threatDistance_);
+    threat_ = false;
+    lookedInVain_ = 0;
+    return true;
+  }
+  if (eng::Log::enabled(eng::LogLevel::Debug))
+    eng::Log::debug("autoplay: turning the view by " + std::to_string(static_cast<int>(off)) + " degrees");
+
+  turnView(view, off);
   return true;
 }
 
 void ThreatBot::steer(const Seen* target) {
-  PlayerController* pc = PlayerController::instance.get();
-  const GameUI* ui = GameUI::instance.get();
-  eng::GameObject* display = pc ? pc->radar.get() : nullptr;
-  if (target || !ui || !display || !display->activeInHierarchy()) {
+  if (target || !radarShown_) {
     Bot::steer(target);
     return;
   }
-  // The target display tells which kinds are still wanted.
-  const auto wanted = [ui](const std::string& icon) {
-    return (icon == "BlueSharkDot" && ui->targetBlueSharks > 0) ||
-           (icon == "BlackSharkDot" && ui->targetBlackSharks > 0) ||
-           (icon == "WhiteSharkDot" && ui->targetWhiteSharks > 0);
-  };
-  glm::vec2 best(0.f);
-  bool found = false;
-  for (eng::GameObject* dot : display->children()) {
-    const auto* img = dot->getComponent<eng::Image>();
-    const auto* rt = dot->getComponent<eng::RectTransform>();
-    if (!img || !img->sprite || !rt || !wanted(img->sprite->name)) continue;
-    const glm::vec2 at = rt->anchoredPosition;
-    // A dot on the boat itself is the shark just shot, sinking where it died.
-    if (glm::length(at) < 12.f) continue;
-    if (!found || glm::length(at) < glm::length(best)) {
-      best = at;
-      found = true;
-    }
+  // The nearest dot of a kind the target display still asks for, attackers first.
+  const bool attackersFirst = attackersLeft();
+  const bot::Dot* best = nullptr;
+  for (const bot::Dot& d : dots_) {
+    if (!wanted(d.kind) || d.pixels < 12.f) continue;  // a dot on the boat: the shark just shot
+    if (attackersFirst && !attacker(d.kind)) continue;
+    if (!best || d.pixels < best->pixels) best = &d;
   }
-  // A boat that stands (scenery in the way) turns round as before instead.
-  const glm::vec3 boatAt = pc->boat ? pc->boat->transform().position() : glm::vec3(0.f);
+  // A view that stands (scenery in the way) turns round as before instead.
+  const eng::Camera* view = viewCamera();
+  const glm::vec3 eye = view ? view->transform().position() : glm::vec3(0.f);
   const double now = eng::Time::realtimeSinceStartup();
-  const bool stuck = boatWasAt_ >= 0.0 && now - boatWasAt_ < 2.0 && glm::distance(boatAt, boatWas_) < 2.f;
-  boatWas_ = boatAt;
+  const bool stuck = boatWasAt_ >= 0.0 && now - boatWasAt_ < 2.0 && glm::distance(eye, boatWas_) < 2.f;
+  boatWas_ = eye;
   boatWasAt_ = now;
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug(
-        "autoplay: radar " + std::string(found ? "shows a wanted dot at " : "shows no wanted dot") +
-        (found ? std::to_string(static_cast<int>(best.x)) + "," + std::to_string(static_cast<int>(best.y))
-               : std::string()) +
-        (stuck ? ", the boat stands" : ""));
-  if (!found || glm::length(best) < 1e-3f || stuck) {
+        "autoplay: radar " +
+        std::string(best ? "shows a wanted dot at bearing " + std::to_string(static_cast<int>(best->bearing))
+                         : "shows no wanted dot") +
+        ", scale " + std::to_string(eyes_.metresPerPixel()) + " m/px" + (stuck ? ", the boat stands" : ""));
+  if (!best || stuck) {
     Bot::steer(nullptr);
     return;
   }
-  // Heading-up: the dot's angle from straight up is how far to turn.
-  const float off = std::atan2(best.x, best.y) * 57.29578f;
-  if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
+  if (std::fabs(best->bearing) > 8.f) steerDrag(kDragPoint, std::clamp(best->bearing * 3.f, -220.f, 220.f));
 }

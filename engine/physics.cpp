@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "engine/log.h"
+#include "engine/mesh.h"
 #include "engine/time.h"
 
 namespace eng {
@@ -171,7 +172,147 @@ void boxBox(const WorldShape& a, const WorldShape& b, Separation& out) {
   out.point = (inA + inB) * 0.5f;
 }
 
+// Closest point of triangle abc to p.
+glm::vec3 closestOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+  const glm::vec3 ab = b - a, ac = c - a, ap = p - a;
+  const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+  if (d1 <= 0.f && d2 <= 0.f) return a;
+  const glm::vec3 bp = p - b;
+  const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+  if (d3 >= 0.f && d4 <= d3) return b;
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.f && d1 >= 0.f && d3 <= 0.f) return a + ab * (d1 / (d1 - d3));
+  const glm::vec3 cp = p - c;
+  const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+  if (d6 >= 0.f && d5 <= d6) return c;
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.f && d2 >= 0.f && d6 <= 0.f) return a + ac * (d2 / (d2 - d6));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0.f && (d4 - d3) >= 0.f && (d5 - d6) >= 0.f)
+    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const float denom = 1.f / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// A point in a triangle solid's own space, and back.
+glm::vec3 toSolid(const WorldShape& s, const glm::vec3& p) {
+  return glm::conjugate(s.rotation) * (p - s.center) / std::max(s.radius, kEps);
+}
+glm::vec3 fromSolid(const WorldShape& s, const glm::vec3& p) {
+  return s.center + s.rotation * (p * s.radius);
+}
+
+// Segment (with radius) a against triangle solid b: the nearest triangle decides, and the
+// segment is inside when it lies behind that triangle. Triangles farther than `margin`
+// (world units) beyond the radius are not looked at.
+void segmentTriangles(const WorldShape& a, const WorldShape& b, Separation& out, float margin = 2.f) {
+  out.distance = kInf;
+  if (!b.triangles) return;
+  const float scale = std::max(b.radius, kEps);
+  const glm::vec3 la = toSolid(b, a.a), lb = toSolid(b, a.b);
+  const float reach = (a.radius + margin) / scale;
+  const glm::vec3 lo = glm::min(la, lb) - glm::vec3(reach), hi = glm::max(la, lb) + glm::vec3(reach);
+  float best = kInf;
+  bool inside = false;
+  glm::vec3 bestP(0.f), bestQ(0.f), bestN(0.f, 1.f, 0.f);
+  for (const MeshCollider::Triangle& t : b.triangles->triangles()) {
+    if (t.lo.x > hi.x || t.hi.x < lo.x || t.lo.y > hi.y || t.hi.y < lo.y || t.lo.z > hi.z || t.hi.z < lo.z)
+      continue;
+    // Alternate projections between the segment and the triangle; they meet at the closest pair.
+    glm::vec3 p = closestOnSegment((t.a + t.b + t.c) / 3.f, la, lb);
+    glm::vec3 q = closestOnTriangle(p, t.a, t.b, t.c);
+    for (int i = 0; i < 4; ++i) {
+      p = closestOnSegment(q, la, lb);
+      q = closestOnTriangle(p, t.a, t.b, t.c);
+    }
+    const float d = glm::length(p - q);
+    const bool behind = glm::dot(p - q, t.normal) < 0.f;
+    // Where two triangles are as near (an edge or a corner), outside wins.
+    if (d < best - 1e-5f || (d <= best + 1e-5f && inside && !behind)) {
+      best = d;
+      inside = behind;
+      bestP = p;
+      bestQ = q;
+      bestN = t.normal;
+    }
+  }
+  if (best == kInf) return;
+  const glm::vec3 nLocal = !inside && best > kEps ? (bestP - bestQ) / best : bestN;
+  out.distance = (inside ? -best : best) * scale - a.radius;
+  out.normal = b.rotation * nLocal;
+  out.point = fromSolid(b, bestQ);
+}
+
+// Box a against triangle solid b: alternate projections between the box and each near
+// triangle find the closest pair; a box that reaches into a triangle counts as touching.
+void boxTriangles(const WorldShape& a, const WorldShape& b, Separation& out, float margin = 2.f) {
+  out.distance = kInf;
+  if (!b.triangles) return;
+  const float scale = std::max(b.radius, kEps);
+  const glm::quat rel = glm::conjugate(b.rotation) * a.rotation, inv = glm::conjugate(rel);
+  const glm::vec3 c = toSolid(b, a.center), h = a.halfExtents / scale;
+  const glm::mat3 r = glm::mat3_cast(rel);
+  glm::vec3 e(0.f);
+  for (int i = 0; i < 3; ++i) e += glm::abs(r[i]) * h[i];
+  e += glm::vec3(margin / scale);
+  const glm::vec3 lo = c - e, hi = c + e;
+  const auto inBox = [&](const glm::vec3& p) { return c + rel * clampToBox(inv * (p - c), h); };
+  float best = kInf;
+  glm::vec3 bestP(0.f), bestQ(0.f), bestN(0.f, 1.f, 0.f);
+  for (const MeshCollider::Triangle& t : b.triangles->triangles()) {
+    if (t.lo.x > hi.x || t.hi.x < lo.x || t.lo.y > hi.y || t.hi.y < lo.y || t.lo.z > hi.z || t.hi.z < lo.z)
+      continue;
+    glm::vec3 q = closestOnTriangle(c, t.a, t.b, t.c), p = inBox(q);
+    for (int i = 0; i < 8; ++i) {
+      q = closestOnTriangle(p, t.a, t.b, t.c);
+      p = inBox(q);
+    }
+    const float d = glm::length(p - q);
+    if (d < best) {
+      best = d;
+      bestP = p;
+      bestQ = q;
+      bestN = t.normal;
+    }
+  }
+  if (best == kInf) return;
+  out.distance = best > 1e-4f ? best * scale : -1e-3f;
+  out.normal = b.rotation * (best > 1e-4f ? (bestP - bestQ) / best : bestN);
+  out.point = fromSolid(b, (bestP + bestQ) * 0.5f);
+}
+
+// Ray (unit direction, in the solid's space) against one triangle, from both sides.
+bool rayTriangle(const glm::vec3& o, const glm::vec3& d, const MeshCollider::Triangle& t, float& at) {
+  const glm::vec3 e1 = t.b - t.a, e2 = t.c - t.a;
+  const glm::vec3 pv = glm::cross(d, e2);
+  const float det = glm::dot(e1, pv);
+  if (std::fabs(det) < 1e-9f) return false;
+  const float inv = 1.f / det;
+  const glm::vec3 tv = o - t.a;
+  const float u = glm::dot(tv, pv) * inv;
+  if (u < 0.f || u > 1.f) return false;
+  const glm::vec3 qv = glm::cross(tv, e1);
+  const float v = glm::dot(d, qv) * inv;
+  if (v < 0.f || u + v > 1.f) return false;
+  at = glm::dot(e2, qv) * inv;
+  return at >= 0.f;
+}
+
 void separation(const WorldShape& a, const WorldShape& b, Separation& out) {
+  if (a.kind == WorldShape::Triangles || b.kind == WorldShape::Triangles) {
+    if (a.kind == WorldShape::Triangles && b.kind == WorldShape::Triangles) {
+      out.distance = kInf;  // two pieces of scenery
+      return;
+    }
+    const bool flip = a.kind == WorldShape::Triangles;
+    const WorldShape& other = flip ? b : a;
+    if (other.kind == WorldShape::Box)
+      boxTriangles(other, flip ? a : b, out);
+    else
+      segmentTriangles(other, flip ? a : b, out);
+    if (flip) out.normal = -out.normal;
+    return;
+  }
   if (a.kind == WorldShape::Segment && b.kind == WorldShape::Segment) {
     segmentSegment(a, b, out);
   } else if (a.kind == WorldShape::Segment) {
@@ -200,6 +341,21 @@ bool raySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float
 }
 
 bool rayShape(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& t, glm::vec3& normal) {
+  if (s.kind == WorldShape::Triangles) {
+    if (!s.triangles) return false;
+    const glm::vec3 lo = toSolid(s, o), ld = glm::conjugate(s.rotation) * d;
+    float best = kInf, at;
+    const MeshCollider::Triangle* hit = nullptr;
+    for (const MeshCollider::Triangle& tri : s.triangles->triangles())
+      if (rayTriangle(lo, ld, tri, at) && at < best) {
+        best = at;
+        hit = &tri;
+      }
+    if (!hit) return false;
+    t = best * s.radius;
+    normal = s.rotation * hit->normal;
+    return true;
+  }
   if (s.kind == WorldShape::Segment) {
     glm::vec3 axis = s.b - s.a;
     float len = glm::length(axis);
@@ -619,6 +775,16 @@ WorldShape Collider::worldShape() const {
   buildShape(s);
   if (s.kind == WorldShape::Segment) {
     s.bounds = segmentBounds(s.a, s.b, s.radius);
+  } else if (s.kind == WorldShape::Triangles) {
+    const glm::vec3 lo = s.triangles ? s.triangles->localMin() : glm::vec3(0.f),
+                    hi = s.triangles ? s.triangles->localMax() : glm::vec3(0.f);
+    s.bounds = {fromSolid(s, lo), fromSolid(s, lo)};
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      const glm::vec3 w = fromSolid(s, corner);
+      s.bounds.min = glm::min(s.bounds.min, w);
+      s.bounds.max = glm::max(s.bounds.max, w);
+    }
   } else {
     glm::mat3 r = glm::mat3_cast(s.rotation);
     glm::vec3 e(0.f);
@@ -653,6 +819,13 @@ bool Collider::raycast(const glm::vec3& origin, const glm::vec3& direction, floa
 
 glm::vec3 Collider::closestPoint(const glm::vec3& p) const {
   WorldShape s = worldShape();
+  if (s.kind == WorldShape::Triangles) {
+    WorldShape point;
+    point.a = point.b = p;
+    Separation sep;
+    segmentTriangles(point, s, sep, kInf);
+    return sep.distance <= 0.f || sep.distance == kInf ? p : sep.point;
+  }
   if (s.kind == WorldShape::Segment) {
     glm::vec3 c = closestOnSegment(p, s.a, s.b);
     glm::vec3 d = p - c;
@@ -733,6 +906,45 @@ void CapsuleCollider::shapeParams(float (&out)[kShapeParams]) const {
   out[0] = center.x, out[1] = center.y, out[2] = center.z;
   out[3] = radius, out[4] = height, out[5] = static_cast<float>(direction);
 }
+
+void MeshCollider::setMesh(const Mesh& mesh) {
+  tris_.clear();
+  lo_ = hi_ = glm::vec3(0.f);
+  const std::size_t n = mesh.positions.size();
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
+    if (ia >= n || ib >= n || ic >= n) continue;
+    Triangle t;
+    t.a = mesh.positions[ia];
+    t.b = mesh.positions[ib];
+    t.c = mesh.positions[ic];
+    const glm::vec3 c = glm::cross(t.b - t.a, t.c - t.a);
+    const float l = glm::length(c);
+    if (l < 1e-9f) continue;  // no area
+    t.normal = c / l;
+    t.lo = glm::min(t.a, glm::min(t.b, t.c));
+    t.hi = glm::max(t.a, glm::max(t.b, t.c));
+    lo_ = tris_.empty() ? t.lo : glm::min(lo_, t.lo);
+    hi_ = tris_.empty() ? t.hi : glm::max(hi_, t.hi);
+    tris_.push_back(t);
+  }
+  version_ += 1.f;
+}
+
+void MeshCollider::buildShape(WorldShape& s) const {
+  Placement p = placementOf(gameObject(), center);
+  s.kind = WorldShape::Triangles;
+  s.center = p.center;
+  s.rotation = p.rotation;
+  s.radius = maxAbs(p.scale);
+  s.triangles = this;
+}
+
+void MeshCollider::shapeParams(float (&out)[kShapeParams]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = version_;
+}
+
+ENG_DEFINE_COMPONENT(MeshCollider) {}
 
 ENG_DEFINE_COMPONENT(SphereCollider) {
   b.field("isTrigger", static_cast<bool SphereCollider::*>(&Collider::isTrigger));

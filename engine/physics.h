@@ -1,5 +1,5 @@
 #pragma once
-// Physics: sphere, box and capsule colliders (solid or trigger), ray casts
+// Physics: sphere, box, capsule and triangle-mesh colliders (solid or trigger), ray casts
 // and sphere overlaps, contact begin and end once per physics step, rigid bodies moved by
 // velocity and gravity, and the capsule character controller that walkers and the hero use.
 //
@@ -24,15 +24,20 @@ namespace eng {
 
 class RigidBody;
 
+class MeshCollider;
+class Mesh;
+
 // A collider's shape in world space. Spheres and capsules are a segment (a == b for a sphere)
-// swept by a radius; boxes are oriented boxes.
+// swept by a radius; boxes are oriented boxes; a triangle solid is its collider's triangles
+// placed at `center` by `rotation` and the uniform scale `radius`.
 struct WorldShape {
-  enum Kind : uint8_t { Segment, Box } kind = Segment;
+  enum Kind : uint8_t { Segment, Box, Triangles } kind = Segment;
   glm::vec3 a{0.f}, b{0.f};  // segment ends (Segment)
-  float radius = 0.f;        // (Segment)
-  glm::vec3 center{0.f};     // (Box)
+  float radius = 0.f;        // (Segment; the scale of Triangles)
+  glm::vec3 center{0.f};     // (Box, Triangles)
   glm::quat rotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 halfExtents{0.f};
+  const MeshCollider* triangles = nullptr;  // (Triangles)
   Bounds bounds;
 };
 
@@ -106,6 +111,35 @@ class CapsuleCollider : public Collider {
  protected:
   void buildShape(WorldShape& s) const override;
   void shapeParams(float (&out)[kShapeParams]) const override;
+};
+
+// A solid that is a closed, outward-wound triangle mesh (the scenery): rays stop at its drawn
+// surface and capsules and spheres touch it there. The triangles are copied from the mesh
+// when it is set (set it again after changing the mesh); the shape takes the object's
+// uniform scale (the largest axis of a lossy one). Two triangle solids never touch each
+// other; a box that reaches into one touches it with no depth.
+class MeshCollider : public Collider {
+  ENG_COMPONENT(MeshCollider)
+ public:
+  struct Triangle {
+    glm::vec3 a, b, c;
+    glm::vec3 normal;  // outwards
+    glm::vec3 lo, hi;  // its box
+  };
+  void setMesh(const Mesh& mesh);
+  const std::vector<Triangle>& triangles() const { return tris_; }
+  // The local box around the triangles.
+  glm::vec3 localMin() const { return lo_; }
+  glm::vec3 localMax() const { return hi_; }
+
+ protected:
+  void buildShape(WorldShape& s) const override;
+  void shapeParams(float (&out)[kShapeParams]) const override;
+
+ private:
+  std::vector<Triangle> tris_;
+  glm::vec3 lo_{0.f}, hi_{0.f};
+  float version_ = 0.f;  // bumped by each setMesh, so the world rebuilds the shape
 };
 
 enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };

@@ -4,10 +4,22 @@
 
 namespace eng {
 
+namespace {
+// splitmix64's output mix.
+uint64_t mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+// The seed is mixed into the state: splitmix64 walks its state in steps of the golden
+// constant, so a state made from the seed by a multiple of that constant would make seed
+// s + 1 the stream of seed s shifted by one draw.
 void Random::seed(uint64_t s) {
   seed_ = s;
   ++seedings_;
-  state_ = s * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
+  state_ = mix(mix(s ^ 0x2545F4914F6CDD1DULL) + 0x632BE59BD9B4E019ULL);
   next();
 }
 uint64_t Random::currentSeed() { return seed_; }
@@ -36,15 +48,6 @@ glm::vec3 Random::insideUnitSphere() {
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;
   }
 }
-
-namespace {
-// splitmix64's output mix.
-uint64_t mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-}  // namespace
 
 uint64_t RandomStream::next() {
   if (seeding_ != Random::seedings()) {

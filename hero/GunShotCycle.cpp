@@ -74,6 +74,7 @@ eng::GameObject* sharkBesideAim(const glm::vec3& from, const glm::vec3& dir, flo
   eng::GameObject* best = nullptr;
   float bestCos = kCone;
   for (const char* tag : {tags::blueShark, tags::blackShark, tags::whiteShark}) {
+    found.clear();  // the finder appends: last shot's sharks may be gone by now
     eng::World::get().findAllWithTag(tag, found);
     for (eng::GameObject* o : found) {
       if (!o->activeInHierarchy()) continue;

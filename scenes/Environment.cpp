@@ -107,16 +107,17 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
   return s;
 }
 
-// A piece of scenery: tagged so boats stop at it, with a solid collider around its base.
-eng::GameObject* place(eng::GameObject* parent, const char* name, std::shared_ptr<eng::Mesh> mesh,
-                       vec3 position, float yaw, float scale, float colliderRadius) {
-  auto* o = Models::addModel(parent, name, std::move(mesh));
+// A piece of scenery: tagged so boats stop at it, with a solid collider made of the very
+// triangles it is drawn with, so boats and shots stop at what the player sees, whatever
+// shape the model has.
+eng::GameObject* place(eng::GameObject* parent, const char* name, const std::shared_ptr<eng::Mesh>& mesh,
+                       vec3 position, float yaw, float scale) {
+  auto* o = Models::addModel(parent, name, mesh);
   o->tag = tags::environment;
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);
-  auto* collider = o->addComponent<eng::SphereCollider>();
-  collider->radius = colliderRadius;
+  if (mesh) o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
   return o;
 }
 
@@ -130,11 +131,11 @@ void mountainScenery(eng::GameObject* root) {
   for (int i = 0; i < 9; ++i) {
     float r = 230.f + 30.f * static_cast<float>(i % 3);
     place(root, "Mountain", Models::mountain(i), onRing(angles[i], r), angles[i] * 1.7f,
-          1.2f + 0.15f * (i % 2), 34.f);
+          1.2f + 0.15f * (i % 2));
   }
   for (int i = 0; i < 6; ++i) {
     float a = 20.f + i * 60.f;
-    place(root, "Rock", Models::rock(i), onRing(a, 70.f + 12.f * (i % 3)), a, 1.3f, 2.4f);
+    place(root, "Rock", Models::rock(i), onRing(a, 70.f + 12.f * (i % 3)), a, 1.3f);
   }
 }
 
@@ -142,12 +143,11 @@ void islandScenery(eng::GameObject* root) {
   const float angles[] = {-50.f, 15.f, 70.f, 140.f, 200.f, 265.f};
   for (int i = 0; i < 6; ++i) {
     float r = 110.f + 35.f * static_cast<float>(i % 3);
-    place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f, 1.2f + 0.3f * (i % 2),
-          19.f);
+    place(root, "Island", Models::island(), onRing(angles[i], r), angles[i] * 2.3f, 1.2f + 0.3f * (i % 2));
   }
   for (int i = 0; i < 5; ++i) {
     float a = 40.f + i * 72.f;
-    place(root, "Rock", Models::rock(i), onRing(a, 60.f + 15.f * (i % 2)), a, 0.9f, 1.8f);
+    place(root, "Rock", Models::rock(i), onRing(a, 60.f + 15.f * (i % 2)), a, 0.9f);
   }
 }
 
@@ -155,11 +155,11 @@ void snowScenery(eng::GameObject* root) {
   for (int i = 0; i < 12; ++i) {
     float a = i * 30.f + 7.f * static_cast<float>(i % 3);
     float r = (i % 2 ? 95.f : 150.f) + 20.f * static_cast<float>(i % 4);
-    place(root, "Iceberg", Models::iceberg(i), onRing(a, r), a * 1.3f, 1.f + 0.35f * (i % 3), 10.f);
+    place(root, "Iceberg", Models::iceberg(i), onRing(a, r), a * 1.3f, 1.f + 0.35f * (i % 3));
   }
   for (int i = 0; i < 4; ++i) {
     float a = 200.f + i * 55.f;
-    place(root, "Mountain", Models::mountain(i), onRing(a, 300.f), a, 1.4f, 34.f);
+    place(root, "Mountain", Models::mountain(i), onRing(a, 300.f), a, 1.4f);
   }
 }
 

@@ -178,8 +178,11 @@ void addFish(const EnvironmentScenery& scenery) {
   int n = 0;
   for (GameObject* piece : scenery.root->children()) {
     if (!piece->compareTag(tags::environment) || piece->name == "Mountain") continue;
-    auto* c = piece->getComponent<eng::SphereCollider>();
-    const float reach = (c ? c->radius * piece->transform().localScale.x : 5.f) + 6.f;
+    // Clear of the piece's drawn foot: its widest reach from its centre.
+    const auto* c = piece->getComponent<eng::MeshCollider>();
+    const glm::vec3 lo = c ? c->localMin() : glm::vec3(-5.f), hi = c ? c->localMax() : glm::vec3(5.f);
+    const float foot = std::max({-lo.x, hi.x, -lo.z, hi.z});
+    const float reach = foot * piece->transform().localScale.x + 6.f;
     const vec3 centre = piece->transform().localPosition;
     for (int k = 0; k < 1; ++k, ++n) {
       const float a = glm::radians(40.f * static_cast<float>(n) + 180.f * static_cast<float>(k));

@@ -116,7 +116,7 @@ GameObject* addBox(GameObject* parent, const char* name, vec3 size, vec3 positio
 
 // --- the boat ------------------------------------------------------------------------
 
-constexpr float kBoatStartYaw = 9.f;
+constexpr float kBoatStartYaw = 47.f;
 constexpr float kBoatDegreesPerPixel = 0.2f;
 
 GameObject* addWake(GameObject* boat, const vec3& anchor) {

@@ -206,6 +206,27 @@ TEST(RandomStreamTest, FollowsTheGameSeedWithItsSaltAndStartsAgainAtEachSeeding)
   EXPECT_EQ(kept.range(0, 1000000), a);
 }
 
+// The game's own source: a seed replays exactly, and neighbouring seeds play unrelated games
+// (no seed's draws are another's shifted by a few draws).
+TEST(RandomSeedTest, NeighbouringSeedsGiveUnrelatedDrawsAndEachSeedReplays) {
+  auto draws = [](uint64_t seed) {
+    eng::Random::seed(seed);
+    std::vector<uint64_t> out;
+    for (int i = 0; i < 16; ++i) out.push_back(eng::Random::next());
+    return out;
+  };
+  for (uint64_t seed : {0ULL, 1ULL, 71ULL, 73ULL, 53000000370ULL}) {
+    SCOPED_TRACE(seed);
+    const std::vector<uint64_t> a = draws(seed), b = draws(seed + 1);
+    EXPECT_EQ(draws(seed), a);
+    for (std::size_t shift = 0; shift < 8; ++shift)
+      for (std::size_t i = 0; i + shift < a.size(); ++i) {
+        EXPECT_NE(a[i + shift], b[i]) << "shift " << shift;
+        EXPECT_NE(b[i + shift], a[i]) << "shift " << shift;
+      }
+  }
+}
+
 TEST_F(AmbientLife, RidersAndBirdsDrawFromTheirOwnStreamAndLeaveTheGamesDrawsAlone) {
   auto gameDrawAfter = [this](bool withLife) {
     SetUp();
