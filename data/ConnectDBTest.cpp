@@ -126,7 +126,9 @@ bool execute(const std::string& text, std::string& error, int& changed) {
   return rc == SQLITE_DONE;
 }
 
-bool runUpdate(const std::string& text) {
+// `oneRow`: the statement sets a table meant to hold one row (it has no condition); one
+// that matches more rows is refused, and the transaction it is part of rolled back.
+bool runUpdate(const std::string& text, bool oneRow = false) {
   SharedConnection& s = shared();
   std::string error;
   int changed = 0;
@@ -142,6 +144,9 @@ bool runUpdate(const std::string& text) {
   } else if (!execute(text, error, changed)) {
   } else if (changed == 0) {
     error = "no row matched; nothing was stored (" + text + ")";
+  } else if (oneRow && changed > 1) {
+    error =
+        std::to_string(changed) + " rows of a table of one row matched; the table is damaged (" + text + ")";
   } else {
     ok = true;
   }
@@ -437,7 +442,7 @@ bool ConnectDBTest::updateFieldstoDatabse(const std::string& table,
 bool ConnectDBTest::updateSingleFieldtoDatabse(const std::string& table,
                                                const std::vector<std::string>& assignments,
                                                const std::string&) {
-  return runUpdate(updateAllText(table, assignments));
+  return runUpdate(updateAllText(table, assignments), true);
 }
 
 bool ConnectDBTest::insertFieldstoDatabse(const std::string& table, const std::vector<std::string>& values) {

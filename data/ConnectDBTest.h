@@ -73,7 +73,9 @@ class ConnectDBTest : public eng::Component {
                               const std::string& condition = {});
   bool updateFieldstoDatabse(const std::string& table, const std::vector<std::string>& assignments,
                              const std::string& condition);
-  // No condition: changes every row; the third argument is not used.
+  // No condition: changes every row; the third argument is not used. Meant for the tables of
+  // one row: a statement that matches more is a failure (a damaged table), which rolls back
+  // the transaction it is part of.
   bool updateSingleFieldtoDatabse(const std::string& table, const std::vector<std::string>& assignments,
                                   const std::string& unusedCondition = {});
   bool insertFieldstoDatabse(const std::string& table, const std::vector<std::string>& values);

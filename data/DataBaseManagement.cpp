@@ -85,12 +85,17 @@ void DataBaseManagement::setCurrentGameValues() {
 
   int32_t blue = 0, black = 0, white = 0;
   RowReader sharks = db->fetchFromDatabase("'SharkTable'", {"BlueShark", "BlackShark", "WhiteShark"}, level);
+  bool sharkRow = false;
   while (sharks.read()) {
+    sharkRow = true;
     blue = sharks.getInt32(0, 0, maxCount);
     black = sharks.getInt32(1, 0, maxCount);
     white = sharks.getInt32(2, 0, maxCount);
   }
   sharks.close();
+  if (!sharkRow)
+    eng::Log::error("game database: 'SharkTable' has no row for level " + std::to_string(currentLevel) +
+                    "; the level has no sharks (the database is damaged)");
   SharkSpawner::instance->dbB = blue;
   SharkSpawner::instance->dbBL = black;
   SharkSpawner::instance->dbW = white;
@@ -101,7 +106,9 @@ void DataBaseManagement::setCurrentGameValues() {
       {"Target", "Time", "Effects", "BlueShark", "BlackShark", "WhiteShark", "GainCoins", "GainDiamonds"},
       level);
   int32_t gainCoins = 0, gainDiamonds = 0;
+  bool levelRow = false;
   while (row.read()) {
+    levelRow = true;
     currentTarget = row.getInt32(0, 0, maxCount);
     currentTime = row.getInt32(1, 0, maxTime);
     currentEffect = row.getInt32(2);  // any other code changes nothing in the weather
@@ -112,6 +119,9 @@ void DataBaseManagement::setCurrentGameValues() {
     gainDiamonds = row.getInt32(7, 0, Amounts::maxTotal);
   }
   row.close();
+  if (!levelRow)
+    eng::Log::error("game database: 'LevelTable' has no row for level " + std::to_string(currentLevel) +
+                    "; the level has no target, time or reward (the database is damaged)");
   GameUI::instance->bonusCoins = gainCoins;
   GameUI::instance->bonusDiamonds = gainDiamonds;
 

@@ -4,6 +4,7 @@
 
 #include "data/Amounts.h"
 #include "data/ConnectDBTest.h"
+#include "data/RowReader.h"
 #include "engine/log.h"
 
 namespace {
@@ -13,6 +14,12 @@ const char* const mainTable = "'MainTable'";
 const char* const storeTable = "'Store'";
 
 std::string num(int v) { return std::to_string(v); }
+
+// Damage the file check cannot see (a row missing, a row too many), said once a connection.
+void sayDamaged(const std::string& what) {
+  if (RowReader::firstReport(what)) eng::Log::error("game database: " + what + " (the database is damaged)");
+}
+
 }  // namespace
 
 std::string_view DataQueries::itemCode(std::string_view itemName) {
@@ -37,9 +44,15 @@ bool DataQueries::setUnlockedLevel(ConnectDBTest& db, int scene, int level) {
 
 std::pair<int32_t, int32_t> DataQueries::totals(ConnectDBTest& db) {
   std::pair<int32_t, int32_t> t{0, 0};
+  int rows = 0;
   RowReader r = db.fetchFromDatabase(storeTable, {"TotalCoins", "TotalDiamonds"});
-  while (r.read()) t = {r.getInt32(0, 0, Amounts::maxTotal), r.getInt32(1, 0, Amounts::maxTotal)};
+  while (r.read()) {
+    t = {r.getInt32(0, 0, Amounts::maxTotal), r.getInt32(1, 0, Amounts::maxTotal)};
+    ++rows;
+  }
   r.close();
+  // The write of the totals sets every row, so it is refused while there is not one row.
+  if (rows != 1) sayDamaged("'Store' holds " + num(rows) + " rows, not one; the totals are not stored");
   return t;
 }
 
@@ -61,13 +74,19 @@ int32_t DataQueries::itemLevel(ConnectDBTest& db, const std::string& itemName) {
   return level;
 }
 
-std::pair<int32_t, int32_t> DataQueries::price(ConnectDBTest& db, const std::string& itemId) {
-  std::pair<int32_t, int32_t> p{0, 0};
+std::optional<std::pair<int32_t, int32_t>> DataQueries::storedPrice(ConnectDBTest& db,
+                                                                    const std::string& itemId) {
+  std::optional<std::pair<int32_t, int32_t>> p;
   RowReader r =
       db.fetchFromDatabase(storeItems, {"Coins", "Diamonds"}, "ItemId=" + ConnectDBTest::quoted(itemId));
   while (r.read()) p = {r.getInt32(0, 0, Amounts::maxTotal), r.getInt32(1, 0, Amounts::maxTotal)};
   r.close();
+  if (!p) sayDamaged("'StoreItems' has no row for '" + itemId + "'; it is not sold");
   return p;
+}
+
+std::pair<int32_t, int32_t> DataQueries::price(ConnectDBTest& db, const std::string& itemId) {
+  return storedPrice(db, itemId).value_or(std::pair<int32_t, int32_t>{0, 0});
 }
 
 int32_t DataQueries::itemValue(ConnectDBTest& db, const std::string& itemId) {

@@ -26,12 +26,17 @@ class DataQueries {
 
   // The player's totals from 'Store'; (0, 0) without a row; each within 0..Amounts::maxTotal.
   // Writing issues two statements, coins first, in one transaction (true when both are
-  // stored); a total above the maximum is stored as the maximum.
+  // stored); a total above the maximum is stored as the maximum. A table of more rows than
+  // its one is damaged (said once at the read): the write, which would set every row, is
+  // rolled back, so nothing is overwritten and nothing bought.
   static std::pair<int32_t, int32_t> totals(ConnectDBTest& db);
   static bool setTotals(ConnectDBTest& db, int coins, int diamonds);
 
   // 'ShopItems' and 'StoreItems'.
   static int32_t itemLevel(ConnectDBTest& db, const std::string& itemName);
+  // The price of the next upgrade from an item id; without its row (a damaged table, said
+  // once) empty, and price() reads it as (0, 0).
+  static std::optional<std::pair<int32_t, int32_t>> storedPrice(ConnectDBTest& db, const std::string& itemId);
   static std::pair<int32_t, int32_t> price(ConnectDBTest& db, const std::string& itemId);
   static int32_t itemValue(ConnectDBTest& db, const std::string& itemId);
   // UpdateLevel and ItemId together, in one transaction; true when both are stored.

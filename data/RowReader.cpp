@@ -27,6 +27,8 @@ void reportOnce(const std::string& text, int k, const std::string& what, int32_t
 
 void RowReader::forgetReported() { reported().clear(); }
 
+bool RowReader::firstReport(const std::string& key) { return reported().insert("damage\n" + key).second; }
+
 RowReader::RowReader(sqlite3_stmt* statement, std::string text)
     : statement_(statement), text_(std::move(text)) {}
 

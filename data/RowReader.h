@@ -28,6 +28,8 @@ class RowReader {
   void close();
   // Forgets which bad stored values were already said (a new connection says them afresh).
   static void forgetReported();
+  // True the first time `key` is given on this connection: for damage said once.
+  static bool firstReport(const std::string& key);
 
  private:
   void checkColumn(int k) const;

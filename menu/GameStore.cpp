@@ -1,6 +1,7 @@
 #include "menu/GameStore.h"
 
 #include "data/DataBaseManagement.h"
+#include "data/DataQueries.h"
 
 ENG_DEFINE_COMPONENT(GameStore) {
   describeStore(b);
@@ -19,6 +20,10 @@ void GameStore::setTotalCoinsAndDiamondsDisplay(int temCoins, int tempDiamonds) 
 
 std::pair<int32_t, int32_t> GameStore::itemPrice(const std::string& id) {
   return facade().getCoinsAndDiamonds(id);
+}
+
+std::optional<std::pair<int32_t, int32_t>> GameStore::storedItemPrice(const std::string& id) {
+  return DataQueries::storedPrice(*facade().db, id);
 }
 
 int32_t GameStore::itemLevel(const std::string& name) { return facade().getCurrentItemUpdateValue(name); }

@@ -1,5 +1,6 @@
 #include "menu/Store.h"
 
+#include "data/DataQueries.h"
 #include "data/UIDatabase.h"
 
 ENG_DEFINE_COMPONENT(Store) {
@@ -23,6 +24,10 @@ void Store::setTotalCoinsAndDiamondsDisplay() {
 
 std::pair<int32_t, int32_t> Store::itemPrice(const std::string& id) {
   return UIDatabase::instance->getCoinsAndDiamonds(id);
+}
+
+std::optional<std::pair<int32_t, int32_t>> Store::storedItemPrice(const std::string& id) {
+  return DataQueries::storedPrice(*UIDatabase::instance->db, id);
 }
 
 int32_t Store::itemLevel(const std::string& name) {

@@ -16,6 +16,7 @@ class Store : public StoreBase {
 
  protected:
   std::pair<int32_t, int32_t> itemPrice(const std::string& id) override;
+  std::optional<std::pair<int32_t, int32_t>> storedItemPrice(const std::string& id) override;
   int32_t itemLevel(const std::string& name) override;
   int32_t sceneUnlockedLevel(int scene) override;
   void storeTotals(int coins, int diamonds) override;

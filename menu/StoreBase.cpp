@@ -186,7 +186,12 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
   // The totals are the stored ones (a video may have paid coins since they were shown), and
   // the price is that of the named item's next upgrade.
   reloadTotals();
-  const auto [coins, diamonds] = priceOf(name->text);
+  const auto price = priceOf(name->text);
+  if (!price) {
+    eng::Log::warn("store: " + name->text + " has no stored price; nothing charged");
+    return;
+  }
+  const auto [coins, diamonds] = *price;
   if (coins != buyCoins || diamonds != buyDiamonds)
     eng::Log::warn("store: the price shown was not " + name->text + "'s; charging its own");
   buyCoins = coins;
@@ -212,12 +217,12 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
   refreshShopPanel();
 }
 
-std::pair<int32_t, int32_t> StoreBase::priceOf(const std::string& name) {
+std::optional<std::pair<int32_t, int32_t>> StoreBase::priceOf(const std::string& name) {
   for (int i = 0; i < itemCount && i < static_cast<int>(storeItems.size()); ++i)
     if (name == itemNames[static_cast<std::size_t>(i)])
       if (eng::Text* id = textOf(idTextOf(storeItems[static_cast<std::size_t>(i)].get())))
-        return itemPrice(id->text);
-  return {buyCoins, buyDiamonds};
+        return storedItemPrice(id->text);
+  return std::nullopt;
 }
 
 void StoreBase::showTotals() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ class StoreBase : public eng::Component {
  protected:
   // --- the data facade
   virtual std::pair<int32_t, int32_t> itemPrice(const std::string& id) = 0;
+  // The same, empty when the price has no row (a damaged database: nothing is sold then).
+  virtual std::optional<std::pair<int32_t, int32_t>> storedItemPrice(const std::string& id) = 0;
   virtual int32_t itemLevel(const std::string& name) = 0;
   virtual int32_t sceneUnlockedLevel(int scene) = 0;
   virtual void storeTotals(int coins, int diamonds) = 0;
@@ -85,8 +88,9 @@ class StoreBase : public eng::Component {
   void showTotals();
 
  private:
-  // The price of the next upgrade of the item called `name`, from its current identifier.
-  std::pair<int32_t, int32_t> priceOf(const std::string& name);
+  // The price of the next upgrade of the item called `name`, from its current identifier;
+  // empty when it is not stored.
+  std::optional<std::pair<int32_t, int32_t>> priceOf(const std::string& name);
   const SpriteList& spritesOf(int position) const;
   eng::GameObject* iconOf(int position) const;
   eng::Sequence resetScrollNextFrame();
