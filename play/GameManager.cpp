@@ -1,5 +1,8 @@
 #include "play/GameManager.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <iterator>
 #include <vector>
 
 #include "boats/BoatManager.h"
@@ -18,6 +21,7 @@
 #include "play/PanelsGamePlay.h"
 #include "play/SoundManager.h"
 #include "services/RewardVideoAds.h"
+#include "sharks/SharkSpawner.h"
 
 ENG_DEFINE_COMPONENT(GameManager) {
   b.order(GameManager::startOrder);
@@ -150,10 +154,42 @@ void GameManager::gameStart() {
   if (GameUI* ui = GameUI::instance.get())
     ui->totalLifes = Amounts::add(ui->totalLifes, 1, Amounts::maxLives);
   setInteractable(pauseButton, false);
+  placeSharksAhead();
   startSequence(showFirstHelpScreen());
   startSequence(stopBoatForHelp());
   stopTime = true;
   eng::Settings::setInt(keys::help, 1);
+}
+
+// The first play's blue sharks swim where the boat starts facing, a short way off and
+// spread over the middle of the view, so the aiming card has a shark to aim at.
+void GameManager::placeSharksAhead() {
+  const SharkSpawner* spawner = SharkSpawner::instance.get();
+  const eng::GameObject* b = boat.get();
+  if (!spawner || !b) return;
+  glm::vec3 ahead = b->transform().forward();
+  ahead.y = 0.f;
+  if (glm::length(ahead) < 1e-3f) return;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 right(ahead.z, 0.f, -ahead.x);
+  struct Spot {
+    float distance, across, turn;  // metres ahead, metres to the right, degrees off the heading
+  };
+  static constexpr Spot spots[] = {{42.f, -4.f, -8.f}, {58.f, 6.f, 10.f}, {75.f, -10.f, 4.f}};
+  std::size_t next = 0;
+  for (const auto& ref : spawner->sceneBlueSharks) {
+    eng::GameObject* s = ref.get();
+    if (!s || !s->activeInHierarchy() || !s->compareTag(tags::blueShark) || next >= std::size(spots))
+      continue;
+    const Spot& at = spots[next++];
+    glm::vec3 p = b->transform().position() + ahead * at.distance + right * at.across;
+    p.y = s->transform().position().y;
+    s->transform().setPosition(p);
+    // Swimming on away from the boat, so they stay ahead while the cards are read.
+    const float a = glm::radians(at.turn);
+    const glm::vec3 heading = ahead * std::cos(a) + right * std::sin(a);
+    s->transform().setRotation(eng::lookRotation(heading));
+  }
 }
 
 eng::Sequence GameManager::showFirstHelpScreen() {

@@ -71,6 +71,7 @@ class GameManager : public eng::Component {
   void levelTimer();
 
   // sequences
+  void placeSharksAhead();
   eng::Sequence showFirstHelpScreen();
   eng::Sequence stopBoatForHelp();
 

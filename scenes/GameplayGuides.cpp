@@ -59,8 +59,8 @@ std::shared_ptr<eng::AudioClip> nearMissWhoosh() {
 
 void buildShotReport(GameObject* canvas, GameObject* livesDisplay, eng::Text* livesText) {
   using namespace uikit;
-  // Below the top bar, above the crosshair: clear of the scope's centre and of every control.
-  auto* banner = plate(canvas, "ShotReport", kTop, {0.f, -150.f}, {860.f, 70.f}, kShade);
+  // Under the tutorial cards, above the crosshair: clear of the scope's centre and of every control.
+  auto* banner = plate(canvas, "ShotReport", kTop, {0.f, -262.f}, {860.f, 66.f}, kShade);
   auto* text = shadowedLabel(banner, "Text", kCentre, {0.f, 0.f}, {840.f, 60.f}, "", 32);
   // The report lives on the canvas, so hiding the banner does not stop it.
   auto* report = canvas->addComponent<ShotReport>();

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "boats/BoatController.h"
 #include "boats/BoatManager.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/fpskit/ActionCamera.h"
+#include "engine/fpskit/Gun.h"
+#include "engine/fpskit/HitReceiver.h"
 #include "engine/fpskit/ScopeOverlay.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "hero/FPSInputControllerMobile.h"
@@ -34,8 +38,12 @@
 #include "scenes/parts/CountUp.h"
 #include "scenes/parts/HudCutAway.h"
 #include "scenes/parts/PanelSlide.h"
+#include "scenes/parts/Pulse.h"
+#include "scenes/parts/ShownWhileAny.h"
 #include "scenes/parts/ShownWith.h"
 #include "scenes/parts/TutorialAction.h"
+#include "scenes/parts/TutorialStepWhen.h"
+#include "sharks/SharkKill.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -514,43 +522,144 @@ void buildEndPanels(Hud& h) {
   ui->congratsWindow = congrats;
 }
 
-// The six tutorial screens of the very first level; each screen's control runs its step
-// and closes the screen. The AIM screen has no control of its own: it waits for the rifle
-// to come up, so the aiming screen after it is never shown in the boat view.
-void buildTutorial(Hud& h) {
+// A ring that beats around a control while a tutorial card names it; drawn over the control
+// and never taking its taps.
+std::shared_ptr<eng::Sprite> pointerRing() {
+  static auto s = drawnIcon("PointerRing", Color(1.f, 0.86f, 0.2f), [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    return r > 0.8f && r < 0.97f ? 1.f : 0.f;
+  });
+  return s;
+}
+
+GameObject* ringOn(GameObject* control, float margin) {
+  if (!control) return nullptr;
+  const vec2 size = control->getComponent<eng::RectTransform>()->sizeDelta;
+  const float d = std::max(size.x, size.y) + margin;
+  auto* ring = icon(control, "TutorialRing", kCentre, {0.f, 0.f}, d, pointerRing());
+  ring->raycastTarget = false;
+  ring->gameObject()->addComponent<Pulse>()->amount = 0.18f;
+  ring->gameObject()->setActive(false);
+  return ring->gameObject();
+}
+
+// True while a live shark lies under the middle of the view, within the weapon's reach.
+bool sharkUnderCrosshair(const eng::Camera* view, float reach) {
+  if (!view) return false;
+  static std::vector<eng::RaycastHit> hits;
+  const eng::Transform& t = view->transform();
+  eng::Physics::raycastAll(t.position(), t.forward(), reach, hits, true);
+  for (const eng::RaycastHit& hit : hits) {
+    GameObject* o = hit.gameObject();
+    auto* r = o ? o->getComponent<eng::HitReceiver>() : nullptr;
+    if (!r) {
+      if (hit.collider && !hit.collider->isTrigger) return false;
+      continue;
+    }
+    const GameObject* root = r->rootObject();
+    return root && isSharkTag(root->tag);
+  }
+  return false;
+}
+
+// The six tutorial cards of the very first level: small, in the sky under the top bar (clear
+// of the horizon and of every control), each with a ring beating on the control it names.
+// Each card can be done as well as read: steering, aiming on a shark, zooming and the
+// practice shot each close their card when done; NEXT reads on. The AIM card waits for the
+// rifle to come up, so the aiming card after it is never shown in the boat view.
+void buildTutorial(Hud& h, const GameplayPlayerParts& player) {
   const char* hints[6] = {
-      "Drag anywhere to steer the boat.",
+      "Drag anywhere to steer the boat. Try it!",
       "Tap AIM to take the rifle.",
-      "Drag to aim at a shark.",
-      "Tap ZOOM and turn the knob to zoom in.",
-      "Tap FIRE to shoot. A miss costs a life!",
-      "Kill the target sharks before the time runs out. Good hunting!",
+      "Drag to put the crosshair on a shark.",
+      "Tap ZOOM, then drag the knob down to zoom in.",
+      "Tap FIRE! This practice shot costs no life.",
+      "Kill the targets (the tab at left) before time runs out!",
   };
   eng::Ref<GameObject>* screens[6] = {&h.manager->helpScreen1, &h.manager->helpScreen2,
                                       &h.manager->helpScreen3, &h.manager->helpScreen4,
                                       &h.manager->helpScreen5, &h.manager->helpScreen6};
+  // What each card points at.
+  GameObject* canvas = h.canvas;
+  auto* dragHint = node(canvas, "TutorialDragHint", kCentre, {0.f, -305.f}, {360.f, 70.f});
+  shadowedLabel(dragHint, "Arrows", kCentre, {0.f, 0.f}, {360.f, 70.f}, "<<   DRAG   >>", 40, kGold);
+  dragHint->addComponent<Pulse>()->amount = 0.08f;
+  dragHint->setActive(false);
+  auto* sight = node(canvas, "TutorialCrosshair", kCentre, {0.f, 0.f}, {120.f, 120.f});
+  image(node(sight, "Across", kCentre, {0.f, 0.f}, {64.f, 3.f}), kWhite)->raycastTarget = false;
+  image(node(sight, "Upright", kCentre, {0.f, 0.f}, {3.f, 64.f}), kWhite)->raycastTarget = false;
+  auto* sightRing = icon(sight, "Ring", kCentre, {0.f, 0.f}, 110.f, pointerRing());
+  sightRing->raycastTarget = false;
+  sightRing->gameObject()->addComponent<Pulse>()->amount = 0.15f;
+  sight->setActive(false);
+  GameObject* pointers[6] = {dragHint,
+                             ringOn(canvas->find("BoatHide/SniperButton"), 44.f),
+                             nullptr,  // the crosshair, below
+                             ringOn(canvas->find("ZoomControls/ZoomButton"), 44.f),
+                             ringOn(canvas->find("BoatHide/FireButton"), 44.f),
+                             ringOn(canvas->find("TargetHide/TargetSlideButton"), 50.f)};
+
   for (int i = 0; i < 6; ++i) {
     const std::string n = std::to_string(i + 1);
-    // Left of the centre, clear of the zoom knob and the buttons the hints point at.
     const bool waitsForAim = i == 1;
-    auto* screen = panel(h.canvas, "HelpScreen" + n, kCentre, {-150.f, waitsForAim ? 145.f : 110.f},
-                         {740.f, waitsForAim ? 150.f : 220.f}, kNavy);
-    label(screen, "Step", kTopLeft, {50.f, -30.f}, {80.f, 40.f}, n + "/6", 26, kOrange, true);
-    label(screen, "Hint", kCentre, {0.f, waitsForAim ? 0.f : 24.f}, {660.f, 84.f}, hints[i], 28, kWhite,
-          true);
+    auto* screen = panel(canvas, "HelpScreen" + n, kTop, {-140.f, -172.f}, {660.f, 104.f}, kNavy);
+    label(screen, "Step", kLeft, {40.f, 0.f}, {60.f, 40.f}, n + "/6", 24, kOrange, true);
+    label(screen, "Hint", kLeft, {waitsForAim ? 330.f : 275.f, 0.f}, {waitsForAim ? 520.f : 410.f, 88.f},
+          hints[i], 26, kWhite, true);
     const std::string step = "GameManager.helpScreen" + n + "Clicked";
     if (waitsForAim) {
       auto* action = h.hero->boatIconButton->addComponent<TutorialAction>();
       action->screen = screen;
       action->step = eng::bind(h.gm, step);
     } else {
-      auto* next = button(screen, "NextButton", kCentre, {0.f, -62.f}, {220.f, 72.f}, kGreen,
+      auto* next = button(screen, "NextButton", kRight, {-80.f, 0.f}, {136.f, 70.f}, kGreen,
                           i == 5 ? "PLAY" : "NEXT", h.gm, step);
       alsoHides(next, screen);
+    }
+    if (GameObject* p = pointers[i]) {
+      auto* with = screen->addComponent<ShownWith>();
+      with->objects.push_back(p);
+      with->hideToo = true;
     }
     screen->setActive(false);
     *screens[i] = screen;
   }
+
+  // The crosshair stays from the aiming card through the practice shot.
+  auto* sightShown = h.gm->addComponent<ShownWhileAny>();
+  sightShown->target = sight;
+  for (int i = 2; i <= 4; ++i) sightShown->whileUp.push_back(*screens[i]);
+
+  // The cards that close when done.
+  const auto when = [&](int card, std::function<bool()> done, std::function<void()> begin, float hold) {
+    auto* w = h.gm->addComponent<TutorialStepWhen>();
+    w->screen = screens[card]->get();
+    w->step = eng::bind(h.gm, "GameManager.helpScreen" + std::to_string(card + 1) + "Clicked");
+    w->done = std::move(done);
+    w->begin = std::move(begin);
+    w->holdSeconds = hold;
+  };
+  eng::Ref<BoatController> steering = player.boat ? player.boat->getComponent<BoatController>() : nullptr;
+  auto startYaw = std::make_shared<float>(0.f);
+  when(
+      0, [steering, startYaw] { return steering && std::fabs(steering->yaw() - *startYaw) > 12.f; },
+      [steering, startYaw] { *startYaw = steering ? steering->yaw() : 0.f; }, 0.3f);
+  eng::Ref<eng::Camera> view = h.hero->fpsCamera;
+  eng::Ref<eng::Gun> gun = player.weapon;
+  when(
+      2, [view, gun] { return sharkUnderCrosshair(view.get(), gun ? gun->reach : 200.f); }, nullptr, 0.4f);
+  when(
+      3, [gun] { return gun && gun->zooming && gun->zoomIndex >= 1; }, nullptr, 0.3f);
+  auto shotsBefore = std::make_shared<int>(0);
+  eng::Ref<GameManager> manager = h.manager;
+  eng::Ref<eng::ActionCamera> follow = player.actionCamera;
+  when(
+      4,
+      [gun, shotsBefore, manager, follow] {
+        return gun && gun->shotCount() > *shotsBefore && manager && !manager->bulletMoving &&
+               !(follow && follow->inAction());
+      },
+      [gun, shotsBefore] { *shotsBefore = gun ? gun->shotCount() : 0; }, 0.f);
 }
 
 // A notice over the in-play store: a solid box, so the store's lines do not show through
@@ -663,7 +772,7 @@ void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
   buildRadar(h);
   buildPlayControls(h, player, sceneNumber);
   const DisplaySlots slots = buildTargetDisplay(h);
-  buildTutorial(h);
+  buildTutorial(h, player);
   buildShotReport(h.canvas, h.display->lifesHide.get(), h.display->lifeDisplayText.get());
   buildPausePanel(h);
   buildContinueOffers(h);
