@@ -546,7 +546,9 @@ MeshBuilder& MeshBuilder::loft(const std::vector<LoftRing>& rings, int segments,
     std::vector<glm::vec4> cp;
     std::vector<uint32_t> ct;
     const float along = front ? 0.f : 1.f;
-    cv.push_back({glm::vec3(r.centre, r.at), glm::vec2(0.5f)});
+    // The fan's hub halfway between the section's top and bottom, inside it even when one
+    // side is flat (a hull's deck).
+    cv.push_back({glm::vec3(r.centre + glm::vec2(0.f, (r.up - r.down) * 0.5f), r.at), glm::vec2(0.5f)});
     cp.push_back(paint(along, 0.f).vec4());
     for (std::size_t j = 0; j < n; ++j) {
       cv.push_back(verts[starts[k] + j]);

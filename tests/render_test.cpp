@@ -420,6 +420,49 @@ TEST(MeshBuilderTest, PrimitivesAreClosedOutwardFacingAndTheExpectedSize) {
   }
 }
 
+// Lofts: through pointed ends (a body) and capped flat ones, one side flat (a hull's deck),
+// placed plain and mirrored, smooth and flat; closed, outward, the size of their rings; the
+// paint by height; the coarse modes simpler and still closed.
+TEST(MeshBuilderTest, LoftsAreClosedOutwardPaintedByHeightAndSimplerWhenCoarse) {
+  std::vector<LoftRing> body, hull;
+  for (int i = 0; i <= 8; ++i) {
+    const float z = -1.f + 0.25f * static_cast<float>(i), r = i == 0 || i == 8 ? 0.f : 0.5f;
+    body.push_back({z, glm::vec2(0.f, 0.1f), r, r * 1.2f, r, 2.f});
+    hull.push_back({z, glm::vec2(0.f), 0.6f, 0.f, 0.4f, 1.3f});  // open ends, a flat top
+  }
+  const Color top(1.f, 0.f, 0.f), under(0.f, 0.f, 1.f);
+  const LoftPaint paint = [&](float, float h) { return h > 0.f ? top : under; };
+  const glm::mat4 mirror = glm::scale(glm::mat4(1.f), glm::vec3(-1.f, 1.f, 1.f));
+  for (bool flat : {false, true})
+    for (const glm::mat4& xf : {glm::mat4(1.f), mirror})
+      for (const auto* rings : {&body, &hull}) {
+        SCOPED_TRACE(std::string(rings == &body ? "body" : "hull") + (flat ? " flat" : " smooth"));
+        MeshBuilder b;
+        b.flat(flat).loft(*rings, 16, xf, paint);
+        auto m = b.build();
+        EXPECT_TRUE(watertight(*m));
+        EXPECT_GT(signedVolume(*m), 0.f);
+        EXPECT_NEAR(m->bounds().size().z, 2.f, 1e-4f);
+        EXPECT_NEAR(m->bounds().size().x, rings == &body ? 1.f : 1.2f, 0.02f);
+        // Colours by height: the top's points red, the bottom's blue.
+        for (std::size_t i = 0; i < m->positions.size(); ++i) {
+          const glm::vec3 p = m->positions[i];
+          // (the hull's deck is its flat top at y = 0; its widest points are on both)
+          const float mid = rings == &body ? 0.1f : -0.001f;
+          if (flat || std::abs(p.z) > 0.99f) continue;
+          if (rings == &body ? std::abs(p.y - mid) < 0.05f : std::abs(p.x) > 0.59f) continue;
+          EXPECT_EQ(glm::vec3(m->colours[i]), p.y > mid ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1)) << p.y;
+        }
+        MeshBuilder near, far;
+        near.coarse(0.01f, 1).flat(flat).loft(*rings, 16, xf, paint);
+        far.coarse(0.01f, 2).flat(flat).loft(*rings, 16, xf, paint);
+        auto n = near.build(), f = far.build();
+        EXPECT_LT(n->triangleCount(), m->triangleCount());
+        EXPECT_LT(f->triangleCount(), n->triangleCount());
+        EXPECT_TRUE(watertight(*n) && watertight(*f));
+      }
+}
+
 TEST(MeshBuilderTest, FlatFacesHaveFaceNormalsAndSmoothOnesShareVertices) {
   MeshBuilder b;
   b.ellipsoid({1, 1, 1}, 16, 8, glm::mat4(1.f), Color::red);

@@ -433,42 +433,108 @@ std::shared_ptr<eng::Mesh> makeWeapon(Models::Weapon w) {
 
 // --- boats
 
-void addHull(MeshBuilder& b, float scale, Color hull, Color stripe, Color deck) {
-  const std::vector<vec2> outline = {{-0.9f, -2.1f}, {0.9f, -2.1f},  {1.05f, 0.3f}, {0.75f, 1.6f},
-                                     {0.f, 2.5f},    {-0.75f, 1.6f}, {-1.05f, 0.3f}};
-  auto scaled = [&](float k) {
-    std::vector<vec2> o;
-    for (auto p : outline) o.push_back(p * scale * k);
-    return o;
+// A lofted hull `scale` times the boat's size: a V bottom that rises and narrows to a curved
+// bow, a flat transom at the stern, the deck flush with the gunwale. White topsides, a
+// stripe at the waterline and a dark bottom below it, crisp where the colours meet.
+void addHull(MeshBuilder& b, float scale, Color hull, Color stripe, Color deck, Color bottom) {
+  struct Station {
+    float z, halfWidth, gunwale, depth;
   };
-  // Lower hull narrower, so the boat's sides slope in to the keel.
-  b.extrusion(scaled(0.8f), 0.35f * scale, at(vec3(0, -0.15f * scale, 0.05f * scale)) * topView(vec3(0)),
-              hull);
-  b.extrusion(scaled(1.f), 0.32f * scale, at(vec3(0, 0.2f * scale, 0)) * topView(vec3(0)), hull);
-  b.extrusion(scaled(1.02f), 0.08f * scale, at(vec3(0, 0.06f * scale, 0)) * topView(vec3(0)), stripe);
-  b.extrusion(scaled(0.9f), 0.04f * scale, at(vec3(0, 0.37f * scale, 0)) * topView(vec3(0)), deck);
+  const Station stations[] = {{-2.15f, 0.9f, 0.40f, 0.6f},  {-1.6f, 0.99f, 0.40f, 0.66f},
+                              {-0.8f, 1.05f, 0.40f, 0.7f},  {0.1f, 1.06f, 0.41f, 0.71f},
+                              {0.9f, 0.98f, 0.44f, 0.69f},  {1.5f, 0.8f, 0.49f, 0.64f},
+                              {1.95f, 0.56f, 0.55f, 0.57f}, {2.28f, 0.32f, 0.61f, 0.47f},
+                              {2.48f, 0.12f, 0.66f, 0.36f}, {2.56f, 0.f, 0.69f, 0.f}};
+  std::vector<eng::LoftRing> rings;
+  for (const Station& st : stations) {
+    eng::LoftRing r;
+    r.at = st.z * scale;
+    r.centre = vec2(0.f, st.gunwale * scale);
+    r.halfWidth = st.halfWidth * scale;
+    r.up = 0.f;
+    r.down = st.depth * scale;
+    r.round = 1.35f;
+    if (st.halfWidth <= 0.f) r.down = 0.f;
+    rings.push_back(r);
+  }
+  // The colours' lines, by the section's height: the deck on top, the topsides, the stripe
+  // and the bottom under the waterline.
+  const float deckLine = 0.12f, stripeTop = -0.5f, stripeBottom = -0.62f;
+  std::vector<float> around;
+  const int steps = 20;
+  for (int j = 0; j < steps; ++j) around.push_back(glm::two_pi<float>() * static_cast<float>(j) / steps);
+  for (float c : {deckLine, stripeTop, stripeBottom}) {
+    const float a = std::acos(c);
+    for (float side : {a, glm::two_pi<float>() - a}) {
+      around.push_back(side - 0.015f);
+      around.push_back(side + 0.015f);
+    }
+  }
+  std::sort(around.begin(), around.end());
+  b.flat(false);
+  b.loft(
+      rings, steps, mat4(1.f),
+      [=](float, float h) {
+        if (h > deckLine) return deck;
+        if (h > stripeTop) return hull;
+        if (h > stripeBottom) return stripe;
+        return bottom;
+      },
+      around);
+  b.flat(true);
+}
+
+// A box with rounded edges, lofted along its z.
+void roundedBox(MeshBuilder& b, vec3 size, const mat4& xf, Color colour, float bevel = 0.15f) {
+  std::vector<eng::LoftRing> rings;
+  const float h = size.z * 0.5f, e = std::min(bevel * size.z, h * 0.5f);
+  for (auto [z, k] : {std::pair{-h, 0.82f}, {-h + e, 1.f}, {h - e, 1.f}, {h, 0.82f}}) {
+    eng::LoftRing r;
+    r.at = z;
+    r.halfWidth = size.x * 0.5f * k;
+    r.up = r.down = size.y * 0.5f * k;
+    r.round = 5.f;
+    rings.push_back(r);
+  }
+  b.flat(false);
+  b.loft(rings, 16, xf, [colour](float, float) { return colour; });
+  b.flat(true);
 }
 
 std::shared_ptr<eng::Mesh> makeBoat() {
   MeshBuilder b;
-  addHull(b, 1.f, Color(0.96f, 0.96f, 0.94f), Color(0.80f, 0.16f, 0.14f), Color(0.66f, 0.48f, 0.30f));
-  // Console with windscreen, seat and the outboard motor.
-  b.box(vec3(0.9f, 0.7f, 0.6f), at(vec3(0, 0.72f, 0.2f)), Color(0.93f, 0.93f, 0.9f));
-  b.box(vec3(0.95f, 0.32f, 0.04f), at(vec3(0, 1.2f, 0.42f), vec3(-20.f, 0, 0), vec3(1.f)),
+  addHull(b, 1.f, Color(0.96f, 0.96f, 0.94f), Color(0.80f, 0.16f, 0.14f), Color(0.66f, 0.48f, 0.30f),
+          Color(0.13f, 0.2f, 0.34f));
+  const Color white(0.94f, 0.94f, 0.91f), navy(0.2f, 0.32f, 0.5f), dark(0.12f, 0.12f, 0.14f);
+  // The centre console with its windscreen and wheel, a bench seat behind it.
+  roundedBox(b, vec3(0.9f, 0.66f, 0.62f), at(vec3(0, 0.72f, 0.2f)), white);
+  b.box(vec3(0.95f, 0.32f, 0.04f), at(vec3(0, 1.18f, 0.45f), vec3(-22.f, 0, 0), vec3(1.f)),
         Color(0.35f, 0.55f, 0.7f, 1.f));
-  b.box(vec3(1.2f, 0.3f, 0.5f), at(vec3(0, 0.55f, -1.3f)), Color(0.2f, 0.32f, 0.5f));
-  b.box(vec3(0.4f, 0.55f, 0.35f), at(vec3(0, 0.75f, -2.2f)), Color(0.12f, 0.12f, 0.14f));
-  b.box(vec3(0.14f, 0.7f, 0.14f), at(vec3(0, 0.2f, -2.25f)), Color(0.2f, 0.2f, 0.22f));
+  b.cylinder(0.14f, 0.04f, 10, at(vec3(0, 1.1f, 0.02f), vec3(-60.f, 0, 0), vec3(1.f)), dark);
+  roundedBox(b, vec3(1.2f, 0.26f, 0.52f), at(vec3(0, 0.55f, -1.3f)), navy);
+  roundedBox(b, vec3(1.2f, 0.46f, 0.12f), at(vec3(0, 0.85f, -1.52f), vec3(-10.f, 0, 0), vec3(1.f)), navy);
+  // A bow seat in the V.
+  roundedBox(b, vec3(0.8f, 0.16f, 0.5f), at(vec3(0, 0.5f, 1.55f)), navy);
+  // The outboard: a rounded cowling on the transom, its leg down into the water, the skeg.
+  roundedBox(b, vec3(0.42f, 0.5f, 0.4f), at(vec3(0, 0.82f, -2.3f)), dark, 0.3f);
+  b.box(vec3(0.16f, 0.06f, 0.3f), at(vec3(0, 0.6f, -2.3f)), Color(0.75f, 0.76f, 0.78f));
+  b.cylinder(0.07f, 0.75f, 8, at(vec3(0, -0.2f, -2.32f)), Color(0.2f, 0.2f, 0.22f));
+  b.box(vec3(0.05f, 0.25f, 0.3f), at(vec3(0, -0.25f, -2.34f)), Color(0.2f, 0.2f, 0.22f));
   // Rails along the bow.
   for (float side : {-1.f, 1.f}) {
-    b.box(vec3(0.04f, 0.04f, 1.6f), at(vec3(side * 0.72f, 0.7f, 1.2f), vec3(0, side * 22.f, 0), vec3(1.f)),
+    b.box(vec3(0.04f, 0.04f, 1.6f), at(vec3(side * 0.72f, 0.8f, 1.2f), vec3(0, side * 22.f, 0), vec3(1.f)),
           Color(0.75f, 0.76f, 0.78f));
+    for (float z : {0.6f, 1.7f}) {
+      b.box(vec3(0.035f, 0.3f, 0.035f), at(vec3(side * (z < 1.f ? 0.92f : 0.5f), 0.62f, z)),
+            Color(0.75f, 0.76f, 0.78f));
+    }
   }
   return b.build("Boat");
 }
 
 std::shared_ptr<eng::Mesh> makeJetSki(MeshBuilder& b) {
-  addHull(b, 0.55f, Color(0.98f, 0.82f, 0.1f), Color(0.1f, 0.1f, 0.12f), Color(0.9f, 0.2f, 0.15f));
+  addHull(b, 0.55f, Color(0.98f, 0.82f, 0.1f), Color(0.1f, 0.1f, 0.12f), Color(0.9f, 0.2f, 0.15f),
+          Color(0.1f, 0.1f, 0.12f));
   b.box(vec3(0.35f, 0.18f, 0.9f), at(vec3(0, 0.38f, -0.3f)), Color(0.1f, 0.1f, 0.12f));    // seat
   b.box(vec3(0.5f, 0.06f, 0.06f), at(vec3(0, 0.78f, 0.55f)), Color(0.15f, 0.15f, 0.16f));  // handlebar
   b.box(vec3(0.12f, 0.4f, 0.12f), at(vec3(0, 0.55f, 0.5f), vec3(-25.f, 0, 0), vec3(1.f)),
