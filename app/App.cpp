@@ -16,12 +16,15 @@
 #include <string_view>
 
 #include "app/ControlList.h"
+#include "app/Recording.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
 #include "app/ThreatBot.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/pacing.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -144,6 +147,10 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   cli.add_flag("--list-controls", o.listControls,
                "after the first frame, print each active control: path, label, bound operation");
   cli.set_version_flag("--version", "sharkhunt " + eng::Platform::version(), "print the version and exit");
+  auto* recordOpt = cli.add_option("--record", o.record,
+                                   "write the run's inputs step by step, with its seed and start, to FILE");
+  auto* replayOpt = cli.add_option("--replay", o.replay,
+                                   "play a recorded run back (headless or in a window) to the same state");
   cli.footer("exit status: 0 done, 1 failure at run time, 2 usage error, 3 a script expectation failed");
   const auto usage = [&](const std::string& text) {
     message = "sharkhunt: " + text + "\n";
@@ -196,6 +203,16 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
     if (o.headless) return usage("--window needs the window; drop --headless");
     parseWindowSize(o.window, Options::minWindowSide, Options::maxWindowSide, o.windowWidth, o.windowHeight);
   }
+  if (recordOpt->count() > 0 && o.record.empty()) return usage("--record needs a file");
+  if (replayOpt->count() > 0) {
+    if (o.replay.empty()) return usage("--replay needs a file");
+    // The recording says how the run began and what it did.
+    for (const char* other : {"--record", "--script", "--autoplay", "--scene", "--seed", "--set"})
+      if (cli.get_option(other)->count() > 0)
+        return usage(std::string("--replay takes the run's start and inputs from the recording; drop ") +
+                     other);
+    if (!isReadableFile(o.replay)) return usage("--replay needs a readable file, got '" + o.replay + "'");
+  }
   if (scriptOpt->count() > 0) {
     if (!isReadableFile(o.script)) return usage("--script needs a readable file, got '" + o.script + "'");
     std::ifstream in(o.script, std::ios::binary);
@@ -204,6 +221,14 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
     if (!in && !in.eof()) return usage("cannot read the script " + o.script);
     std::string err;
     if (!parseScript(ss.str(), o.lines, err)) return usage(o.script + ": " + err);
+    // A recording holds the run's inputs only: a script that changes the game another way
+    // could not be replayed.
+    if (!o.record.empty())
+      for (const ScriptLine& l : o.lines)
+        if (const std::string verb = unrecordableScriptVerb(l.words); !verb.empty())
+          return usage(
+              "--record: " + o.script + " line " + std::to_string(l.number) + " uses '" + verb +
+              "', which changes the game other than through its inputs; a replay could not repeat it");
   }
   return -1;
 }
@@ -217,6 +242,45 @@ int runSharkHunt(int argc, char** argv) {
   }
   eng::Log::setLevel(o.level);
   const std::vector<ScriptLine>& script = o.lines;
+
+  // A replay starts from what the recording says; without a --data-dir it plays in a fresh
+  // directory of its own, so that it never changes the player's saved game.
+  Replay replay;
+  std::string scratchDir;
+  if (!o.replay.empty()) {
+    std::string err;
+    if (!replay.load(o.replay, err)) {
+      std::cerr << "sharkhunt: " << err << "\n";
+      return 2;
+    }
+    o.seed = static_cast<long long>(replay.start().seed);
+    o.scene = replay.start().scene;
+    if (o.window.empty()) {
+      o.windowWidth = std::clamp(replay.start().windowWidth, Options::minWindowSide, Options::maxWindowSide);
+      o.windowHeight =
+          std::clamp(replay.start().windowHeight, Options::minWindowSide, Options::maxWindowSide);
+    }
+    if (o.dataDir.empty()) {
+      std::error_code ec;
+      std::string pattern = (std::filesystem::temp_directory_path(ec) / "sharkhunt-replay-XXXXXX").string();
+      if (ec || !mkdtemp(pattern.data())) {
+        std::cerr << "sharkhunt: cannot make a data directory for the replay; give one with --data-dir\n";
+        return 1;
+      }
+      scratchDir = o.dataDir = pattern;
+    }
+    const long long steps = o.frames >= 0 ? std::min(o.frames, replay.steps()) : replay.steps();
+    o.frames = steps;
+    eng::Log::info("replay: " + std::to_string(steps) + " steps of " + o.replay + ", seed " +
+                   std::to_string(replay.start().seed) + ", scene " + std::to_string(o.scene));
+  }
+  struct ScratchDir {
+    std::string path;
+    ~ScratchDir() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } scratch{scratchDir};
 
   if (!o.dataDir.empty()) eng::Platform::setPersistentDataPath(o.dataDir);
   // One game at a time saves into a data directory: a second one runs without saving
@@ -270,6 +334,30 @@ int runSharkHunt(int argc, char** argv) {
   eng::Random::seed(seed);
   eng::Settings::open(eng::Platform::persistentDataPath() + "/settings.txt");
   for (auto& [k, v] : o.settings) eng::Settings::setInt(k, v);
+  if (!o.replay.empty()) {
+    eng::Settings::deleteAll();
+    for (const auto& [k, v] : replay.start().settings) eng::Settings::setInt(k, v);
+    eng::Input::setTouchSupported(replay.start().touchSupported);
+    if (int w = 0, h = 0; replay.firstScreen(w, h)) eng::Platform::setScreenSize(w, h);
+    eng::Engine::setStepTap(&replay);
+  }
+  Recorder recorder;
+  if (!o.record.empty()) {
+    RecordingStart start;
+    start.seed = seed;
+    start.scene = o.scene;
+    start.windowWidth = o.windowWidth;
+    start.windowHeight = o.windowHeight;
+    start.touchSupported = eng::Input::touchSupported();
+    start.settings = eng::Settings::all();
+    std::string err;
+    if (!recorder.open(o.record, start, err)) {
+      std::cerr << "sharkhunt: " << err << "\n";
+      eng::Engine::reset();
+      return 1;
+    }
+    eng::Engine::setStepTap(&recorder);
+  }
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);
@@ -314,6 +402,18 @@ int runSharkHunt(int argc, char** argv) {
     if (script.empty() && frames > 0) frames = std::max(0LL, frames - framesRun);
     for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i)
       eng::Engine::frame();
+  }
+  eng::Engine::setStepTap(nullptr);
+  if (!o.record.empty() && !recorder.finish() && code == 0) code = 1;
+  if (eng::Engine::backend()->pacedToDisplay()) {
+    const eng::StepPacer& p = eng::Engine::pacing();
+    const double wall = std::max(p.wallSeconds(), 1e-9);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "window: %lld steps and %lld draws in %.2f s: %.1f steps and %.1f draws a second",
+                  p.steps(), p.draws(), p.wallSeconds(), static_cast<double>(p.steps()) / wall,
+                  static_cast<double>(p.draws()) / wall);
+    eng::Log::info(line);
   }
   if (!o.screenshot.empty() && code == 0) {
     if (!eng::Engine::backend()->writeScreenshot(o.screenshot)) code = 1;

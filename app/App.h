@@ -37,6 +37,8 @@ struct Options {
   int windowWidth = 1280, windowHeight = 720;
   bool autoplay = false;
   bool listControls = false;  // print the controls after the first frame
+  std::string record;         // --record FILE: write the run's inputs step by step
+  std::string replay;         // --replay FILE: play a recorded run back
 };
 
 // Parses and checks the command line. -1 when the run may go on; otherwise the exit status

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
+#include "app/ControlList.h"
 #include "app/Snapshot.h"
 #include "data/ConnectDBTest.h"
 #include "engine/bindings.h"
@@ -493,6 +495,12 @@ ScriptResult cmdExpect(const ScriptLine& l) {
   return {};
 }
 
+// The controls that are up at this point, as --list-controls prints them.
+ScriptResult cmdControls(const ScriptLine&) {
+  writeControlList(std::cout);
+  return {};
+}
+
 ScriptResult cmdState(const ScriptLine& l) {
   // A snapshot the script asked for and did not get fails like an expectation.
   if (!writeStateSnapshot(l.words[1])) return fail(3, l, "cannot write the state snapshot to " + l.words[1]);
@@ -516,6 +524,7 @@ const ScriptCommand commands[] = {
     {"setting", 2, 2, "setting KEY INTEGER", cmdSetting, validSetting},
     {"expect", 3, 4, "expect WHAT OP VALUE", cmdExpect, validExpect},
     {"state", 1, 1, "state FILE", cmdState, validState},
+    {"controls", 0, 0, "controls (print the controls that are up)", cmdControls, nullptr},
 };
 
 bool checkLine(const ScriptLine& l, std::string& error) {

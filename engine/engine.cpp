@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/pacing.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/render.h"
@@ -89,7 +90,15 @@ void runPhase() {
 }
 
 double physicsAccumulator = 0;
+StepTap* tap = nullptr;
+// Paced backends: the wall clock against the steps run.
+StepPacer pacer;
+
+bool offered(AppEvent e) { return tap == nullptr || tap->applicationEvent(e); }
 }  // namespace
+
+void Engine::setStepTap(StepTap* t) { tap = t; }
+StepTap* Engine::stepTap() { return tap; }
 
 std::span<const Subsystem> Engine::subsystems() { return table; }
 
@@ -107,6 +116,7 @@ bool Engine::frame() {
   Backend* b = backend();
   if (!b->pollEvents()) requestQuit();
   World& w = World::get();
+  if (tap) tap->beforeStep();
   Time::advance(b->frameSeconds());
   runPhase<FramePhase::Start>();
 
@@ -131,25 +141,53 @@ bool Engine::frame() {
   runPhase<FramePhase::AfterUpdates>();
   w.runLateUpdates();
   runPhase<FramePhase::AfterLateUpdates>();
-  b->render();
-  b->present();
+  if (!b->pacedToDisplay()) {
+    b->render();
+    b->present();
+  } else {
+    // The first step runs at once; the clock starts there, at the backend's step.
+    if (pacer.steps() == 0) {
+      pacer = StepPacer(b->frameSeconds());
+      b->elapsedSeconds();
+    }
+    pacer.stepped();
+    if (pacer.drawNow()) {
+      b->render();
+      b->present();
+      pacer.drew();
+      pacer.elapse(b->elapsedSeconds());
+      if (!pacer.stepDue()) {
+        b->waitSeconds(pacer.untilDue());
+        pacer.elapse(b->elapsedSeconds());
+      }
+    } else {
+      pacer.elapse(b->elapsedSeconds());
+    }
+  }
   w.processRemovals();
   runPhase<FramePhase::End>();
   return !quitRequested();
 }
+
+const StepPacer& Engine::pacing() { return pacer; }
 
 void Engine::frames(int n) {
   for (int i = 0; i < n && !quitRequested(); ++i) frame();
 }
 
 void Engine::applicationPause(bool paused) {
+  if (!offered(paused ? AppEvent::Pause : AppEvent::Resume)) return;
   World::get().sendApplicationPause(paused);
   if (paused) Settings::save();
 }
 
-void Engine::applicationFocus(bool focused) { World::get().sendApplicationFocus(focused); }
+void Engine::applicationFocus(bool focused) {
+  if (!offered(focused ? AppEvent::FocusGained : AppEvent::FocusLost)) return;
+  World::get().sendApplicationFocus(focused);
+}
 
 void Engine::applicationQuit() {
+  if (!offered(AppEvent::Quit)) return;
   quitEventSent = true;
   World::get().sendApplicationQuit();
   Settings::save();
@@ -166,6 +204,7 @@ void Engine::reset() {
   Time::reset();
   Platform::clearQuitRequest();
   physicsAccumulator = 0;
+  pacer = StepPacer();
 }
 
 }  // namespace eng

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class StepPacer;
+
 // What draws, plays and reads the engine's model. The backends live in engine/backend/: the
 // headless one keeps everything as data, the window one opens a window, a GL context and an
 // audio device. Until one is set, the engine steps 1/60 s a frame and draws nothing.
@@ -16,8 +18,15 @@ class Backend {
   virtual ~Backend() = default;
   // Reads window and device events into Input and the application events; false on quit.
   virtual bool pollEvents() { return true; }
-  // Seconds the last frame took (headless: the fixed step).
+  // Seconds of game time one frame steps: headless, 1 / --fps; a window, a fixed 1/60
+  // whatever the display's refresh.
   virtual double frameSeconds() { return 1.0 / 60.0; }
+  // Whether frames keep to the wall clock (a window): Engine::frame then draws only when the
+  // display is due and waits until the next step is (see engine/pacing.h).
+  virtual bool pacedToDisplay() const { return false; }
+  // Paced backends: wall seconds since the last call, and a wait of so many seconds.
+  virtual double elapsedSeconds() { return frameSeconds(); }
+  virtual void waitSeconds(double /*seconds*/) {}
   virtual void render() {}
   virtual void present() {}
   virtual bool headless() const { return true; }
@@ -35,6 +44,18 @@ enum class FrameClock { Scaled, Unscaled, Fixed };
 
 // One subsystem of the loop: the frame walks the table in order, phase by phase, and a
 // fresh engine resets every entry that has a reset.
+// What a recorder or a replay sees of the loop: the moment before each step applies its
+// input (the step's number is Time::frameCount()), and each application event before it is
+// sent. An event that `applicationEvent` declines is not sent (a replay plays the recorded
+// ones instead of the window's).
+enum class AppEvent { Pause, Resume, FocusLost, FocusGained, Quit };
+class StepTap {
+ public:
+  virtual ~StepTap() = default;
+  virtual void beforeStep() = 0;
+  virtual bool applicationEvent(AppEvent e) = 0;
+};
+
 struct Subsystem {
   const char* name;
   FramePhase phase;
@@ -47,13 +68,20 @@ class Engine {
  public:
   static void setBackend(std::unique_ptr<Backend> b);
   static Backend* backend();
-  // Runs one frame. Returns false once quit was requested.
+  // Runs one frame: the backend's events, one game step, and the drawing (a paced backend
+  // draws when the display is due and then waits for the next step's time). Returns false
+  // once quit was requested.
   static bool frame();
+  // The recorder or replay of this run (null: none). Not owned.
+  static void setStepTap(StepTap* tap);
+  static StepTap* stepTap();
+  // The wall clock against the steps of a paced backend's run (steps, draws, wall time).
+  static const StepPacer& pacing();
   static void frames(int n);
   static void requestQuit();
   static bool quitRequested();
 
-  // Application events, from the backend or a script.
+  // Application events, from the backend or a script (offered to the step tap first).
   static void applicationPause(bool paused);
   static void applicationFocus(bool focused);
   static void applicationQuit();

@@ -91,6 +91,26 @@ void Input::beginFrame() {
   stick_ = pendingStick_;
 }
 
+void Input::readPending(Pending& out) {
+  out.events.assign(events_.begin(), events_.end());
+  out.pointer = pointer_;
+  out.axes = pendingAxes_;
+  out.back = pendingBack_;
+  out.touchSupported = touchSupported_;
+  out.keys = pendingKeys_;
+  out.scroll = pendingScroll_;
+}
+
+void Input::replacePending(const Pending& in) {
+  events_.assign(in.events.begin(), in.events.end());
+  pointer_ = in.pointer;
+  pendingAxes_ = in.axes;
+  pendingBack_ = in.back;
+  touchSupported_ = in.touchSupported;
+  pendingKeys_ = in.keys;
+  pendingScroll_ = in.scroll;
+}
+
 void Input::reset() {
   touches_.clear();
   events_.clear();

@@ -71,12 +71,24 @@ class Input {
   static void beginFrame();
   static void reset();
 
- private:
+  // What the next frame will apply, whole: a recording writes it down before each step and
+  // a replay puts it back in its place, so that the step sees the same input.
   struct Event {
     TouchPhase phase;
     int id;
     glm::vec2 pos;
   };
+  struct Pending {
+    std::vector<Event> events;
+    glm::vec2 pointer{0.f}, axes{0.f};
+    bool back = false, touchSupported = false;
+    unsigned keys = 0;
+    float scroll = 0.f;
+  };
+  static void readPending(Pending& out);
+  static void replacePending(const Pending& in);
+
+ private:
   static inline std::vector<Touch> touches_;
   static inline std::vector<Event> events_;
   static inline glm::vec2 pointer_{0.f}, axes_{0.f}, pendingAxes_{0.f};

@@ -148,11 +148,11 @@ float difference(const Picture& a, const Picture& b, int x0, int y0, int x1, int
 float distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
 
 // Runs the game binary in the window with the given arguments; true when it wrote `shot`.
-bool runGame(const std::string& args, const std::string& shot) {
+bool runGame(const std::string& args, const std::string& shot, const std::string& env = "") {
   fs::remove(shot);
   const std::string dataDir = (fs::temp_directory_path() / "game-data").string();  // this process's own
   fs::create_directories(dataDir);
-  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+  const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + env + " " +
                           shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " --data-dir " +
                           shellQuoted(dataDir) + " --seed 7 " + args + " --screenshot " + shellQuoted(shot) +
                           " >" + shellQuoted(shot + ".log") + " 2>&1";
@@ -1091,23 +1091,95 @@ TEST(RenderSmoke, MenuSceneShowsSkyAboveWater) {
 // Without vsync (as under Xvfb) the window still runs at the display's refresh, not as fast
 // as it can: the level timer counts frames. Checked from below only, so a slow machine
 // never fails it.
-TEST(RenderSmoke, TheWindowIsPacedToTheDisplayRefresh) {
+// The game steps 60 times a second of wall time whatever the display's refresh: a 144 Hz
+// display gets no more steps (and no more draws than steps), a 30 Hz one two steps a draw.
+// Game time is the steps' time, so 120 steps are 2 s of the level's budget on every display.
+// (The window's wall-clock figures come from its summary line; the bounds leave room for a
+// loaded machine and the first frame's GPU uploads.)
+TEST(RenderSmoke, AWindowStepsTheGameSixtyTimesASecondWhateverTheDisplaysRefresh) {
   NEEDS_DISPLAY();
-  const std::string shot = shotDir() + "/paced.png";
-  const std::string state = (fs::temp_directory_path() / "paced.json").string();
-  const int frames = 90;
-  ASSERT_TRUE(
-      runGame("--scene 0 --frames " + std::to_string(frames) + " --state-json " + shellQuoted(state), shot))
-      << "see " << shot << ".log";
-  std::ifstream log(shot + ".log");
-  int hz = 0;
-  for (std::string line; std::getline(log, line);)
-    if (auto at = line.find("paced to "); at != std::string::npos) hz = std::atoi(line.c_str() + at + 9);
-  ASSERT_GE(hz, 24) << "the window says the rate it keeps";
-  std::ifstream in(state);
-  const eng::Json j = eng::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
-  ASSERT_TRUE(j.contains("realtime"));
-  EXPECT_GE(j["realtime"].get<double>(), 0.9 * (frames - 1) / hz) << "frames ran faster than " << hz << " Hz";
+  struct Case {
+    int hz;
+    double minSteps, maxSteps, maxDraws;  // a second of wall time
+  };
+  for (const Case c : {Case{144, 40, 63, 63}, Case{30, 40, 63, 33}}) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+    const std::string shot = shotDir() + "/paced-" + std::to_string(c.hz) + ".png";
+    const std::string state = (fs::temp_directory_path() / "paced.json").string();
+    const int frames = 120;
+    ASSERT_TRUE(
+        runGame("--scene 0 --frames " + std::to_string(frames) + " --state-json " + shellQuoted(state), shot,
+                "SHARKHUNT_DISPLAY_HZ=" + std::to_string(c.hz)))
+        << "see " << shot << ".log";
+    std::ifstream log(shot + ".log");
+    int hz = 0;
+    long long steps = -1, draws = -1;
+    double wall = 0, perSecond = 0, drawsPerSecond = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (auto at = line.find("paced to "); at != std::string::npos) hz = std::atoi(line.c_str() + at + 9);
+      if (auto at = line.find("window: ");
+          at != std::string::npos && line.find(" steps and ") != std::string::npos)
+        std::sscanf(line.c_str() + at, "window: %lld steps and %lld draws in %lf s: %lf steps and %lf draws",
+                    &steps, &draws, &wall, &perSecond, &drawsPerSecond);
+    }
+    EXPECT_EQ(hz, c.hz) << "the window says the display's rate";
+    std::ifstream in(state);
+    const eng::Json j = eng::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(j.contains("realtime"));
+    EXPECT_EQ(j["frame"].get<long long>(), frames);
+    EXPECT_NEAR(j["realtime"].get<double>(), frames / 60.0, 1e-6) << "each step is 1/60 s of game time";
+    EXPECT_NEAR(j["time"].get<double>(), frames / 60.0, 1e-3);
+    EXPECT_EQ(steps, frames);
+    EXPECT_GE(perSecond, c.minSteps);
+    EXPECT_LE(perSecond, c.maxSteps) << "steps ran ahead of the wall clock";
+    EXPECT_LE(drawsPerSecond, c.maxDraws) << "drawn more often than the display shows";
+    EXPECT_LE(draws, steps) << "a draw without a new step";
+  }
+}
+
+// A window run's inputs, recorded, replay headless to the same state: the seed, the first
+// scene and the settings come from the recording, the inputs step by step. The run starts a
+// level, steers, aims and fires twice, so the snapshot holds a used shot and a moved timer.
+TEST(RenderSmoke, ARecordedWindowRunReplaysHeadlessToTheSameState) {
+  NEEDS_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / "replay";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "window-data");
+  const std::string script = (dir / "play.txt").string(), rec = (dir / "run.rec").string();
+  const std::string windowState = (dir / "window.json").string(),
+                    replayState = (dir / "replay.json").string();
+  {
+    std::ofstream s(script);
+    s << "frames 20\ntap StartButton\nframes 60\n"
+         "touch down 0 900 250\nframes 2\ntouch move 0 940 250\nframes 20\ntouch move 0 990 260\nframes 30\n"
+         "touch up 0 990 260\nframes 30\ntap SniperButton\nframes 60\n"
+         "touch down 0 640 400\nframes 2\ntouch move 0 600 410\nframes 10\ntouch move 0 560 420\nframes 10\n"
+         "touch up 0 560 420\nframes 20\ntap FireButton\nframes 240\n"
+         "touch down 0 640 400\nframes 2\ntouch move 0 700 380\nframes 10\ntouch up 0 700 380\nframes 10\n"
+         "tap FireButton\nframes 200\n";
+  }
+  const std::string bin = shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt");
+  const std::string record = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + bin + " --data-dir " +
+                             shellQuoted((dir / "window-data").string()) +
+                             " --seed 11 --scene 1 --set PLS=1 --set Help=1 --script " + shellQuoted(script) +
+                             " --record " + shellQuoted(rec) + " --state-json " + shellQuoted(windowState) +
+                             " >" + shellQuoted((dir / "window.log").string()) + " 2>&1";
+  ASSERT_EQ(std::system(record.c_str()), 0) << "see " << (dir / "window.log");
+  const std::string replay = bin + " --headless --replay " + shellQuoted(rec) + " --state-json " +
+                             shellQuoted(replayState) + " >" + shellQuoted((dir / "replay.log").string()) +
+                             " 2>&1";
+  ASSERT_EQ(std::system(replay.c_str()), 0) << "see " << (dir / "replay.log");
+  const auto read = [](const std::string& f) {
+    std::ifstream in(f);
+    return eng::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+  };
+  const eng::Json a = read(windowState), b = read(replayState);
+  EXPECT_GT(a["frame"].get<long long>(), 700);
+  const eng::Json& ui = a["components"]["GameUI"];
+  EXPECT_TRUE(ui["totalLifes"].get<long long>() < 3 || ui["totalGain"].get<long long>() > 0)
+      << "the shots were fired: " << ui.dump();
+  EXPECT_GT(a["components"]["GameManager"]["initialTime"].get<double>(), 0.0) << "the level ran";
+  EXPECT_EQ(a.dump(1), b.dump(1)) << "the replay ends in another state than the window run";
 }
 
 // The real gameplay scene of the acceptance run writes its picture at the window's size, and

@@ -27,6 +27,7 @@
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/pacing.h"
 #include "engine/platform.h"
 #include "engine/services/android.h"
 #include "engine/settings.h"
@@ -115,7 +116,10 @@ class SdlBackend final : public Backend {
   bool open(const WindowOptions& o, std::string& error);
 
   bool pollEvents() override;
-  double frameSeconds() override;
+  double frameSeconds() override { return fixedStep_ > 0.0 ? fixedStep_ : StepPacer::defaultStep; }
+  bool pacedToDisplay() const override { return paced_; }
+  double elapsedSeconds() override;
+  void waitSeconds(double seconds) override;
   void render() override;
   void present() override;
   bool headless() const override { return false; }
@@ -446,13 +450,16 @@ bool SdlBackend::pollEvents() {
   return running;
 }
 
-double SdlBackend::frameSeconds() {
+double SdlBackend::elapsedSeconds() {
   const Uint64 now = SDL_GetPerformanceCounter();
   const double dt =
       static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
-  if (fixedStep_ > 0.0) return fixedStep_;
-  return dt > 0.0 ? dt : 1.0 / 60.0;
+  return dt > 0.0 ? dt : 0.0;
+}
+
+void SdlBackend::waitSeconds(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 // --- game controllers -----------------------------------------------------------------------
@@ -536,12 +543,19 @@ void SdlBackend::readRefreshRate() {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
-  refreshPeriod_ = 1.0 / (known ? std::clamp(mode.refresh_rate, 24, 500) : 60);
+  int hz = known ? mode.refresh_rate : 60;
+  // A display of another rate stood in (tests: the game's time must not follow the display).
+  if (const char* forced = SDL_getenv("SHARKHUNT_DISPLAY_HZ")) {
+    if (const int f = SDL_atoi(forced); f > 0) hz = f;
+  }
+  refreshPeriod_ = 1.0 / std::clamp(hz, 24, 500);
 }
 
-// Frames end on a fixed schedule of refresh periods. When vsync works the swap has already
-// waited for the display and the slot has come (nothing to sleep); when it does not, the
-// loop sleeps until the slot. A frame late by a whole period starts the schedule afresh.
+// Draws end on a fixed schedule of refresh periods, so that a display is not drawn more
+// often than it shows (the game steps on its own clock, engine/pacing.h). When vsync works
+// the swap has already waited for the display and the slot has come (nothing to sleep); when
+// it does not, the loop sleeps until the slot. A draw late by a whole period starts the
+// schedule afresh.
 void SdlBackend::swapPaced() {
   if (!minimised_) SDL_GL_SwapWindow(window_);
   if (!paced_) return;

@@ -20,8 +20,8 @@ struct WindowOptions {
   // Start in full screen. Either way the first frame restores what the settings remember
   // (kFullScreenKey).
   bool fullscreen = false;
-  // Seconds of game time a frame steps; 0 steps the time the frame took. Fixed steps make a
-  // scripted window run (a picture gallery) play the same on a fast and a slow machine.
+  // Seconds of game time a frame steps, and of wall time between steps; 0 is 1/60 s. The
+  // game steps the same on a fast and a slow machine (and display) either way.
   double fixedStep = 0.0;
 };
 
