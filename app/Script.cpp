@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -170,7 +171,19 @@ bool callOperation(const std::string& path, const std::vector<std::string>& args
     error = path + " takes " + std::to_string(op->arity) + " argument(s), got " + std::to_string(args.size());
     return false;
   }
-  eng::guarded(live, op->name.c_str(), [&] { op->call(live, args); });
+  // Guarded like any callback (the error is logged the same way), but a call that failed,
+  // a bad argument or a throw inside, fails the script as a failed expectation does.
+  try {
+    op->call(live, args);
+  } catch (const std::exception& e) {
+    eng::logCallbackError(live, op->name.c_str(), e.what());
+    error = path + " failed: " + e.what();
+    return false;
+  } catch (...) {
+    eng::logCallbackError(live, op->name.c_str(), "unknown exception");
+    error = path + " failed: unknown exception";
+    return false;
+  }
   return true;
 }
 
@@ -186,6 +199,14 @@ bool queryGameDatabase(const std::string& sql, std::string& out, std::string& er
     return false;
   }
   sqlite3_busy_timeout(db, ConnectDBTest::busyTimeoutMs);  // as long as the game's own connection waits
+  // A query that does not end (a recursive one without a bound) is stopped at a time limit.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(maxQuerySeconds));
+  auto deadlinePassed = [](void* at) -> int {
+    return Clock::now() > *static_cast<Clock::time_point*>(at) ? 1 : 0;
+  };
+  sqlite3_progress_handler(db, 10000, deadlinePassed, &deadline);
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   bool ok = false;
@@ -203,6 +224,9 @@ bool queryGameDatabase(const std::string& sql, std::string& out, std::string& er
     } else if (rc == SQLITE_DONE) {
       out = "null";
       ok = true;
+    } else if (rc == SQLITE_INTERRUPT) {
+      error =
+          "query stopped after " + std::to_string(static_cast<int>(maxQuerySeconds)) + " s without an answer";
     } else {
       error = std::string("query failed: ") + sqlite3_errmsg(db);
     }

@@ -4,7 +4,7 @@
 //   app pause|resume|focus-lost|focus-gained|quit
 //   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
 //   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX
-//   expect query "SELECT ..." OP VALUE | state FILE
+//   expect query "SELECT ..." OP VALUE | state FILE | controls
 #include <cstddef>
 #include <span>
 #include <string>
@@ -39,6 +39,8 @@ constexpr long long maxScriptFrames = 100'000'000;
 constexpr double maxScriptWait = 1'000'000;
 constexpr long long maxTouchId = 1000;
 constexpr double maxTouchCoordinate = 1'000'000;
+// An `expect query` that has not answered in this many seconds is stopped and fails.
+constexpr double maxQuerySeconds = 5;
 
 // Every command, in the order the usage lists them; null when no command has that name.
 std::span<const ScriptCommand> scriptCommands();

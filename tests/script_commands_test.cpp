@@ -91,6 +91,34 @@ TEST_F(ScriptCommands, AQueryReadsTheDatabaseTheGameHasOpen) {
   EXPECT_EQ(r.exitCode, 3) << r.message;
 }
 
+// A call that fails inside (a bad argument, a throw) fails the script like an expectation,
+// and the lines after it do not run.
+TEST_F(ScriptCommands, AFailedCallExitsThreeAndStopsTheScript) {
+  eng::Settings::setInt("PLS", 1);
+  loadScene(1);
+  for (const char* call :
+       {"call DataBaseManagement.updateCurrentPlayLevel abc",
+        "call DataBaseManagement.updateCurrentPlayLevel 1e99",
+        "call DataBaseManagement.updateCurrentPlayLevel 1 2", "call GameUI.noSuchOperation"}) {
+    ScriptResult r = runText(std::string(call) + "\nsetting AfterTheCall 1\n");
+    EXPECT_EQ(r.exitCode, 3) << call << ": " << r.message;
+    EXPECT_NE(r.message.find("script line 1"), std::string::npos) << r.message;
+    EXPECT_FALSE(eng::Settings::hasKey("AfterTheCall")) << call;
+  }
+  EXPECT_EQ(runText("call DataBaseManagement.updateCurrentPlayLevel 2\n").exitCode, 0);
+}
+
+// A query that never ends is stopped at the time limit and fails the script.
+TEST_F(ScriptCommands, AQueryThatNeverEndsIsStoppedAndExitsThree) {
+  loadScene(0);
+  ScriptResult r = runText(
+      "expect query \"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM "
+      "c\" "
+      "== 0\n");
+  EXPECT_EQ(r.exitCode, 3) << r.message;
+  EXPECT_NE(r.message.find("stopped after"), std::string::npos) << r.message;
+}
+
 TEST_F(ScriptCommands, NumbersAFieldCannotHoldAreRefusedAndLeaveItAsItWas) {
   eng::Settings::setInt("PLS", 1);
   loadScene(1);
