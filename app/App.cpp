@@ -207,7 +207,7 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   if (replayOpt->count() > 0) {
     if (o.replay.empty()) return usage("--replay needs a file");
     // The recording says how the run began and what it did.
-    for (const char* other : {"--record", "--script", "--autoplay", "--scene", "--seed", "--set"})
+    for (const char* other : {"--record", "--script", "--autoplay", "--scene", "--seed", "--set", "--fps"})
       if (cli.get_option(other)->count() > 0)
         return usage(std::string("--replay takes the run's start and inputs from the recording; drop ") +
                      other);
@@ -255,6 +255,8 @@ int runSharkHunt(int argc, char** argv) {
     }
     o.seed = static_cast<long long>(replay.start().seed);
     o.scene = replay.start().scene;
+    o.fps = replay.start().fps;
+    o.fpsGiven = true;
     if (o.window.empty()) {
       o.windowWidth = std::clamp(replay.start().windowWidth, Options::minWindowSide, Options::maxWindowSide);
       o.windowHeight =
@@ -346,6 +348,7 @@ int runSharkHunt(int argc, char** argv) {
     RecordingStart start;
     start.seed = seed;
     start.scene = o.scene;
+    start.fps = 1.0 / eng::Engine::backend()->frameSeconds();
     start.windowWidth = o.windowWidth;
     start.windowHeight = o.windowHeight;
     start.touchSupported = eng::Input::touchSupported();

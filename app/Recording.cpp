@@ -72,6 +72,9 @@ bool Recorder::open(const std::string& file, const RecordingStart& start, std::s
   out_ << magic << "\n";
   out_ << "seed " << start.seed << "\n";
   out_ << "scene " << start.scene << "\n";
+  char fps[32];
+  std::snprintf(fps, sizeof fps, "%.17g", start.fps);
+  out_ << "fps " << fps << "\n";
   out_ << "window " << start.windowWidth << "x" << start.windowHeight << "\n";
   out_ << "touch-supported " << (start.touchSupported ? 1 : 0) << "\n";
   for (const auto& [k, v] : start.settings) out_ << "setting " << k << " " << v << "\n";
@@ -171,6 +174,11 @@ bool Replay::load(const std::string& file, std::string& error) {
         gotSeed = true;
       } else if (w[0] == "scene" && w.size() == 2 && readWhole(w[1], v, 0, 9)) {
         start_.scene = static_cast<int>(v);
+      } else if (w[0] == "fps" && w.size() == 2) {
+        char* end = nullptr;
+        const double f = std::strtod(w[1].c_str(), &end);
+        if (end != w[1].c_str() + w[1].size() || !(f >= 1 && f <= 1000)) return bad("fps takes 1 to 1000");
+        start_.fps = f;
       } else if (w[0] == "window" && w.size() == 2) {
         const auto x = w[1].find('x');
         long long ww = 0, hh = 0;

@@ -8,7 +8,7 @@
 //
 // The file is text, one fact a line:
 //   sharkhunt-recording 1
-//   seed S | scene N | window WxH | touch-supported 0|1 | setting KEY VALUE
+//   seed S | scene N | fps F | window WxH | touch-supported 0|1 | setting KEY VALUE
 //   STEP screen W H | STEP app pause|resume|focus-lost|focus-gained|quit
 //   STEP touch began|moved|stationary|ended|canceled ID X Y | STEP pointer X Y
 //   STEP axes X Y | STEP back | STEP keys MASK | STEP scroll S | STEP touch-supported 0|1
@@ -27,6 +27,7 @@
 struct RecordingStart {
   uint64_t seed = 0;
   int scene = 0;
+  double fps = 60;  // steps a second of game time (a window: 60 unless --fps)
   int windowWidth = 1280, windowHeight = 720;
   bool touchSupported = false;
   std::map<std::string, int> settings;  // the whole store as the first scene loads
