@@ -21,9 +21,10 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 
-#ifndef SH_FONT_PATH
-#define SH_FONT_PATH "/share/sharkhunt/DejaVuSans.ttf"
-#endif
+namespace {
+// The font is a packaged file, read through the platform like the window build's.
+const char* const kFontFile = "DejaVuSans.ttf";
+}  // namespace
 
 // The platform's address opening in the page: http and https in a new tab, a mailto: in the
 // mail application (the page stays), a store address as the store's web page. The game opens
@@ -222,7 +223,7 @@ WebBackend::~WebBackend() {
 bool WebBackend::open(const WebOptions& o, std::string& error) {
   canvas_ = o.canvas;
   maxRatio_ = std::max(1.0, o.maxPixelRatio);
-  ui_->prepareFont(SH_FONT_PATH);
+  ui_->prepareFont(kFontFile);
   EmscriptenWebGLContextAttributes a;
   emscripten_webgl_init_context_attributes(&a);
   a.majorVersion = 2;
@@ -241,7 +242,7 @@ bool WebBackend::open(const WebOptions& o, std::string& error) {
   }
   emscripten_webgl_make_context_current(context_);
   fitCanvas();
-  if (!scene_->init(error) || !ui_->init(SH_FONT_PATH, error)) return false;
+  if (!scene_->init(error) || !ui_->init(kFontFile, error)) return false;
 
   const char* c = canvas_.c_str();
   emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
