@@ -251,6 +251,7 @@ GameObject* addHelpMarker(GameObject* root, eng::Color colour, float height) {
                                 eng::Color::white)
                           .build("HelpArrow");
   auto* help = Models::addModel(root, "Help", arrow);
+  help->layer = kHelpMarkerLayer;
   help->transform().localPosition = vec3(0.f, height, 0.f);
   auto mat = std::make_shared<eng::Material>("Unlit", "HelpArrow");
   mat->setColor(colour);

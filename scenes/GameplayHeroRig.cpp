@@ -230,7 +230,7 @@ HeroRig buildHeroRig(GameObject* boat, GameObject* actionHero, int sceneNumber, 
   aim->setEnabled(false);
 
   eng::Camera* fps = addCamera(rig, "FpsCamera", 1.f);
-  fps->cullingMask = ~((1u << kWeaponViewLayer) | (1u << kBoatHeroLayer));
+  fps->cullingMask = ~((1u << kWeaponViewLayer) | (1u << kBoatHeroLayer) | (1u << kHelpMarkerLayer));
   eng::Camera* gunView = addCamera(rig, "GunViewCamera", 2.f);
   gunView->clearFlags = eng::ClearFlags::DepthOnly;
   gunView->cullingMask = 1u << kWeaponViewLayer;

@@ -18,9 +18,11 @@ struct HeroRig {
 };
 
 // Layers: the weapon in view is drawn only by the gun view camera; the hero model of the
-// boat view is hidden from the sniper cameras.
+// boat view is hidden from the sniper cameras, and so are the sharks' help markers (the scope
+// would blow them up; the display's markers of fixed size stand in for them there).
 constexpr int kWeaponViewLayer = 8;
 constexpr int kBoatHeroLayer = 9;
+constexpr int kHelpMarkerLayer = 10;
 
 HeroRig buildHeroRig(eng::GameObject* boat, eng::GameObject* actionHero, int sceneNumber,
                      PlayerController* pc);

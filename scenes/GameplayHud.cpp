@@ -779,6 +779,7 @@ void buildGameplayHud(int sceneNumber, const GameplayPlayerParts& player) {
   buildEndPanels(h);
   buildInPlayPanels(h, root);
   buildCutAway(h, player);
+  buildSharkFinder(h.canvas, player.weapon ? player.weapon->reach : 200.f);
   // The popup stands over everything until play starts.
   buildTargetPopup(h, slots);
 }

@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "play/Names.h"
 #include "scenes/GameplayAttacks.h"
+#include "scenes/GameplayHeroRig.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/kit/Models.h"
 #include "scenes/kit/SharkAnimation.h"
@@ -127,6 +128,7 @@ void setUpRoaming(GameObject* shark, float minSpeed, float maxSpeed) {
   addBodyMotion(shark->child("Body"), animator);
   const float length = Models::sharkLength(Models::SharkKind::Blue);
   auto* help = Models::addModel(shark, "HelpMarker", helpMarkerMesh(), unlit());
+  help->layer = kHelpMarkerLayer;
   help->transform().localPosition = vec3(0.f, 4.5f + length * 0.4f, 0.f);
   help->transform().localScale = vec3(1.f + length * 0.2f);
   addEffect(shark, "Blood", eng::ParticleKind::Blood, vec3(0.f, 0.2f, 0.f));
