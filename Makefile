@@ -21,7 +21,7 @@ SEED ?= $(shell date +%s)
 SEEDS ?=
 LEVEL_JOBS ?= 4
 
-.PHONY: deps configure build play test bench shots clean format soak killtest fuzz package package-check levels web web-test web-serve
+.PHONY: deps configure build play test bench shots clean format soak killtest fuzz package package-check arm64 test-arm64 test-arm64-short levels web web-test web-serve
 
 # --- set-up and builds -------------------------------------------------------------------
 # tools/install-deps.sh installs one set of Debian packages per need (--help lists them):
@@ -103,8 +103,29 @@ package-check: build
 	@$(DEPS) package
 	@bash tools/package-check.sh $(BUILD)
 
+# --- arm64 ---------------------------------------------------------------------------------
+# make arm64: the cross build for 64-bit ARM in build-arm64/ (Debian's aarch64 cross compiler
+# and arm64 libraries: the arm64 set); make test-arm64: its headless tests under qemu-user
+# (tools/test-arm64.sh says which are left out and why).
+ARM64_BUILD ?= build-arm64
+
+arm64:
+	@$(DEPS) arm64
+	@cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake >/dev/null
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+test-arm64: arm64
+	@bash tools/test-arm64.sh $(ARM64_BUILD) $(JOBS)
+
+# The short subset CI runs: the platform layer, the game database, the settings, the engine
+# core, the program's command line and one level played by the bot.
+ARM64_SHORT = ^(PlatformLayer|GameDatabase|SettingsStore|AtomicFileWrite|EngineCore|AppRun|Packaging|Autoplay)\.
+test-arm64-short: arm64
+	@bash tools/test-arm64.sh $(ARM64_BUILD) $(JOBS) -R '$(ARM64_SHORT)'
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-san build-fuzz build-web
+	@rm -rf build build-san build-fuzz build-web build-arm64
