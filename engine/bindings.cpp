@@ -64,6 +64,22 @@ ClassInfo& Registry::define(const std::string& name) {
   return *slot;
 }
 
+namespace {
+std::vector<std::string>& unresolvedNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace
+
+void Registry::noteUnresolved(std::string what) {
+  auto& names = unresolvedNames();
+  if (names.size() < maxUnresolved) names.push_back(std::move(what));
+}
+
+const std::vector<std::string>& Registry::unresolved() { return unresolvedNames(); }
+
+void Registry::clearUnresolved() { unresolvedNames().clear(); }
+
 namespace detail {
 bool parseText(const std::string& s, bool& out) {
   if (s == "true" || s == "1" || s == "True") {

@@ -59,6 +59,14 @@ class Registry {
   static const ClassInfo* find(const std::string& name);
   static std::vector<const ClassInfo*> all();
   static ClassInfo& define(const std::string& name);
+
+  // The binding names that did not resolve since the last clear, in order, each as
+  // "Class.operation: why". The resolver (eng::bind) notes every one, so a scene's build can be
+  // checked for them, not only read in the log. Keeps the first maxUnresolved.
+  static constexpr std::size_t maxUnresolved = 256;
+  static void noteUnresolved(std::string what);
+  static const std::vector<std::string>& unresolved();
+  static void clearUnresolved();
 };
 
 namespace detail {

@@ -687,17 +687,20 @@ Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std:
   auto dot = classDotOp.find('.');
   if (dot == std::string::npos) {
     Log::error("binding '" + classDotOp + "': expected Class.operation");
+    Registry::noteUnresolved(classDotOp + ": expected Class.operation");
     return b;
   }
   std::string cls = classDotOp.substr(0, dot), opName = classDotOp.substr(dot + 1);
   const ClassInfo* info = Registry::find(cls);
   if (!info) {
     Log::error("binding '" + classDotOp + "': no class " + cls);
+    Registry::noteUnresolved(classDotOp + ": no class " + cls);
     return b;
   }
   b.op = info->op(opName);
   if (!b.op) {
     Log::error("binding '" + classDotOp + "': " + cls + " has no operation " + opName);
+    Registry::noteUnresolved(classDotOp + ": " + cls + " has no operation " + opName);
     return b;
   }
   Component* target = object ? object->getComponentByName(cls) : nullptr;

@@ -361,7 +361,8 @@ struct Binding {
 };
 
 // Resolves "Class.operation" on the object (or, when the object lacks that class, the live
-// published instance). Logs and returns an empty binding when the name does not resolve.
+// published instance). Logs, notes it (Registry::unresolved) and returns an empty binding when
+// the name does not resolve.
 Binding bind(GameObject* object, const std::string& classDotOp, std::vector<std::string> args = {});
 
 }  // namespace eng
