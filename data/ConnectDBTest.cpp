@@ -174,6 +174,13 @@ bool looksLikeDatabase(const std::vector<uint8_t>& bytes) {
 
 void ConnectDBTest::awake() {
   const std::string working = prepareWorkingFile();
+  // The game writes its copy in place: never through a link to a file elsewhere.
+  std::error_code ec;
+  if (fs::is_symlink(working, ec)) {
+    if (!openShippedInstead(working + " is a symbolic link; refused and left as it is"))
+      eng::Log::error("game database: " + working + " is a symbolic link; refused");
+    return;
+  }
   if (usableFile(working)) {
     // A working copy that cannot be read would leave every level locked and both totals
     // at 0: the levels stay playable on the shipped copy, and the player's file stays.

@@ -87,6 +87,7 @@ TEST_F(DataDirRun, FilesTheGameWritesAreNeverWrittenThroughALink) {
       {"service-events.jsonl", "service events are not recorded"},
       {"settings.txt.tmp", "left over from an unfinished save"},
       {"settings.txt", "left untouched"},
+      {"Velmorra", "is a symbolic link; refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -94,12 +95,16 @@ TEST_F(DataDirRun, FilesTheGameWritesAreNeverWrittenThroughALink) {
     firstStart();
     // A damaged line makes the start keep a copy in settings.txt.bad.
     std::ofstream(data() / "settings.txt", std::ios::app) << "broken line\n";
+    // The database's link points at a database, which a run would write through.
     const fs::path target = outside("precious\n");
+    if (std::string(c.file) == "Velmorra")
+      fs::copy_file(data() / c.file, target, fs::copy_options::overwrite_existing);
+    const std::string before = slurp(target);
     fs::remove(data() / c.file);
     fs::create_symlink(target, data() / c.file);
     EXPECT_EQ(saveSomething(), 0) << output_;
     EXPECT_NE(output_.find(c.logged), std::string::npos) << output_;
-    EXPECT_EQ(slurp(target), "precious\n") << output_;
+    EXPECT_EQ(slurp(target), before) << output_;
     fs::remove(target);
   }
 }
