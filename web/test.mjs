@@ -45,10 +45,12 @@ if (process.geteuid && process.geteuid() === 0) args.push("--no-sandbox");  // c
 
 const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
 let code = 1;
+const pageLines = [];
 try {
   code = await play(browser);
 } catch (e) {
   console.error("web-test: " + (e && e.stack ? e.stack : e));
+  for (const l of pageLines.slice(-30)) log("  | " + l);
 } finally {
   await browser.close();
   server.close();
@@ -59,7 +61,10 @@ process.exit(code);
 async function play(browser) {
   const page = await browser.newPage();
   const lines = [], errors = [];
-  page.on("console", (m) => lines.push(m.text()));
+  page.on("console", (m) => {
+    lines.push(m.text());
+    pageLines.push(m.text());
+  });
   page.on("pageerror", (e) => {
     lines.push("page error: " + e.message);
     errors.push(e.message);
