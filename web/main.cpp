@@ -23,6 +23,7 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "engine/log.h"
+#include "engine/pacing.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/scenes.h"
@@ -36,31 +37,6 @@ namespace {
 
 constexpr const char* kSaves = "/save";
 constexpr const char* kInstalled = "/share/sharkhunt";
-constexpr double kStep = 1.0 / 60.0;
-constexpr int kMaxStepsPerFrame = 4;  // a tab back from the background does not race to catch up
-
-// --- pacing: the engine steps at 60 a second on the page's animation frames -----------------
-
-struct Pacing {
-  double last = -1;  // time of the previous animation frame, ms
-  double owed = 0;   // seconds of game time not yet stepped
-  // Steps owed for an animation frame at `now` (ms): one per 1/60 s that passed, a frame's
-  // worth of slack so that a 60 Hz display steps once each frame despite its jitter.
-  int stepsFor(double now) {
-    if (last < 0) {
-      last = now;
-      return 1;
-    }
-    owed += std::min((now - last) / 1000.0, kMaxStepsPerFrame * kStep);
-    last = now;
-    int steps = 0;
-    while (owed >= kStep * 0.5 && steps < kMaxStepsPerFrame) {
-      owed -= kStep;
-      ++steps;
-    }
-    return steps;
-  }
-};
 
 // --- figures for the page: first frame and the frame-time distribution -----------------------
 
@@ -81,7 +57,11 @@ struct Figures {
   }
 };
 
-Pacing pacing;
+// The engine's fixed-step clock, driven by the animation frames' times (engine/pacing.h): a
+// frame runs the steps owed since the last one, at most four (a slower display slows the
+// game), and draws once, after the last.
+eng::StepPacer pacer;
+double lastFrameTime = -1;
 Figures figures;
 double lastFrameAt = -1;
 bool started = false;
@@ -149,16 +129,22 @@ void saveChangedSettings() {
   if (eng::Settings::save()) savedSettings = eng::Settings::all();
 }
 
-void frame() {
+EM_BOOL frame(double time, void*) {
   const double now = emscripten_performance_now();
-  const int steps = pacing.stepsFor(now);
-  for (int i = 0; i < steps; ++i) eng::Engine::frame();
+  const double elapsed = lastFrameTime < 0 ? pacer.step() : (time - lastFrameTime) / 1000.0;
+  lastFrameTime = time;
+  const int steps = pacer.stepsFor(elapsed);
+  for (int i = 0; i < steps; ++i) {
+    eng::webDrawNextStep(i == steps - 1);
+    eng::Engine::frame();
+  }
   saveChangedSettings();
   const double spent = emscripten_performance_now() - now;
   if (steps > 0 && figures.firstFrameMs < 0) figures.firstFrameMs = emscripten_performance_now();
-  if (lastFrameAt >= 0) figures.add(static_cast<float>(now - lastFrameAt), static_cast<float>(spent));
-  lastFrameAt = now;
+  if (lastFrameAt >= 0) figures.add(static_cast<float>(time - lastFrameAt), static_cast<float>(spent));
+  lastFrameAt = time;
   sh_sync_saves();
+  return EM_TRUE;
 }
 
 const std::string& hand(std::string text) {
@@ -193,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE void sh_start(int ok) {
   registerGameScenes();
   eng::SceneManager::loadNow(0);
   if (!ok) ProgressNotice::raise("the browser's storage cannot be read");
-  emscripten_set_main_loop(frame, 0, 0);
+  emscripten_request_animation_frame_loop(frame, nullptr);
   EM_ASM({ Module.shStarted = true; });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/pacing.h"
 #include "engine/platform.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -176,11 +177,12 @@ class WebBackend final : public Backend {
   bool open(const WebOptions& o, std::string& error);
 
   bool pollEvents() override;
-  double frameSeconds() override { return 1.0 / 60.0; }  // the page's loop steps at 60 a second
+  double frameSeconds() override { return StepPacer::defaultStep; }  // the page steps at 60 a second
   void render() override;
   void present() override { audio_.update(); }
   bool headless() const override { return false; }
 
+  void setDrawNext(bool draw) { drawNext_ = draw; }
   void setPortrait(bool upright) {
     portrait_ = upright;
     updatePause();
@@ -208,6 +210,7 @@ class WebBackend final : public Backend {
   std::unique_ptr<UiRenderer> ui_ = std::make_unique<UiRenderer>();
   WebAudio audio_;
   bool mouseDown_ = false;
+  bool drawNext_ = true;
   bool hidden_ = false, portrait_ = false, paused_ = false;
   std::vector<std::pair<int, int>> fingers_;  // the page's touch identifiers -> touch ids
 };
@@ -429,7 +432,7 @@ bool WebBackend::pollEvents() {
 }
 
 void WebBackend::render() {
-  if (paused_) return;
+  if (paused_ || !drawNext_) return;
   const float t = static_cast<float>(Time::unscaledTime());
   scene_->render(drawW_, drawH_, t);
   ui_->render(drawW_, drawH_, scene_->flash());
@@ -448,5 +451,9 @@ void webPortrait(bool upright) {
 }
 
 void webBackButton() { Input::injectBackKey(); }
+
+void webDrawNextStep(bool draw) {
+  if (live) live->setDrawNext(draw);
+}
 
 }  // namespace eng

@@ -25,6 +25,9 @@ std::unique_ptr<Backend> createWebBackend(const WebOptions& options, std::string
 // The page's own events, from its glue (web/index.html): the phone held upright (the game
 // pauses under the "turn your phone" plate) and the browser's back button (the back key).
 void webPortrait(bool upright);
+// Whether the next engine step draws: an animation frame that runs several steps draws
+// after the last only.
+void webDrawNextStep(bool draw);
 void webBackButton();
 
 }  // namespace eng
