@@ -44,14 +44,21 @@ float Eyes::girthOf(Kind k) { return 0.32f * lengthOf(k); }
 
 // A body fades into the fog as exp(-density * distance); the eye makes it out while a tenth
 // of its contrast is left. In the dark and in the rain there is less contrast to start with.
-float Eyes::visibleRange() {
-  const float density = eng::RenderSettings::fog ? std::max(eng::RenderSettings::fogDensity, 1e-5f) : 1e-5f;
-  float range = std::log(10.f) / density;
+float Eyes::sunLight() {
   const eng::Light* sun = eng::RenderSettings::sun.get();
-  const float light = luminance(eng::RenderSettings::ambientLight) + (sun ? sun->intensity * 0.35f : 0.f);
-  range *= std::clamp(light / 0.8f, 0.3f, 1.f);
-  if (const WeatherManager* w = WeatherManager::instance.get(); w && w->startRain) range *= 0.7f;
-  return std::min(range, 900.f);
+  return sun ? luminance(sun->color) * sun->intensity : 1.f;
+}
+
+float Eyes::visibleRange(Kind k) {
+  const float density = eng::RenderSettings::fog ? std::max(eng::RenderSettings::fogDensity, 1e-5f) : 1e-5f;
+  float range = std::min(std::log(10.f) / density, 900.f);
+  // The light on the water: by day a body stands out far; in the evening, the early morning
+  // and at night the sea and a shark's back grow alike, the dark kinds first.
+  const float light = std::clamp(sunLight() / kDaylight, 0.f, 1.f);
+  range = std::min(range, 650.f * light * light * light);
+  range *= k == Black ? 0.7f : k == Blue ? 0.85f : 1.f;
+  if (const WeatherManager* w = WeatherManager::instance.get(); w && w->startRain) range *= 0.8f;
+  return std::max(range, 25.f);
 }
 
 void Eyes::look(const eng::Camera& view, std::vector<Sighting>& out) {
@@ -60,7 +67,6 @@ void Eyes::look(const eng::Camera& view, std::vector<Sighting>& out) {
   const glm::vec2 canvas = eng::UI::canvasSize();
   const glm::vec3 eye = view.transform().position();
   const float focal = 0.5f * canvas.y / std::tan(glm::radians(view.fieldOfView) * 0.5f);
-  const float range = visibleRange();
   for (int k = 0; k < 3; ++k) {
     found.clear();
     eng::World::get().findAllWithTag(kTags[k], found);
@@ -72,8 +78,8 @@ void Eyes::look(const eng::Camera& view, std::vector<Sighting>& out) {
       const glm::vec3 p = view.worldToScreenPoint(centre);
       if (p.z < 1.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
       const float depth = glm::distance(eye, centre);
-      if (depth > range) continue;
       const Kind kind = static_cast<Kind>(k);
+      if (depth > visibleRange(kind)) continue;
       const float length = lengthOf(kind), girth = girthOf(kind);
       // Its size on the screen: the girth does not foreshorten, the length does.
       const float girthPx = focal * girth / p.z;

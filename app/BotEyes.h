@@ -62,7 +62,10 @@ class Eyes {
   void learnScale(const Sighting& s, const Dot& d);
   float metresPerPixel() const { return metresPerPixel_; }
   // How far a body of this kind can be made out now (fog, dark, rain).
-  static float visibleRange();
+  static float visibleRange(Kind k);
+  // The sun's (or moon's) light on the water, and that of a clear morning.
+  static float sunLight();
+  static constexpr float kDaylight = 1.f;
   static float lengthOf(Kind k);
   static float girthOf(Kind k);
 

@@ -142,7 +142,8 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     threat_ = true;
   }
   if (eng::Log::enabled(eng::LogLevel::Debug))
-    eng::Log::debug("autoplay: attacker " + std::string(visible ? "in view" : "on the radar") + " at " +
+    eng::Log::debug("autoplay: light " + std::to_string(bot::Eyes::sunLight()) + ", attacker " +
+                    std::string(visible ? "in view" : "on the radar") + " at " +
                     std::to_string(static_cast<int>(threatDistance_)) + " m, " +
                     (sniper ? "sniper view" : "boat view"));
   if (settle_ > 0) {  // the ready animation runs
