@@ -4,6 +4,7 @@
 #include "engine/ui.h"
 #include "play/Names.h"
 #include "scenes/kit/UiKit.h"
+#include "scenes/parts/HiddenWith.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/ShowCrossPromoGames.h"
 
@@ -27,10 +28,14 @@ GameObject* promotionButton(GameObject* parent) {
 
 void addPromotion(GameObject* panel) {
   GameObject* box = panel->child("Box");
-  label(box, "MoreGames", kCentre, {0.f, 110.f}, {900.f, 44.f}, "MORE GAMES FROM OUR BAY", 30, kGold, true);
+  GameObject* heading = label(box, "MoreGames", kCentre, {0.f, 110.f}, {900.f, 44.f},
+                              "MORE GAMES FROM OUR BAY", 30, kGold, true)
+                            ->gameObject();
   GameObject* content = node(box, "PromoContent", kCentre, {0.f, -40.f}, {920.f, 230.f});
+  // While there is nothing to show, the indicator is up: an empty place, and the heading
+  // goes with it, so the panel shows no promotion area at all.
   GameObject* loading = node(content, "PromoLoading", kCentre, {0.f, 0.f}, {900.f, 60.f});
-  label(loading, "Text", kCentre, {0.f, 0.f}, {900.f, 60.f}, "More of our games will show here.", 28);
+  loading->addComponent<HiddenWith>()->objects.push_back(heading);
   auto* show = panel->addComponent<ShowCrossPromoGames>();
   show->PrototypeButton = promotionButton;
   show->PrototypeContent = content;

@@ -346,8 +346,12 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
       EXPECT_FALSE(overlap(box, eng::UI::rectOf(find(total)))) << total;
     const auto part = [](const std::string& name) { return eng::UI::rectOf(find("ExitPanel/Box/" + name)); };
     EXPECT_TRUE(inside(part("Heading"), box));
-    // Below the heading, one under the other.
-    const std::string lines[] = {"Message", "MoreGames", "PromoContent", "YesButton", "NoButton"};
+    // Below the heading, one under the other. With nothing to promote (no promotion list
+    // here) the "more games" heading is hidden with the empty promotion area.
+    ASSERT_TRUE(find("ExitPanel/Box/PromoContent/PromoLoading"));
+    EXPECT_FALSE(eng::World::get().find("ExitPanel/Box/MoreGames"))
+        << "an empty promotion area shows its heading";
+    const std::string lines[] = {"Message", "PromoContent", "YesButton", "NoButton"};
     for (std::size_t i = 0; i < std::size(lines); ++i) {
       EXPECT_TRUE(inside(part(lines[i]), box)) << lines[i];
       for (std::size_t j = i + 1; j < std::size(lines); ++j)

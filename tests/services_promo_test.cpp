@@ -310,6 +310,7 @@ TEST_F(Promotion, TheMenuExitPanelShowsTheGamesWithTheServerUpAndFromTheCacheWit
   menuServer.reset();  // the server is down at the next start
   EXPECT_EQ(shownGames(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
   EXPECT_FALSE(eng::World::get().find("ExitPanel/Box/PromoContent/PromoLoading"));
+  EXPECT_TRUE(eng::World::get().find("ExitPanel/Box/MoreGames")) << "the games show without their heading";
 }
 
 TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {

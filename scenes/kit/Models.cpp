@@ -182,7 +182,7 @@ void addFin(MeshBuilder& b, const mat4& frame, float span, float rootChord, floa
     r.round = 1.7f;
     rings.push_back(r);
   }
-  b.loft(rings, 10, frame, [=](float along, float) { return Color::lerp(inner, outer, along); });
+  b.loft(rings, 8, frame, [=](float along, float) { return Color::lerp(inner, outer, along); });
 }
 
 // A frame for addFin: the span along `span`, the chord towards `chord` (made square to it),
@@ -209,7 +209,7 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b)
   // Around each section: even steps, and two close angles each side where the colours meet
   // (a crisp line for the white and the black shark, a narrow blend for the blue one).
   std::vector<float> around;
-  const int steps = 24;
+  const int steps = 18;
   const float cut = std::acos(std::clamp(look.line, -0.99f, 0.99f));
   const float gap = 0.02f + 0.2f * (1.f - look.sharp);
   for (int j = 0; j < steps; ++j) {
@@ -232,7 +232,7 @@ std::shared_ptr<eng::Mesh> makeSharkBody(Models::SharkKind kind, MeshBuilder& b)
     return c;
   };
   std::vector<eng::LoftRing> rings;
-  const int sections = 26;
+  const int sections = 20;
   for (int i = 0; i <= sections; ++i) {
     // Closer sections at the snout and the tail, where the outline turns fastest.
     const float u = static_cast<float>(i) / sections;
@@ -681,7 +681,7 @@ const std::shared_ptr<eng::Mesh>& cached(std::array<std::shared_ptr<eng::Mesh>, 
 std::shared_ptr<eng::Mesh> Models::sharkBody(SharkKind kind) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
   return cached(slots, kindIndex(kind),
-                [&] { return withStandIn([kind](MeshBuilder& b) { return makeSharkBody(kind, b); }, 40.f); });
+                [&] { return withStandIn([kind](MeshBuilder& b) { return makeSharkBody(kind, b); }, 60.f); });
 }
 
 std::shared_ptr<eng::Mesh> Models::sharkJaw(SharkKind kind) {

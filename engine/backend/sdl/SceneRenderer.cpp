@@ -155,8 +155,7 @@ uniform vec3 uFogColour;
 uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vBody;
-out vec3 vSky;
+out vec3 vColour;
 out float vFog;
 out float vCrest;
 const vec2 D0 = vec2(0.96, 0.28);
@@ -184,10 +183,16 @@ void main() {
   vec3 soft = normalize(vec3(n.x * 0.6, 1.0, n.z * 0.6));
   // The body: the water's own colour, lit, deeper in the troughs.
   float crest = h / max(uWaveHeight * 2.1, 0.001);
-  vBody = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.45 + 0.4 * max(dot(soft, l), 0.0))) *
-          (0.92 + 0.16 * crest);
+  vec3 vBody = uBaseColour.rgb * (uAmbient * 1.3 + uSunColour * (0.45 + 0.4 * max(dot(soft, l), 0.0))) *
+               (0.92 + 0.16 * crest);
   // The sky it mirrors: the reflection colour towards the horizon's haze far off.
-  vSky = mix(uReflColour.rgb * (0.55 + 0.45 * uSunColour), uFogColour, 0.35 * clamp(dist / 300.0, 0.0, 1.0));
+  vec3 sky = mix(uReflColour.rgb * (0.55 + 0.45 * uSunColour), uFogColour, 0.35 * clamp(dist / 300.0, 0.0, 1.0));
+  // Fresnel, by the view angle to a gentler normal (the swell shades softly, not in
+  // patches): straight down the water shows its body, at a low angle it mirrors the sky.
+  vec3 v = toCam / max(dist, 0.001);
+  float facing = 1.0 - max(dot(soft, v), 0.0);
+  float f2 = facing * facing;
+  vColour = mix(vBody, sky, min(0.04 + 0.96 * f2 * f2 * facing, 0.92));
   vCrest = crest;
   vFog = exp(-uFogDensity * dist);
   vWorld = w.xyz;
@@ -199,8 +204,7 @@ void main() {
 const char* kWaterFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vBody;
-in vec3 vSky;
+in vec3 vColour;
 in float vFog;
 in float vCrest;
 uniform vec3 uSunDir;
@@ -215,52 +219,50 @@ out vec4 oColour;
 void main() {
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
-  vec3 v = toCam / max(dist, 0.001);
-  // Fine ripples: two crossing sets near the eye, one wider set out to the middle distance.
+  // Fine ripples near the boat catch the light.
   float near = max(1.0 - dist * (1.0 / 90.0), 0.0);
-  float mid = max(1.0 - dist * (1.0 / 320.0), 0.0);
   vec2 q = vWorld.xz;
-  float r0 = cos(q.x * 1.9 + q.y * 0.7 + uTime * 2.3);
-  float r1 = cos(q.y * 2.6 - q.x * 1.1 + uTime * 2.9);
-  float r2 = cos(q.x * 0.43 - q.y * 0.61 + uTime * 1.3);
-  float r3 = cos(q.y * 0.52 + q.x * 0.37 - uTime * 1.1);
-  vec3 n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1) +
-                     mid * vec3(0.05 * r2 + 0.03 * r3, 0.0, 0.04 * r3 - 0.03 * r2));
-  // Fresnel: straight down the water shows its body, at a low angle it mirrors the sky.
-  float facing = 1.0 - max(dot(n, v), 0.0);
-  float f2 = facing * facing;
-  float fres = 0.04 + 0.96 * f2 * f2 * facing;
-  vec3 c = mix(vBody, vSky, min(fres, 0.92));
+  // Far off they would be under a pixel: skipped there.
+  float r0 = 0.0, r1 = 0.0;
+  vec3 n = vNormal;
+  if (near > 0.0) {
+    r0 = cos(q.x * 1.9 + q.y * 0.7 + uTime * 2.3);
+    r1 = cos(q.y * 2.6 - q.x * 1.1 + uTime * 2.9);
+    n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1));
+  }
   // The sun's (or the moon's) glint: a tight hot core and a broad sheen round it.
-  vec3 hv = normalize(v - uSunDir);
+  vec3 hv = normalize(toCam / max(dist, 0.001) - uSunDir);
   float s = max(dot(n, hv), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
   float s128 = s32 * s32;
   s128 *= s128;
-  c += uSunColour * (s128 * s128 * 2.2 + s32 * 0.18);
+  vec3 c = vColour * (1.0 + near * 0.03 * (r0 + r1)) + uSunColour * (s128 * 1.4 + s32 * 0.15);
   // Foam: the whitecaps on the highest crests, then the boat's wake and the hull's ring.
-  vec3 foamColour = (uAmbient * 1.4 + uSunColour * 0.75) * 0.95;
-  float foam = smoothstep(0.82, 1.0, vCrest) * 0.25 * (0.6 + 0.4 * r0 * r1);
+  float foam = smoothstep(0.8, 1.0, vCrest) * 0.25 * (0.6 + 0.4 * r0 * r1);
   if (uWakeSpeed.y > 0.0) {
     vec2 rel = q - uWake.xy;
-    float along = dot(rel, uWake.zw), side = dot(rel, vec2(uWake.w, -uWake.z));
-    float hl = uWakeSpeed.y, hw = hl * 0.45, speed = uWakeSpeed.x;
+    float along = dot(rel, uWake.zw), side = abs(dot(rel, vec2(uWake.w, -uWake.z)));
+    float hl = uWakeSpeed.y, hw = hl * 0.45;
     float behind = -along - hl * 0.8;
-    // Broken up: crossing ripples through the foam.
-    float grain = 0.55 + 0.45 * cos(q.x * 3.1 + uTime * 3.0) * cos(q.y * 2.7 - uTime * 2.2);
-    if (behind > 0.0 && behind < 120.0) {
-      float fade = exp(-behind * 0.03) * speed;
-      // The spreading V of the bow waves, and the churned trail of the screws between.
-      float arm = abs(abs(side) - (hw + behind * 0.34));
-      float v2 = exp(-arm * arm / (0.35 + behind * 0.05)) * 0.8;
-      float trail = exp(-side * side / (hw * hw * (0.5 + behind * 0.06))) * exp(-behind * 0.02);
-      foam += fade * (v2 + trail) * grain;
+    float edge = hw + behind * 0.34;
+    // Inside the wake's V, within ninety metres behind the boat.
+    if (behind > 0.0 && behind < 90.0 && side < edge + 2.0) {
+      float grain = 0.55 + 0.45 * r0 * r1;
+      float fade = 1.0 - behind * (1.0 / 90.0);
+      fade *= fade * uWakeSpeed.x;
+      // The spreading arms of the bow waves, and the churned trail of the screws between.
+      float arm = (side - edge) / (0.6 + behind * 0.04);
+      float spread = side / (hw * (0.7 + behind * 0.05));
+      foam += fade * grain * (max(1.0 - arm * arm, 0.0) * 0.8 + max(1.0 - spread * spread, 0.0));
     }
     // The ring round the hull where it cuts the water, a little even at rest.
-    float ring = length(vec2(side / (hw * 1.15), along / (hl * 1.05)));
-    foam += exp(-(ring - 1.0) * (ring - 1.0) * 14.0) * (0.35 + 0.65 * speed) * grain;
+    if (abs(along) < hl * 1.5 && side < hw * 1.6) {
+      float ring = (length(vec2(side / (hw * 1.15), along / (hl * 1.05))) - 1.0) * 3.7;
+      foam += max(1.0 - ring * ring, 0.0) * (0.35 + 0.65 * uWakeSpeed.x) * (0.55 + 0.45 * r0 * r1);
+    }
   }
-  c = mix(c, foamColour, clamp(foam, 0.0, 0.85));
+  vec3 foamColour = (uAmbient * 1.4 + uSunColour * 0.75) * 0.95;
+  c = mix(c, foamColour, min(foam, 0.85));
   oColour = vec4(mix(uFogColour, c, vFog), 1.0);
 }
 )";
@@ -348,13 +350,11 @@ void main() {
     c = mix(c, vec3(1.0), smoothstep(0.35, 0.0, length(d - vec2(-0.25, 0.3))) * 0.8);
   } else if (vShape == 2) {
     // A foam ring, broken along its round.
-    float ang = atan(d.y, d.x);
     float band = 1.0 - smoothstep(0.0, 0.16, abs(r - 0.78));
-    a = band * (0.65 + 0.35 * sin(ang * 11.0) * sin(ang * 5.0 + 1.3)) + (1.0 - smoothstep(0.0, 0.7, r)) * 0.15;
+    a = band * (0.7 + 0.3 * sin((d.x * 3.0 - d.y * 2.0) * 4.0)) + (1.0 - smoothstep(0.0, 0.7, r)) * 0.15;
   } else if (vShape == 3) {
     // A ragged cloud, thicker in its middle.
-    float ang = atan(d.y, d.x);
-    float edge = 0.8 + 0.08 * sin(ang * 3.0 + vColour.a * 5.0) + 0.05 * sin(ang * 7.0 - 2.0);
+    float edge = 0.85 + 0.12 * sin(d.x * 4.0 + d.y * 3.0 + vColour.a * 5.0);
     a = (1.0 - smoothstep(edge * 0.3, edge, r)) * (0.7 + 0.3 * (1.0 - r));
     c *= 0.85 + 0.3 * (1.0 - r);
   } else {
@@ -1068,7 +1068,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       } else if (kind == ParticleKind::Wake && sea.hides && pt.position.y < sea.top + 1.f) {
         shape = 3, flat = true;
         pt.position.y = sea.top;
-        pt.size *= 1.f + 1.8f * life;
+        pt.size *= 1.f + 0.8f * life;
         alpha *= 0.75f;
       } else if (kind == ParticleKind::Blood) {
         shape = 3;
