@@ -145,7 +145,7 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
           ->check(windowSize());
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the game");
   cli.add_flag("--list-controls", o.listControls,
-               "after the first frame, print each active control: path, label, bound operation");
+               "after the first frame, print each control that is up: path, label, bound operations");
   cli.set_version_flag("--version", "sharkhunt " + eng::Platform::version(), "print the version and exit");
   auto* recordOpt = cli.add_option("--record", o.record,
                                    "write the run's inputs step by step, with its seed and start, to FILE");

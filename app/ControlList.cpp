@@ -25,12 +25,22 @@ std::string oneLine(std::string s) {
   return s;
 }
 
+// Up means a player can reach it: active and enabled, its centre on the canvas (a panel slid
+// off the edge is not up) and a tap there landing on it (not on a panel in front of it).
+bool reachable(const eng::Button* b) {
+  if (!b->isActiveAndEnabled()) return false;
+  const glm::vec2 c = eng::UI::controlCentre(const_cast<eng::GameObject*>(b->gameObject()));
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  if (c.x < 0.f || c.y < 0.f || c.x > canvas.x || c.y > canvas.y) return false;
+  return eng::UI::controlAt(c) == b;
+}
+
 }  // namespace
 
 std::vector<std::string> controlList() {
   std::vector<std::string> lines;
   for (const eng::Button* b : eng::Button::all()) {
-    if (!b->isActiveAndEnabled()) continue;
+    if (!reachable(b)) continue;
     const eng::GameObject* o = b->gameObject();
     const eng::Text* caption = captionOf(o);
     std::string label = caption && !caption->text.empty() ? oneLine(caption->text) : "-";

@@ -1,6 +1,7 @@
 #pragma once
-// The controls a player can tap in the running scene, for --list-controls: each active
-// control (a button whose object is up and whose component is on), one a line:
+// The controls a player can tap in the running scene, for --list-controls and the script's
+// `controls`: each control that is up (its object active and its component on, its centre on
+// the canvas, and a tap there landing on it, not on a panel in front), one a line:
 //   PATH<tab>LABEL<tab>OPERATIONS
 // PATH is the object's names from its root joined by '/', as the script's `tap` takes it;
 // LABEL the control's caption ("-" without one); OPERATIONS the bound operations as

@@ -335,7 +335,28 @@ bool validTouch(const std::vector<std::string>& w, std::string&) {
          std::abs(y) <= maxTouchCoordinate;
 }
 
-bool validKey(const std::vector<std::string>& w, std::string&) { return w[1] == "back"; }
+// The keys of the desktop controls, by the names the controls table gives them (any case).
+const char* const keyNames[] = {"back", "escape", "tab", "space", "f11"};
+
+std::string lowered(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool validKey(const std::vector<std::string>& w, std::string&) {
+  const std::string k = lowered(w[1]);
+  for (const char* n : keyNames)
+    if (k == n) return true;
+  return false;
+}
+
+constexpr double maxWheelSteps = 1000;
+
+bool validWheel(const std::vector<std::string>& w, std::string&) {
+  double n;
+  return readNumber(w[1], n) && std::abs(n) <= maxWheelSteps;
+}
 
 bool validApp(const std::vector<std::string>& w, std::string&) {
   for (const char* e : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
@@ -446,8 +467,27 @@ ScriptResult cmdTouch(const ScriptLine& l) {
 }
 
 ScriptResult cmdKey(const ScriptLine& l) {
-  if (l.words[1] != "back") return usage(l);
-  eng::Input::injectBackKey();
+  const std::string k = lowered(l.words[1]);
+  if (k == "back" || k == "escape")
+    eng::Input::injectBackKey();
+  else if (k == "tab")
+    eng::Input::injectKey(eng::Key::Tab);
+  else if (k == "space")
+    eng::Input::injectKey(eng::Key::Space);
+  else if (k == "f11") {
+    if (!eng::Engine::backend()->toggleFullScreen())
+      eng::Log::info("script: key f11: no window to make full screen");
+  } else
+    return usage(l);
+  return {};
+}
+
+// Mouse wheel steps, as the desktop's wheel gives them (positive: turned away from the user).
+ScriptResult cmdWheel(const ScriptLine& l) {
+  double n;
+  std::string unused;
+  if (!validWheel(l.words, unused) || !readNumber(l.words[1], n)) return usage(l);
+  eng::Input::injectScroll(static_cast<float>(n));
   return {};
 }
 
@@ -541,7 +581,8 @@ const ScriptCommand commands[] = {
     {"tap", 1, 1, "tap PATH", cmdTap, nullptr},
     {"tap-random", 0, 0, "tap-random (a control that is up, picked by the seed)", cmdTapRandom, nullptr},
     {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch, validTouch},
-    {"key", 1, 1, "key back", cmdKey, validKey},
+    {"key", 1, 1, "key back|escape|tab|space|f11", cmdKey, validKey},
+    {"wheel", 1, 1, "wheel STEPS", cmdWheel, validWheel},
     {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp, validApp},
     {"call", 1, anyCount, "call Component.operation [ARG...]", cmdCall, nullptr},
     {"set", 2, 2, "set Component.field VALUE", cmdSet, nullptr},

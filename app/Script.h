@@ -1,6 +1,7 @@
 #pragma once
 // The headless script: one command a line, '#' starts a comment.
-//   frames N | wait SECONDS | tap PATH | tap-random | touch down|move|up ID X Y | key back
+//   frames N | wait SECONDS | tap PATH | tap-random | touch down|move|up ID X Y
+//   key back|escape|tab|space|f11 | wheel STEPS
 //   app pause|resume|focus-lost|focus-gained|quit
 //   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
 //   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX

@@ -30,6 +30,9 @@ class Backend {
   virtual void render() {}
   virtual void present() {}
   virtual bool headless() const { return true; }
+  // The desktop's full-screen key (F11): the window goes full screen or back; false when
+  // there is no window to do it with.
+  virtual bool toggleFullScreen() { return false; }
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   virtual bool writeScreenshot(const std::string& /*file*/) { return false; }
 };

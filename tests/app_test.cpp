@@ -264,9 +264,10 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
   };
   const std::string startLine = listed("GameplayRoot/HudCanvas/TargetPopUp/StartButton\t");
   EXPECT_EQ(startLine, "GameplayRoot/HudCanvas/TargetPopUp/StartButton\tSTART\tTarget.gameStart") << r.output;
-  // Under the target popup the pause control stands dimmed until START.
-  EXPECT_EQ(listed("GameplayRoot/HudCanvas/PauseButton\t"),
-            "GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked (locked)");
+  // The target popup's shade takes every tap until START: the HUD's controls under it are
+  // not up (the pause control stands there dimmed, out of reach).
+  for (const char* covered : {"PauseButton", "RadarFrameButton", "TargetSlideButton"})
+    for (const std::string& l : lines) EXPECT_EQ(l.find(covered), std::string::npos) << l;
   for (const char* hidden : {"FireButton", "ResumeButton", "ContinueButton", "NextButton"})
     for (const std::string& l : lines) EXPECT_EQ(l.find(hidden), std::string::npos) << l;
   for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;
@@ -274,10 +275,16 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
   // The listed path is one the script taps.
   fs::path s =
       script("start.txt",
-             "tap GameplayRoot/HudCanvas/TargetPopUp/StartButton\nexpect GameManager.gamePaused == false\n");
-  Outcome tapped = run("--headless --scene 1 --set PLS=1 --set Help=1 --script " + s.string() +
-                       " --data-dir " + data("d2"));
+             "tap GameplayRoot/HudCanvas/TargetPopUp/StartButton\nexpect GameManager.gamePaused == false\n"
+             "frames 30\ncontrols\n");
+  Outcome tapped = run("--headless --scene 1 --set PLS=1 --set Help=1 --log-level error --script " +
+                       s.string() + " --data-dir " + data("d2"));
   EXPECT_EQ(tapped.status, 0) << tapped.output;
+  // After START the shade is gone and the HUD is up.
+  EXPECT_NE(tapped.output.find("GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked\n"),
+            std::string::npos)
+      << tapped.output;
+  EXPECT_EQ(tapped.output.find("TargetPopUp/StartButton"), std::string::npos) << tapped.output;
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include "app/Script.h"
 #include "app/Snapshot.h"
 #include "data_support.h"
+#include "engine/engine.h"
 #include "engine/json.h"
 #include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
 
 namespace {
 
@@ -37,7 +40,10 @@ TEST_F(ScriptCommands, ALineThatDoesNotFitItsCommandExitsTwoWithThatCommandsUsag
       {"tap", "usage: tap PATH"},
       {"touch side 0 10 10", "usage: touch down|move|up ID X Y"},
       {"touch down 0 10", "usage: touch down|move|up ID X Y"},
-      {"key front", "usage: key back"},
+      {"key front", "usage: key back|escape|tab|space|f11"},
+      {"wheel", "usage: wheel STEPS"},
+      {"wheel up", "usage: wheel STEPS"},
+      {"wheel 1e9", "usage: wheel STEPS"},
       {"app sleep", "usage: app pause|resume|focus-lost|focus-gained|quit"},
       {"call", "usage: call Component.operation [ARG...]"},
       {"set GameUI.totalLifes", "usage: set Component.field VALUE"},
@@ -128,6 +134,80 @@ TEST_F(ScriptCommands, NumbersAFieldCannotHoldAreRefusedAndLeaveItAsItWas) {
     EXPECT_EQ(r.exitCode, 3) << value << ": " << r.message;
     EXPECT_EQ(runText("expect GameManager.levelTime == 1234.5\n").exitCode, 0) << value;
   }
+}
+
+// The control list holds what a player can reach now: the settings panel's switches only
+// while the panel is slid in, and the script's `controls` prints that same list.
+TEST_F(ScriptCommands, TheControlsListedAreTheOnesUpAtThatPointOfTheScript) {
+  eng::Settings::setInt("Story", 1);  // the menu at once, no introduction
+  loadScene(0);
+  const auto listed = [](const std::string& script) {
+    testing::internal::CaptureStdout();
+    const ScriptResult r = runText(script + "controls\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    std::string list;
+    for (const std::string& l : controlList()) list += l + "\n";
+    EXPECT_EQ(printed, list) << "the verb prints the list";
+    return printed;
+  };
+  const std::string closed = listed("frames 2\n");
+  EXPECT_NE(closed.find("HomeButtons/SettingsButton"), std::string::npos) << closed;
+  EXPECT_EQ(closed.find("SettingsPanel/SoundButton"), std::string::npos) << "the closed panel is off screen";
+  EXPECT_EQ(closed.find("SettingsPanel/CloseSettings"), std::string::npos) << closed;
+  const std::string open = listed("tap SettingsButton\nframes 40\n");
+  for (const char* c :
+       {"SettingsPanel/SoundButton", "SettingsPanel/MusicButton", "SettingsPanel/CloseSettings"})
+    EXPECT_NE(open.find(c), std::string::npos) << c << " in\n" << open;
+  const std::string closedAgain = listed("tap CloseSettings\nframes 40\n");
+  EXPECT_EQ(closedAgain.find("SettingsPanel/SoundButton"), std::string::npos) << closedAgain;
+}
+
+// The keys of the desktop controls and the wheel reach the game as a player's would: Tab
+// takes the weapon, the wheel raises the scope, Space fires, Escape pauses.
+TEST_F(ScriptCommands, KeysAndTheWheelDoWhatTheDesktopControlsSay) {
+  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt("Help", 1);
+  loadScene(1);
+  ASSERT_EQ(runText("frames 20\ntap StartButton\nframes 90\nkey Tab\nframes 30\n").exitCode, 0);
+  std::string list;
+  for (const std::string& l : controlList()) list += l + "\n";
+  EXPECT_NE(list.find("BoatHide/FireButton"), std::string::npos) << "Tab: the sniper view\n" << list;
+  for (const char* step : {"wheel 1\nframes 5\nexpect FPSInputControllerMobile.zooming == true\n",
+                           "key space\nframes 5\nexpect GameManager.bulletMoving == true\n",
+                           "frames 300\nkey Escape\nframes 5\nexpect GameManager.gamePaused == true\n"}) {
+    ScriptResult r = runText(step);
+    EXPECT_EQ(r.exitCode, 0) << step << r.message;
+  }
+  // F11 without a window says so and goes on.
+  EXPECT_EQ(runText("key F11\nframes 1\n").exitCode, 0);
+}
+
+// A touch's y counts from the bottom edge of the canvas, as the control centres do: a press
+// at the SETTINGS control's centre opens the settings, one at the mirrored height does not.
+TEST_F(ScriptCommands, ATouchCountsItsHeightFromTheBottomEdge) {
+  eng::Settings::setInt("Story", 1);
+  loadScene(0);
+  eng::Engine::frames(2);
+  eng::GameObject* settings =
+      eng::World::get().find("MenuRoot/MenuCanvas/HomeScreen/HomeButtons/SettingsButton");
+  ASSERT_NE(settings, nullptr);
+  const glm::vec2 c = eng::UI::controlCentre(settings);
+  const float mirrored = eng::UI::canvasSize().y - c.y;
+  ASSERT_GT(std::abs(mirrored - c.y), 100.f) << "the control is not at mid-height";
+  const auto press = [](float x, float y) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "touch down 0" + at + "frames 1\ntouch up 0" + at + "frames 40\n";
+  };
+  const auto settingsOpen = [] {
+    for (const std::string& l : controlList())
+      if (l.find("SettingsPanel/SoundButton") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_EQ(runText(press(c.x, mirrored)).exitCode, 0);
+  EXPECT_FALSE(settingsOpen()) << "a press at the mirrored height opened the settings";
+  ASSERT_EQ(runText(press(c.x, c.y)).exitCode, 0);
+  EXPECT_TRUE(settingsOpen()) << "a press at the control's centre, y from the bottom";
 }
 
 TEST_F(ScriptCommands, TapRandomPlaysTheSameControlsForTheSameSeed) {

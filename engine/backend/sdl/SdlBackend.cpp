@@ -123,6 +123,7 @@ class SdlBackend final : public Backend {
   void render() override;
   void present() override;
   bool headless() const override { return false; }
+  bool toggleFullScreen() override;
   bool writeScreenshot(const std::string& file) override;
   WindowFailure failure() const { return failure_; }
 
@@ -366,10 +367,7 @@ bool SdlBackend::pollEvents() {
         } else if (e.key.keysym.scancode == SDL_SCANCODE_TAB) {
           Input::injectKey(Key::Tab);
         } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          Settings::setInt(kFullScreenKey, fullscreen_ ? 1 : 0);
-          Settings::save();
+          toggleFullScreen();
         }
         break;
       case SDL_MOUSEWHEEL: {
@@ -448,6 +446,14 @@ bool SdlBackend::pollEvents() {
     }
   }
   return running;
+}
+
+bool SdlBackend::toggleFullScreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Settings::setInt(kFullScreenKey, fullscreen_ ? 1 : 0);
+  Settings::save();
+  return true;
 }
 
 double SdlBackend::elapsedSeconds() {
