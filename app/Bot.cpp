@@ -6,6 +6,7 @@
 
 #include "boats/BoatController.h"
 #include "boats/BoatInputControllerMobile.h"
+#include "data/Names.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/Bullet.h"
 #include "engine/input.h"
@@ -18,7 +19,6 @@
 #include "engine/ui.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 
 using eng::GameObject;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/settings.h"
@@ -10,7 +11,6 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 
 namespace {
 

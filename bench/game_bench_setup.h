@@ -7,12 +7,12 @@
 #include <string>
 
 #include "data/ConnectDBTest.h"
+#include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings.h"
-#include "play/Names.h"
 #include "scenes/Scenes.h"
 
 // A fresh engine on a temporary data directory with the game's scenes registered; undone

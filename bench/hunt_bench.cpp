@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "bench/allocations.h"
+#include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "hero/PlayerController.h"
-#include "play/Names.h"
 #include "sharks/SharkMoving.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/game_bench_setup.h"
+#include "data/Names.h"
 #include "engine/engine.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "menu/MainUI.h"
 #include "menu/UILevel.h"
-#include "play/Names.h"
 
 namespace {
 

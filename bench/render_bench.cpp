@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/ambient_support.h"
+#include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/engine.h"
@@ -20,7 +21,6 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
-#include "play/Names.h"
 #include "scenes/Scenes.h"
 #include "scenes/kit/Models.h"
 

@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "bench/game_bench_setup.h"
+#include "data/Names.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
-#include "play/Names.h"
 #include "scenes/Scenes.h"
 #include "services/CrossPromotionAds.h"
 #include "tests/promo_server.h"

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "bench/allocations.h"
+#include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -18,7 +19,6 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "scenes/GameplayRadar.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"

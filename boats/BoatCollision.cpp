@@ -1,8 +1,8 @@
 #include "boats/BoatCollision.h"
 
 #include "boats/BoatManager.h"
+#include "data/Names.h"
 #include "engine/physics.h"
-#include "play/Names.h"
 #include "play/SoundManager.h"
 
 ENG_DEFINE_COMPONENT(BoatCollision) {}

@@ -1,11 +1,11 @@
 #include "boats/JetRider.h"
 
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(JetRider) {
   b.field("minMoveSpeed", &JetRider::minMoveSpeed);

@@ -2,12 +2,12 @@
 
 #include "data/Amounts.h"
 #include "data/DataQueries.h"
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "environment/WeatherManager.h"
 #include "menu/GameStore.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "sharks/SharkSpawner.h"
 
 ENG_DEFINE_COMPONENT(DataBaseManagement) {

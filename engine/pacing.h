@@ -1,7 +1,7 @@
 #pragma once
 // The fixed-step clock of window and browser runs: the game steps a fixed 60 times a second
 // of wall time whatever the display's refresh, and draws at most once per step. The frame
-// budget, the sharks' draws and every other per-frame count then mean the same on every
+// budget, the game's random draws and every other per-frame count then mean the same on every
 // display, and a run can be replayed step for step.
 //
 // Two ways to drive it, both with the same book-keeping:

@@ -51,7 +51,7 @@ class Platform {
   // The writable data directory where the XDG rules do not apply (a phone, another desktop
   // system): the backend hands over SDL's preference path. On this desktop it is used only
   // while the phone stand-in is on (setKind), and only when no --data-dir or
-  // $SHARKHUNT_DATA_DIR is given; empty: not known.
+  // $TAG_UPPER_DATA_DIR is given; empty: not known.
   static void setPreferencePath(const std::string& dir);
 
   // --- packaged files ---

@@ -1,12 +1,12 @@
 #include "environment/WeatherManager.h"
 
+#include "data/Names.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "engine/time.h"
-#include "play/Names.h"
 
 using eng::Color;
 

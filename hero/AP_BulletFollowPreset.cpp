@@ -1,5 +1,6 @@
 #include "hero/AP_BulletFollowPreset.h"
 
+#include "data/Names.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/Bullet.h"
 #include "engine/fpskit/HitReceiver.h"
@@ -9,7 +10,6 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "play/ShotReport.h"
 #include "play/SoundManager.h"
 #include "sharks/SharkKill.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/DataBaseManagement.h"
+#include "data/Names.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/Gun.h"
 #include "engine/fpskit/GunHandler.h"
@@ -13,7 +14,6 @@
 #include "hero/AnimationScript.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "play/ShotReport.h"
 #include "sharks/SharkKill.h"
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "data/DataBaseManagement.h"
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "menu/UILevel.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(GameLevel) {
   b.field("levelScrollbar", &GameLevel::levelScrollbar);

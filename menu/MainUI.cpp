@@ -1,5 +1,6 @@
 #include "menu/MainUI.h"
 
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -11,7 +12,6 @@
 #include "menu/MenuPanels.h"
 #include "menu/RewardCoinsGems.h"
 #include "menu/UILevel.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(MainUI) {
   b.order(MainUI::startOrder);

@@ -1,12 +1,12 @@
 #include "menu/RewardCoinsGems.h"
 
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "menu/MainUI.h"
 #include "menu/MenuPanels.h"
 #include "menu/Store.h"
-#include "play/Names.h"
 #include "services/RewardVideoAds.h"
 
 ENG_DEFINE_COMPONENT(RewardCoinsGems) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/log.h"
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(UILevel) {
   b.field("levelScrollbar", &UILevel::levelScrollbar);

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "data/Names.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/HitReceiver.h"
 #include "engine/physics.h"
@@ -13,7 +14,6 @@
 #include "hero/PlayerController.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "sharks/Radar.h"
 #include "sharks/SharkSpawner.h"
 

@@ -1,9 +1,9 @@
 #include "play/SoundManager.h"
 
+#include "data/Names.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/settings.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(SoundManager) {
   b.op("manageSound", &SoundManager::manageSound);

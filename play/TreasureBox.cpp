@@ -1,9 +1,9 @@
 #include "play/TreasureBox.h"
 
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(TreasureBox) {}
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "play/Names.h"
 #include "scenes/kit/Models.h"
 
 using eng::Color;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "boats/JetRider.h"
+#include "data/Names.h"
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -17,7 +18,6 @@
 #include "environment/MovePendulum.h"
 #include "environment/Rotate.h"
 #include "environment/WeatherManager.h"
-#include "play/Names.h"
 #include "scenes/Environment.h"
 #include "scenes/GameplayWeather.h"
 #include "scenes/kit/Models.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/bindings.h"
 #include "engine/mesh.h"
@@ -13,7 +14,6 @@
 #include "hero/AnimationScript.h"
 #include "hero/AttackCamera.h"
 #include "hero/PlayerController.h"
-#include "play/Names.h"
 #include "scenes/GameplayHeroRig.h"
 #include "scenes/GameplayRadar.h"
 #include "scenes/kit/Models.h"

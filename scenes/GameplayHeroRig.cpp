@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/fpskit/Bullet.h"
@@ -19,7 +20,6 @@
 #include "hero/GunShotCycle.h"
 #include "hero/Hero.h"
 #include "hero/PlayerController.h"
-#include "play/Names.h"
 #include "scenes/kit/Models.h"
 
 using eng::Color;

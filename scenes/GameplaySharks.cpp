@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/fpskit/HitReceiver.h"
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "play/Names.h"
 #include "scenes/GameplayAttacks.h"
 #include "scenes/GameplayHeroRig.h"
 #include "scenes/GameplayRadar.h"

@@ -1,8 +1,8 @@
 #include "scenes/MenuPromotion.h"
 
+#include "data/Names.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
-#include "play/Names.h"
 #include "scenes/kit/UiKit.h"
 #include "scenes/parts/HiddenWith.h"
 #include "services/FacebookAndTwitter.h"

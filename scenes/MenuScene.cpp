@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/ConnectDBTest.h"
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -17,7 +18,6 @@
 #include "menu/SendMail.h"
 #include "menu/Store.h"
 #include "menu/UILevel.h"
-#include "play/Names.h"
 #include "scenes/Environment.h"
 #include "scenes/MenuPromotion.h"
 #include "scenes/MenuStory.h"

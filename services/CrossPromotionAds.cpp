@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "data/Names.h"
 #include "engine/atomic_file.h"
 #include "engine/json.h"
 #include "engine/log.h"
@@ -14,7 +15,6 @@
 #include "engine/services/web.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(CrossPromotionAds) {
   b.order(CrossPromotionAds::startOrder);

@@ -1,5 +1,6 @@
 #include "services/RewardVideoAds.h"
 
+#include "data/Names.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/services/ads.h"
@@ -7,7 +8,6 @@
 #include "engine/settings.h"
 #include "menu/RewardCoinsGems.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "services/CrossPromotionAds.h"
 #include "services/GameNotice.h"
 #include "services/HouseVideo.h"

@@ -1,10 +1,10 @@
 #include "sharks/RoamingShark.h"
 
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "play/Names.h"
 #include "sharks/SharkDeath.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "sharks/SharkKinds.h"
 
+#include "data/Names.h"
 #include "engine/scene.h"
 #include "play/GameUI.h"
-#include "play/Names.h"
 #include "sharks/AttackSharkMoving.h"
 #include "sharks/GoldenAttackShark.h"
 #include "sharks/SharkMoving.h"

@@ -1,11 +1,11 @@
 #include "story/Story.h"
 
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "menu/MainUI.h"
-#include "play/Names.h"
 #include "story/StoryBoat.h"
 
 ENG_DEFINE_COMPONENT(Story) {

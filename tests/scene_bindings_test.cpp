@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "data/Names.h"
 #include "engine/bindings.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
-#include "play/Names.h"
 #include "tests/data_support.h"
 
 namespace {

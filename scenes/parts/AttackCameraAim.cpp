@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "data/Names.h"
 #include "engine/render.h"
 #include "hero/PlayerController.h"
-#include "play/Names.h"
 
 ENG_DEFINE_COMPONENT(AttackCameraAim) { b.op("aimAtAttacker", &AttackCameraAim::aimAtAttacker); }
 

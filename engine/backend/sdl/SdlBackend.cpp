@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -41,7 +42,7 @@ namespace {
 // Packaged files of the window: the font of every text (its bold face beside it, "-Bold")
 // and the window's icon.
 const char* const kFontFile = "DejaVuSans.ttf";
-const char* const kIconFile = "sharkhunt.png";
+std::string iconFile() { return Platform::productTag() + ".png"; }
 
 // A packaged file through SDL's file streams: a plain file on this desktop, an asset of the
 // package on a phone.
@@ -91,14 +92,14 @@ bool openWithSdl(const std::string& url, std::string& error) {
 void setWindowIcon(SDL_Window* window) {
   std::vector<uint8_t> png;
   std::string error;
-  if (!Platform::readPackagedFile(kIconFile, png, error)) {
-    Log::warn(std::string("window: no icon (") + kIconFile + ": " + error + ")");
+  if (!Platform::readPackagedFile(iconFile(), png, error)) {
+    Log::warn("window: no icon (" + iconFile() + ": " + error + ")");
     return;
   }
   int w = 0, h = 0, channels = 0;
   stbi_uc* rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
   if (!rgba) {
-    Log::warn(std::string("window: the icon ") + kIconFile + " is no PNG");
+    Log::warn("window: the icon " + iconFile() + " is no PNG");
     return;
   }
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
@@ -551,7 +552,9 @@ void SdlBackend::readRefreshRate() {
   const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
   int hz = known ? mode.refresh_rate : 60;
   // A display of another rate stood in (tests: the game's time must not follow the display).
-  if (const char* forced = SDL_getenv("SHARKHUNT_DISPLAY_HZ")) {
+  std::string hzVariable = Platform::productTag() + "_DISPLAY_HZ";
+  for (char& ch : hzVariable) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (const char* forced = SDL_getenv(hzVariable.c_str())) {
     if (const int f = SDL_atoi(forced); f > 0) hz = f;
   }
   refreshPeriod_ = 1.0 / std::clamp(hz, 24, 500);
@@ -648,7 +651,7 @@ void initSdlPlatform() {
   Log::setConsole(false);
 #endif
 #if !defined(__linux__) || defined(__ANDROID__)
-  if (char* pref = SDL_GetPrefPath("Velmorra", "sharkhunt")) {
+  if (char* pref = SDL_GetPrefPath("Velmorra", Platform::productTag().c_str())) {
     std::string dir = pref;
     SDL_free(pref);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

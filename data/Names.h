@@ -1,8 +1,9 @@
 #pragma once
-// The names the game's parts share, each spelt once (play/Names.cpp): the settings-store keys
+// The names the game's parts share, each spelt once (data/Names.cpp): the settings-store keys
 // (integers; they outlive the run, so their spelling is part of the saved game) and the tags
-// on scene objects that other parts look for. Source files of any folder include this; headers
-// do not need it (they speak of the names in comments only).
+// on scene objects that other parts look for. It sits in data/, the lowest of the game's
+// folders, so every folder's source files include it downwards; headers do not need it (they
+// speak of the names in comments only).
 //
 // The three shark tags and what goes with each kind are in sharks/SharkKinds.h.
 

@@ -1,4 +1,4 @@
-#include "play/Names.h"
+#include "data/Names.h"
 
 namespace keys {
 const char soundOn[] = "SC";
