@@ -200,24 +200,25 @@ EMSCRIPTEN_KEEPALIVE const char* sh_state() {
   return hand(stateSnapshotJson()).c_str();
 }
 
-// The active controls: path, label and centre in the page's CSS pixels of the canvas.
+// The controls a player can reach: path, label, whether it is locked, and its centre in the
+// page's CSS pixels of the canvas.
 EMSCRIPTEN_KEEPALIVE const char* sh_controls() {
   double cssW = 1, cssH = 1;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   const glm::vec2 canvas = eng::UI::canvasSize();
   eng::Json list = eng::Json::array();
-  const std::vector<std::string> lines = controlList();
-  std::size_t at = 0;
-  for (const eng::Button* b : eng::Button::all()) {
-    if (!b->isActiveAndEnabled()) continue;
-    const glm::vec2 c = eng::UI::controlCentre(b->gameObject());
-    eng::Json item;
-    const std::string& line = at < lines.size() ? lines[at] : std::string();
-    ++at;
+  // The controls a player can reach (app/ControlList.h), one a line: path, label, operations.
+  for (const std::string& line : controlList()) {
     const auto tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
-    item["path"] = line.substr(0, tab);
-    item["label"] = tab == std::string::npos ? "" : line.substr(tab + 1, tab2 - tab - 1);
-    item["interactable"] = b->interactable;
+    if (tab == std::string::npos || tab2 == std::string::npos) continue;
+    const std::string path = line.substr(0, tab);
+    eng::GameObject* o = eng::World::get().find(path);
+    if (!o) continue;
+    const glm::vec2 c = eng::UI::controlCentre(o);
+    eng::Json item;
+    item["path"] = path;
+    item["label"] = line.substr(tab + 1, tab2 - tab - 1);
+    item["interactable"] = line.find("(locked)", tab2) == std::string::npos;
     item["x"] = c.x / canvas.x * cssW;
     item["y"] = (canvas.y - c.y) / canvas.y * cssH;
     list.push_back(item);
