@@ -135,9 +135,12 @@ void SharkFinder::lateUpdate() {
         nearestDistance = d;
         nearestColour = k.colour;
       }
-      const glm::vec3 p = view->worldToScreenPoint(at + glm::vec3(0.f, 2.2f, 0.f));
+      // Over the shark by a fixed number of pixels, so a zoomed scope keeps it beside the shark.
+      glm::vec3 p = view->worldToScreenPoint(at);
       if (p.z <= 0.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y || used >= markers.size())
         continue;
+      const glm::vec2 shark(p.x, p.y);
+      p.y += markerSize * 1.2f;
       eng::Image* m = markers[used++].get();
       if (!m) continue;
       const bool locked = s == aimed;
@@ -145,8 +148,7 @@ void SharkFinder::lateUpdate() {
       show(m->gameObject(), true);
       if (locked) {
         // The ring sits on the shark itself: the shot is on.
-        const glm::vec3 c = view->worldToScreenPoint(at);
-        place(m->gameObject(), glm::vec2(c.x, c.y), onTargetSize);
+        place(m->gameObject(), shark, onTargetSize);
         m->sprite = onTargetSprite;
         m->color = eng::Color::white;
       } else {
@@ -176,7 +178,21 @@ void SharkFinder::lateUpdate() {
       const glm::vec2 half = (hi - lo) * 0.5f, mid = (hi + lo) * 0.5f;
       const float sx = std::fabs(dir.x) > 1e-5f ? half.x / std::fabs(dir.x) : 1e9f;
       const float sy = std::fabs(dir.y) > 1e-5f ? half.y / std::fabs(dir.y) : 1e9f;
-      const glm::vec2 at = mid + dir * std::min(sx, sy);
+      glm::vec2 at = mid + dir * std::min(sx, sy);
+      // Slid in towards the middle until it covers no control that is up.
+      const auto covers = [this](glm::vec2 p) {
+        const eng::Rect me(p.x - 48.f, p.y - 48.f, 96.f, 96.f);
+        for (const auto& c : avoid) {
+          const eng::GameObject* o = c.get();
+          if (!o || !o->activeInHierarchy()) continue;
+          const eng::Rect r = eng::UI::rectOf(o);
+          if (me.x < r.x + r.width && r.x < me.x + me.width && me.y < r.y + r.height &&
+              r.y < me.y + me.height)
+            return true;
+        }
+        return false;
+      };
+      for (int step = 0; step < 80 && covers(at); ++step) at += (mid - at) * 0.06f;
       pointerShown = true;
       pointerX = at.x;
       pointerY = at.y;

@@ -5,7 +5,8 @@
 // nearest such shark when it is out of the picture, with its distance; and in the sniper view
 // a bearing strip along the foot of the screen with the radar's dots where they lie, left and
 // right of the way the scope looks. The markers and the pointer are drawn over the controls,
-// so none hides behind one. Nothing of it shows over a cut-scene, a panel or the end.
+// so none hides behind one, and the pointer slides in from the edge until it covers none. Nothing of it shows
+// over a cut-scene, a panel or the end.
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ class SharkFinder : public eng::Component {
   eng::Ref<eng::GameObject> pointer;             // an arrow turned towards the shark
   eng::Ref<eng::Image> pointerArrow;
   eng::Ref<eng::Text> pointerLabel;
-  eng::Ref<eng::GameObject> strip;  // the sniper view's bearing strip
+  std::vector<eng::Ref<eng::GameObject>> avoid;  // controls the pointer keeps off
+  eng::Ref<eng::GameObject> strip;               // the sniper view's bearing strip
   std::vector<eng::Ref<eng::Image>> stripDots;
   float stripHalfWidth = 270.f;  // canvas pixels from the middle to an end
   float stripHalfSpan = 60.f;    // degrees from the middle to an end

@@ -63,8 +63,9 @@ std::shared_ptr<eng::AudioClip> nearMissWhoosh() {
 void buildShotReport(GameObject* canvas, GameObject* livesDisplay, eng::Text* livesText) {
   using namespace uikit;
   // Under the tutorial cards, above the crosshair: clear of the scope's centre and of every control.
-  auto* banner = plate(canvas, "ShotReport", kTop, {0.f, -262.f}, {860.f, 66.f}, kShade);
-  auto* text = shadowedLabel(banner, "Text", kCentre, {0.f, 0.f}, {840.f, 60.f}, "", 32);
+  // Left of the middle as the tutorial cards are, so the sniper view's zoom knob stays clear.
+  auto* banner = plate(canvas, "ShotReport", kTop, {-140.f, -270.f}, {680.f, 80.f}, kShade);
+  auto* text = shadowedLabel(banner, "Text", kCentre, {0.f, 0.f}, {660.f, 76.f}, "", 28);
   // The report lives on the canvas, so hiding the banner does not stop it.
   auto* report = canvas->addComponent<ShotReport>();
   report->banner = banner;
@@ -144,12 +145,18 @@ void buildSharkFinder(GameObject* canvas, float reach) {
   auto* arrow = icon(pointer, "Arrow", kCentre, {0.f, 8.f}, 52.f, pointerArrowSprite());
   arrow->raycastTarget = false;
   finder->pointer = pointer;
+  for (const char* c :
+       {"LifesHide", "TimerHide", "EarnedCoins", "PauseButton", "TargetHide", "RadarFrame",
+        "RadarFrame/RadarFrameButton", "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2",
+        "BoatHide/SniperButton", "BoatHide/BoatIconButton", "BoatHide/FireButton", "ZoomControls"})
+    if (GameObject* o = canvas->find(c)) finder->avoid.push_back(o);
   finder->pointerArrow = arrow;
   finder->pointerLabel = shadowedLabel(pointer, "Distance", kCentre, {0.f, -30.f}, {96.f, 28.f}, "", 20);
   pointer->setActive(false);
 
-  // The sniper view's bearing strip, along the foot of the screen between the controls.
-  auto* strip = plate(canvas, "BearingStrip", kBottom, {-60.f, 40.f}, {600.f, 44.f}, kShade);
+  // The sniper view's bearing strip, along the foot of the screen under the crosshair, clear of
+  // the controls.
+  auto* strip = plate(canvas, "BearingStrip", kBottom, {0.f, 40.f}, {600.f, 44.f}, kShade);
   strip->getComponent<eng::Image>()->raycastTarget = false;
   for (int deg = -60; deg <= 60; deg += 15) {
     const float x = static_cast<float>(deg) / 60.f * finder->stripHalfWidth;
