@@ -110,6 +110,10 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::translate(const glm::vec3& d, Space space) {
+  if (!owner_->parent()) {  // a root object: its local placement is its world placement
+    localPosition += space == Space::Self ? localRotation * d : d;
+    return;
+  }
   if (space == Space::Self)
     setPosition(position() + rotation() * d);
   else

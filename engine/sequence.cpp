@@ -81,15 +81,23 @@ WaitAwaiter waitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, 
 
 namespace {
 
+// A running sequence. What it waits for is copied here from its promise each time it
+// suspends, so the per-frame pass decides which ones are due without reading the coroutine
+// frames of those that are not (only a predicate wait needs its frame).
 struct Record {
   Sequence::Handle h;
   const Object* owner;
   Ref<Object> ownerRef;
   uint64_t id;
-  bool dead;
+  double until = 0;    // scaled or real time of a timed wait
+  uint64_t frame = 0;  // frame at which a next-frame wait was made
+  WaitKind wait = WaitKind::None;
+  bool dead = false;
 };
 
 struct Scheduler {
+  // In order of id: ids only grow, new records go at the end and compaction keeps the order,
+  // so a handle is found by binary search.
   std::vector<Record> records;
   uint64_t nextId = 1;
   int busy = 0;  // start() and resumeDue() nesting; compaction waits for 0
@@ -142,40 +150,61 @@ bool step(Sequence::Handle h, Ref<Object> owner) {
   return alive;
 }
 
-bool due(const Sequence::promise_type& p) {
-  switch (p.wait) {
+bool due(const Record& r) {
+  switch (r.wait) {
     case WaitKind::NextFrame:
-      return Time::frameCount() > p.frame;
+      return Time::frameCount() > r.frame;
     case WaitKind::Scaled:
-      return Time::time() >= p.until;
+      return Time::time() >= r.until;
     case WaitKind::Real:
-      return Time::realtimeSinceStartup() >= p.until;
-    case WaitKind::Until:
+      return Time::realtimeSinceStartup() >= r.until;
+    case WaitKind::Until: {
+      const auto& p = r.h.promise();
       return !p.predicate || p.predicate();
+    }
     case WaitKind::None:
       return true;
   }
   return true;
 }
 
+// Copies what a sequence that has just suspended waits for into its record.
+void noteWait(Record& r) {
+  const auto& p = r.h.promise();
+  r.wait = p.wait;
+  r.until = p.until;
+  r.frame = p.frame;
+}
+
 void compact() {
   auto& s = sched();
-  if (s.busy > 0 || s.deadCount == 0) return;
+  // Ended records are skipped until they are a quarter of the list, so a frame in which a
+  // few sequences end does not move all the others.
+  if (s.busy > 0 || s.deadCount == 0 || s.deadCount * 4 < s.records.size()) return;
   std::erase_if(s.records, [](const Record& r) { return r.dead; });
   s.deadCount = 0;
 }
 
 Record* findRecord(uint64_t id) {
-  for (auto& r : sched().records)
-    if (r.id == id) return &r;
-  return nullptr;
+  auto& rs = sched().records;
+  auto it = std::lower_bound(rs.begin(), rs.end(), id, [](const Record& r, uint64_t v) { return r.id < v; });
+  return it != rs.end() && it->id == id ? &*it : nullptr;
 }
 
-// Ends a record whose step reported the end (its frame may already be destroyed).
-void finish(uint64_t id, bool frameGone) {
-  Record* r = findRecord(id);
+// The record at index i, if it still is the one with this id. Records do not move while the
+// scheduler is busy (new ones are appended, compaction waits), but a reset from inside a
+// sequence empties the list.
+Record* recordAt(std::size_t i, uint64_t id) {
+  auto& rs = sched().records;
+  return i < rs.size() && rs[i].id == id ? &rs[i] : nullptr;
+}
+
+// Ends a record whose step reported the end; its frame is destroyed here if it ran to its
+// end, or is already gone if it was stopped from inside.
+void finish(Record* r) {
   if (!r || r->dead) return;
-  if (frameGone) r->h = {};
+  if (r->h && r->h.done()) r->h.destroy();
+  r->h = {};
   kill(*r);
 }
 
@@ -187,18 +216,15 @@ SequenceHandle Sequences::start(Object* owner, Sequence seq) {
   auto& s = sched();
   uint64_t id = s.nextId++;
   Ref<Object> ref(owner);
-  s.records.push_back({h, owner, ref, id, false});
+  const std::size_t index = s.records.size();
+  s.records.push_back({h, owner, ref, id});
   ++s.busy;
   bool alive = step(h, ref);
-  if (!alive) {
-    Record* r = findRecord(id);
-    bool frameGone = !r || !r->h;  // killed from inside: step destroyed it
-    if (r && !r->dead && h.done()) {
-      h.destroy();
-      frameGone = true;
-    }
-    finish(id, frameGone);
-  }
+  Record* r = recordAt(index, id);
+  if (!alive)
+    finish(r);
+  else if (r && !r->dead)
+    noteWait(*r);
   --s.busy;
   compact();
   return alive ? SequenceHandle{id} : SequenceHandle{};
@@ -206,11 +232,7 @@ SequenceHandle Sequences::start(Object* owner, Sequence seq) {
 
 void Sequences::stop(SequenceHandle h) {
   if (!h) return;
-  for (auto& r : sched().records)
-    if (r.id == h.id && !r.dead) {
-      kill(r);
-      break;
-    }
+  if (Record* r = findRecord(h.id)) kill(*r);
   compact();
 }
 
@@ -223,40 +245,32 @@ void Sequences::stopOwnedBy(const Object* owner) {
 }
 
 bool Sequences::running(SequenceHandle h) {
-  for (auto& r : sched().records)
-    if (r.id == h.id && !r.dead) return true;
-  return false;
+  const Record* r = findRecord(h.id);
+  return r && !r->dead;
 }
 
-std::size_t Sequences::count() {
-  std::size_t n = 0;
-  for (auto& r : sched().records)
-    if (!r.dead) ++n;
-  return n;
-}
+std::size_t Sequences::count() { return sched().records.size() - sched().deadCount; }
 
 void Sequences::resumeDue() {
   auto& s = sched();
   ++s.busy;
   std::size_t n = s.records.size();  // sequences started during this pass wait for the next
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s.records[i].dead) continue;
-    if (!s.records[i].ownerRef && s.records[i].owner) {  // owner removed without notice
-      kill(s.records[i]);
+  for (std::size_t i = 0; i < n && i < s.records.size(); ++i) {
+    Record& rec = s.records[i];
+    if (rec.dead) continue;
+    if (rec.owner && !rec.ownerRef) {  // owner removed without notice
+      kill(rec);
       continue;
     }
-    if (!due(s.records[i].h.promise())) continue;
-    Sequence::Handle h = s.records[i].h;
-    uint64_t id = s.records[i].id;
-    bool alive = step(h, s.records[i].ownerRef);
-    if (!alive) {
-      Record* r = findRecord(id);
-      if (r && !r->dead) {
-        if (r->h && r->h.done()) r->h.destroy();
-        r->h = {};
-        kill(*r);
-      }
-    }
+    if (!due(rec)) continue;
+    Sequence::Handle h = rec.h;
+    const uint64_t id = rec.id;
+    const bool alive = step(h, rec.ownerRef);  // may append records: rec may move
+    Record* r = recordAt(i, id);
+    if (!alive)
+      finish(r);
+    else if (r && !r->dead)
+      noteWait(*r);
   }
   --s.busy;
   compact();

@@ -1,5 +1,7 @@
 #include "sharks/RoamingShark.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/random.h"
@@ -52,10 +54,26 @@ void RoamingShark::startTurn() {
   if (!rotating) startSequence(shrakRotation());
 }
 
+namespace {
+// The turn of one frame about the shark's own up: the same for every shark that turns at the
+// same speed in a frame, so it is worked out once for the last angle asked.
+glm::quat turnRotation(float degrees) {
+  static float lastDegrees = 0.f;
+  static glm::quat last{1.f, 0.f, 0.f, 0.f};
+  if (degrees != lastDegrees) {
+    lastDegrees = degrees;
+    last = eng::eulerToQuat(glm::vec3(0.f, degrees, 0.f));
+  }
+  return last;
+}
+}  // namespace
+
 eng::Sequence RoamingShark::shrakRotation() {
   rotating = true;
   for (int i = 0; i < turnFrames; ++i) {
-    transform().rotate(glm::vec3(0.f, rotateSpeed * eng::Time::deltaTime(), 0.f), eng::Space::Self);
+    // rotate(..., Space::Self) with the frame's turn worked out once
+    eng::Transform& t = transform();
+    t.localRotation = glm::normalize(t.localRotation * turnRotation(rotateSpeed * eng::Time::deltaTime()));
     if (i == turnFrames - 1) break;
     co_await eng::nextFrame();
   }

@@ -37,8 +37,8 @@ void SharkMoving::start() {
 void SharkMoving::helpMarker() {
   eng::GameObject* b = boat.get();
   if (!b) return;
-  const float d = glm::distance(transform().position(), b->transform().position());
-  if (d < helpDistance) {
+  const glm::vec3 d = transform().position() - b->transform().position();
+  if (glm::dot(d, d) < helpDistance * helpDistance) {
     if (!hideHelp) {
       if (helpObject) helpObject->setActive(false);
       hideHelp = true;
