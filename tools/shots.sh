@@ -60,7 +60,10 @@ shot kill-dying-roll 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;fra
 zoom_at() { case "$1" in 10) echo "frames 1" ;; 40) echo "tap ZoomButton;frames 5;set Gun.zoomIndex 2" ;; *) echo "tap ZoomButton;frames 5;set Gun.zoomIndex 5" ;; esac; }
 for k in 0 1 2; do
   for d in 10 40 100; do
-    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;call ShotStage.shark $k $d;$(zoom_at $d);frames 40"
+    # (the near one a little left, clear of the rifle)
+    place="call ShotStage.shark $k $d"
+    [ "$d" = 10 ] && place="call ShotStage.sharkPose $k 10 -0.15 -20 -2.5"
+    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;$place;$(zoom_at $d);frames 40"
   done
 done
 

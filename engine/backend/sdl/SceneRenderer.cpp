@@ -1058,7 +1058,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
           pt.size *= 1.5f + 5.f * std::sqrt(life);
           alpha = std::min(alpha, 0.6f);
         } else {
-          pt.size *= 0.45f;
+          pt.size *= 0.6f;
         }
       } else if (kind == ParticleKind::Blood && i % 3 != 0 && pt.position.y < sea.top + 1.5f && sea.hides) {
         shape = 3, flat = true;
