@@ -135,6 +135,9 @@ async function play(browser) {
 
   // --- the saves: written through to IndexedDB, back after a reload ------------------------------
   check(!!(await waitFor("saved", () => game("saved"), 10)), "the saves are written through to the browser's storage");
+  // A file written the way SQLite writes (into an open file) goes through to the storage too.
+  await page.evaluate(() => FS.writeFile("/save/web-test-mark", "kept"));
+  check(!!(await waitFor("saved", () => game("saved"), 10)), "a write into a saved file is written through");
   const settingsBefore = state.settings;
   const dbBefore = await page.evaluate(() => Array.from(FS.readFile("/save/Velmorra")));
   const hash = (bytes) => crypto.createHash("sha256").update(Buffer.from(bytes)).digest("hex").slice(0, 16);
@@ -149,6 +152,28 @@ async function play(browser) {
   check(hash(dbAfter) === hash(dbBefore), `a reload keeps the database (${dbAfter.length} bytes, ${hash(dbAfter)})`);
   await sleep(1000);
   check(!lines.some((l) => l.includes("the introduction starts")), "the introduction is not played again");
+  check(await page.evaluate(() => { try { return FS.readFile("/save/web-test-mark", {encoding: "utf8"}) === "kept"; } catch (e) { return false; } }),
+        "a reload finds the file written into the saves");
+
+  // --- storage the browser refuses: the game plays, and says progress cannot be saved --------
+  const refusing = await browser.createBrowserContext();
+  const refused = await refusing.newPage();
+  const refusedLines = [];
+  refused.on("console", (m) => refusedLines.push(m.text()));
+  refused.on("pageerror", (e) => errors.push(e.message));
+  await refused.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true });
+  await refused.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException("refused by the test", "SecurityError"); };
+  });
+  await refused.goto(origin + "/index.html", { waitUntil: "load" });
+  const refusedStarts = await waitFor("refused start", () => refused.evaluate(() =>
+      !!(window.Module && Module.shStarted && window.sharkhunt.stats().firstFrameMs > 0)), 30);
+  check(!!refusedStarts, "with the storage refused the game still starts");
+  const said = await waitFor("notice", async () => refusedLines.some((l) => l.includes("Progress cannot be saved")), 10);
+  check(!!said, "with the storage refused the game says \"Progress cannot be saved\"");
+  await sleep(1000);
+  await refused.screenshot({ path: path.join(shots, "storage-refused.png") });
+  await refusing.close();
 
   // --- figures ------------------------------------------------------------------------------------
   const sizes = transferSizes(dir);
@@ -165,7 +190,7 @@ async function play(browser) {
   show("menu at 1280x720", menuFigures);
   show("level 1 at 1280x720", playFigures);
   log(`first menu frame ${first.firstFrameMs.toFixed(0)} ms after navigation (target 2000)`);
-  log(`screenshots: ${path.join(shots, "menu.png")}, ${path.join(shots, "level.png")}`);
+  log(`screenshots: ${path.join(shots, "menu.png")}, ${path.join(shots, "level.png")}, ${path.join(shots, "storage-refused.png")}`);
   check(errors.length === 0, "no script errors on the page" + (errors.length ? ": " + errors[0] : ""));
   if (failures.length) {
     log(`${failures.length} check(s) failed; the page said:`);
