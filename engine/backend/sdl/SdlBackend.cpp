@@ -30,6 +30,7 @@
 #include "engine/log.h"
 #include "engine/pacing.h"
 #include "engine/platform.h"
+#include "engine/render_scale.h"
 #include "engine/services/android.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -134,6 +135,9 @@ class SdlBackend final : public Backend {
   void handleWindowEvent(const SDL_WindowEvent& e);
   void setPaused(bool minimised, bool unfocused);
   void drawFrame();
+  // The framebuffer the 3D scene is drawn into below full scale, at `w` x `h`.
+  void fitSceneTarget(int w, int h);
+  void readRenderScaleSetting();
   int touchId(SDL_FingerID finger);
   void readRefreshRate();
   void swapPaced();
@@ -164,6 +168,13 @@ class SdlBackend final : public Backend {
   std::vector<SDL_GameController*> pads_;
   glm::vec2 stickRaw_{0.f};
   bool triggerHeld_ = false;
+  // The internal render scale (engine/render_scale.h) and the scene's framebuffer below 1.
+  RenderScaleController scale_;
+  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  int drawsUntilSettingRead_ = 0;
+  int lastScalePercent_ = -1;
+  Uint64 lastDrawStart_ = 0;
 };
 
 SdlBackend::~SdlBackend() {
@@ -174,6 +185,7 @@ SdlBackend::~SdlBackend() {
     SDL_GL_MakeCurrent(window_, context_);
   }
   // The renderers free their GL objects while the context is alive.
+  if (context_) fitSceneTarget(0, 0);
   scene_.reset();
   ui_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -323,6 +335,7 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
+      scale_.restart();
       SDL_GetWindowSize(window_, &windowW_, &windowH_);
       SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
       Platform::setScreenSize(drawableW_, drawableH_);
@@ -530,15 +543,104 @@ void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
 
 // --- drawing --------------------------------------------------------------------------------
 
+void SdlBackend::readRenderScaleSetting() {
+  const int percent = Settings::getInt(kRenderScaleKey, 0);
+  if (percent == lastScalePercent_) return;
+  lastScalePercent_ = percent;
+  if ((percent < 0 || (percent > 0 && percent < 50) || percent > 100))
+    Log::warn("window: " + std::string(kRenderScaleKey) + " " + std::to_string(percent) +
+              " is out of 50 to 100 (0 lets the game choose); clamped");
+  const bool was = scale_.pinned();
+  const float before = scale_.scale();
+  scale_.setPinnedPercent(std::max(percent, 0));
+  if (scale_.pinned() != was || scale_.scale() != before)
+    Log::info(std::string("window: 3D drawn at ") +
+              std::to_string(static_cast<int>(scale_.scale() * 100.f + 0.5f)) + "% of the window's size" +
+              (scale_.pinned() ? " (pinned)" : " (chosen by the game)"));
+}
+
+void SdlBackend::fitSceneTarget(int w, int h) {
+  if (w == sceneW_ && h == sceneH_) return;
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColour_) glDeleteTextures(1, &sceneColour_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColour_ = sceneDepth_ = 0;
+  sceneW_ = sceneH_ = 0;
+  if (w <= 0 || h <= 0) return;
+  glGenTextures(1, &sceneColour_);
+  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::warn("window: no framebuffer for a lower render scale (status " + std::to_string(status) +
+              "); the 3D is drawn at full size");
+    fitSceneTarget(0, 0);
+    scale_.setPinnedPercent(100);
+    return;
+  }
+  sceneW_ = w, sceneH_ = h;
+}
+
+// The 3D scene at the render scale (into its own framebuffer, stretched over the window by a
+// linear blit), then the UI over it at the window's size.
 void SdlBackend::drawFrame() {
   const float t = static_cast<float>(Time::unscaledTime());
-  scene_->render(drawableW_, drawableH_, t);
+  const float s = scale_.scale();
+  const int w = std::max(1, static_cast<int>(static_cast<float>(drawableW_) * s + 0.5f)),
+            h = std::max(1, static_cast<int>(static_cast<float>(drawableH_) * s + 0.5f));
+  if (s < 1.f && (w < drawableW_ || h < drawableH_)) {
+    fitSceneTarget(w, h);
+  } else {
+    fitSceneTarget(0, 0);
+  }
+  if (sceneFbo_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    scene_->render(w, h, t);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW_, drawableH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    scene_->render(drawableW_, drawableH_, t);
+  }
   ui_->render(drawableW_, drawableH_, scene_->flash());
 }
 
 void SdlBackend::render() {
   if (minimised_) return;
+  if (--drawsUntilSettingRead_ <= 0) {
+    drawsUntilSettingRead_ = RenderScaleController::window;
+    readRenderScaleSetting();
+  }
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  // A draw long after the last one (a pause, a load, the window hidden) starts the measuring
+  // afresh: what came before says nothing of this scene.
+  if (lastDrawStart_ != 0 && static_cast<double>(start - lastDrawStart_) / frequency > 0.5) scale_.restart();
+  lastDrawStart_ = start;
   drawFrame();
+  if (scale_.pinned()) return;
+  // The draw's own time, the renderer's work included (not the wait for the display that a
+  // swap with vsync adds): the measure the scale is chosen by.
+  glFinish();
+  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+  const double budget = std::max(refreshPeriod_, frameSeconds());  // at most one draw a step
+  if (scale_.drew(seconds, budget))
+    Log::debug("window: 3D drawn at " + std::to_string(static_cast<int>(scale_.scale() * 100.f + 0.5f)) +
+               "% of the window's size (a draw took " + std::to_string(seconds * 1000.0) + " ms)");
 }
 
 void SdlBackend::present() {
