@@ -962,10 +962,12 @@ TEST_F(RenderFixture, EveryClimateStillShowsASharkAgainstTheWater) {
       const glm::vec3 at = cam->worldToScreenPoint(glm::vec3(0.f, 0.3f, 2.f));
       const int x = static_cast<int>(at.x * 1280.f / UI::canvasSize().x);
       const int y = 720 - static_cast<int>(at.y * 720.f / UI::canvasSize().y);
+      // Both pictures show the same moment (no step between them): only the shark differs,
+      // not the waves, which move and cover more or less of its back from step to step.
       Picture with = shoot("climate-shark-" + std::to_string(environment) + "-" + std::to_string(code), 2);
       shark->setActive(false);
       Picture without =
-          shoot("climate-noshark-" + std::to_string(environment) + "-" + std::to_string(code), 1);
+          shoot("climate-noshark-" + std::to_string(environment) + "-" + std::to_string(code), 0);
       EXPECT_GT(difference(with, without, x - 45, y - 8, x + 45, y + 8), 0.06f) << "the shark is lost";
     }
   }
