@@ -8,7 +8,8 @@ else
 BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 endif
-JOBS ?= $(shell nproc)
+# Parallel jobs: the cores but one, at most 8, so that a build leaves the machine usable.
+JOBS ?= $(shell n=$$(nproc); j=$$((n - 1)); [ $$j -gt 8 ] && j=8; [ $$j -lt 1 ] && j=1; echo $$j)
 ARGS ?=
 
 # The long runs: a monkey over every scene under the sanitizer build, kill -9s at random
@@ -34,8 +35,10 @@ PLAY_TESTING = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 deps:
 	@$(DEPS) test
 
+# The developers' tree (build, test, bench) treats warnings as errors; `make play` does not
+# ask for it, so a player's fresh build never stops on a new compiler's warning.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DWERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

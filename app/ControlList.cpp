@@ -50,7 +50,7 @@ std::vector<std::string> controlList() {
       ops += bound.label.empty() ? "(unresolved)" : bound.label;
       for (const std::string& a : bound.args) ops += " " + a;
     }
-    if (ops.empty()) ops = "-";
+    if (ops.empty()) ops.push_back('-');  // (not = "-": GCC 12 warns falsely on that, -Wrestrict)
     if (b->hasListeners()) ops += " (+ scene step)";
     if (!b->interactable) ops += " (locked)";
     lines.push_back(pathOf(o) + "\t" + label + "\t" + ops);

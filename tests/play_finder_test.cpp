@@ -123,7 +123,9 @@ TEST_F(Finder, ThePointerTurnsToTheNearestWantedSharkOutOfThePictureInBothViews)
     EXPECT_NEAR(std::remainder(finder().pointerAngle - c.angle, 360.f), 0.f, 25.f);
     EXPECT_NEAR(finder().pointerDistance, 120, 15);
     const glm::vec2 canvas = eng::UI::canvasSize();
-    if (c.rightEdge) EXPECT_GT(finder().pointerX, canvas.x - 100.f);
+    if (c.rightEdge) {
+      EXPECT_GT(finder().pointerX, canvas.x - 100.f);
+    }
     EXPECT_EQ(finder().pointerArrow->color, finder().blueColour) << "a blue shark's colour";
     EXPECT_EQ(find("SharkFinder/Pointer/Distance")->getComponent<eng::Text>()->text,
               std::to_string(finder().pointerDistance) + " m");

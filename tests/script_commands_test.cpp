@@ -2,6 +2,7 @@
 // with its usage; reads of the game database go to the file the game has open.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,8 +197,9 @@ TEST_F(ScriptCommands, ATouchCountsItsHeightFromTheBottomEdge) {
   const float mirrored = eng::UI::canvasSize().y - c.y;
   ASSERT_GT(std::abs(mirrored - c.y), 100.f) << "the control is not at mid-height";
   const auto press = [](float x, float y) {
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "touch down 0" + at + "frames 1\ntouch up 0" + at + "frames 40\n";
+    std::ostringstream at;
+    at << " " << x << " " << y << "\n";
+    return "touch down 0" + at.str() + "frames 1\ntouch up 0" + at.str() + "frames 40\n";
   };
   const auto settingsOpen = [] {
     for (const std::string& l : controlList())

@@ -25,7 +25,7 @@ void CountUp::onEnable() {
   start_ = eng::Time::realtimeSinceStartup();
   c->color = f->color;
   c->fontSize = f->fontSize;
-  c->text = "0";
+  c->text.assign(1, '0');  // (not = "0": GCC 12 warns falsely on that, -Wrestrict)
   c->setEnabled(true);
   f->setEnabled(false);
 }
