@@ -155,6 +155,16 @@ async function play(browser) {
   check(await page.evaluate(() => { try { return FS.readFile("/save/web-test-mark", {encoding: "utf8"}) === "kept"; } catch (e) { return false; } }),
         "a reload finds the file written into the saves");
 
+  // --- the back button: the browser's (a phone's) back is the game's back key, and so is Escape
+  const quitUp = async () => (await controls()).some((c) => c.label === "QUIT");
+  check(!!(await waitFor("home again", async () => (await controls()).some((c) => c.path.endsWith("/PlayButton")), 60)),
+        "the reloaded page shows the home screen");
+  await page.evaluate(() => history.back());
+  check(!!(await waitFor("quit question", quitUp, 10)), "the browser's back button asks whether to quit");
+  check(page.url().startsWith(origin), "the page stays after the back button");
+  await page.keyboard.press("Escape");
+  check(!!(await waitFor("question closed", async () => !(await quitUp()), 10)), "Escape closes the question again");
+
   // --- storage the browser refuses: the game plays, and says progress cannot be saved --------
   const refusing = await browser.createBrowserContext();
   const refused = await refusing.newPage();
