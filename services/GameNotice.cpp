@@ -11,19 +11,13 @@ ENG_DEFINE_COMPONENT(GameNotice) {
 void GameNotice::show(const std::string& text) {
   GameNotice* n = instance.get();
   if (!n) {
-    auto* root = eng::GameObject::create("GameNotice");
+    auto* root = eng::uiFill(nullptr, "GameNotice");
     eng::World::get().dontDestroyOnLoad(root);
     root->addComponent<eng::Canvas>()->sortOrder = 29000;  // over the game, under a video
-    root->addComponent<eng::RectTransform>()->stretch();
-    auto* box = eng::GameObject::create("Box", root);
-    box->addComponent<eng::RectTransform>()->place({0.5f, 0.f}, {0.f, 24.f}, {900.f, 84.f});
-    auto* back = box->addComponent<eng::Image>();
-    back->color = eng::Color(0.05f, 0.07f, 0.1f, 0.88f);
-    back->raycastTarget = false;  // a notice never takes a tap
-    auto* label = eng::GameObject::create("Text", box);
-    label->addComponent<eng::RectTransform>()->stretch();
-    auto* t = label->addComponent<eng::Text>();
-    t->fontSize = 32;
+    // Along the bottom edge, 24 above it; a notice never takes a tap.
+    auto* box = eng::uiRect(root, "Box", {0.5f, 0.f}, {0.f, 66.f}, {900.f, 84.f});
+    eng::addImage(box, eng::Color(0.05f, 0.07f, 0.1f, 0.88f), false);
+    auto* t = eng::addText(eng::uiFill(box, "Text"), "", 32);
     n = root->addComponent<GameNotice>();
     instance = n;
     n->box_ = box;
