@@ -1,6 +1,6 @@
-// A small static server for the browser version: the files of one folder, gzip-compressed
-// when the browser takes it (the .wasm and .data shrink by two thirds), nothing outside the
-// folder. `make web-serve` runs it on the network; the test driver starts it on loopback.
+// A small static server for the browser version: the page's files (.html, .js, .wasm, .data)
+// of one folder, gzip-compressed when the browser takes it (the .wasm and .data shrink by
+// two thirds), nothing else and nothing outside the folder. `make web-serve` runs it on the network; the test driver starts it on loopback.
 //
 //   node web/serve.mjs BUILD_DIR [--host 0.0.0.0] [--port 8080]
 import fs from "node:fs";
@@ -16,8 +16,6 @@ const types = {
   ".mjs": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
-  ".png": "image/png",
-  ".json": "application/json",
 };
 
 // The served files, read and compressed once each (they change only with a rebuild, which
@@ -45,7 +43,9 @@ export function startServer(dir, host = "127.0.0.1", port = 0) {
     }
     if (name.endsWith("/")) name += "index.html";
     const file = path.join(root, path.normalize(name));
-    if ((req.method !== "GET" && req.method !== "HEAD") || !file.startsWith(root + path.sep)) {
+    // Only the page's own kinds of file: not the build's logs, caches and sources beside them.
+    if ((req.method !== "GET" && req.method !== "HEAD") || !file.startsWith(root + path.sep) ||
+        !(path.extname(file) in types)) {
       res.writeHead(404).end();
       return;
     }
