@@ -295,6 +295,8 @@ int runSharkHunt(int argc, char** argv) {
       return 1;
     }
     eng::Log::warn("platform: " + holder + "; this run saves nothing");
+  } else if (scratchDir.empty()) {  // a replay's scratch folder goes at the end: no cache there
+    Sounds::keepIn(eng::Platform::persistentDataPath() + "/cache/sounds.bin");
   }
 
   // The sounds are made on worker threads while the backend (the window) opens.

@@ -1,14 +1,24 @@
 #include "scenes/kit/Sounds.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 
 using eng::Synth;
 using Wave = eng::Synth::Wave;
@@ -188,11 +198,129 @@ constexpr std::size_t kClips = std::size(kJobs);
 
 using Samples = std::vector<std::vector<float>>;
 
-Samples makeAll() {
+// --- the cache: the clips as made, kept in the data directory for the next start ----------
+// Layout: the header line "sharkhunt sounds 1 <key>\n", then per clip its sample count
+// (uint64), then the samples (float), then a check word over the samples. The key names
+// the program that made them (its size and time), so a rebuilt game makes them afresh.
+
+std::string& cachePath() {
+  static std::string path;
+  return path;
+}
+
+std::string cacheKey() {
+  struct stat st {};
+  if (::stat("/proc/self/exe", &st) != 0) return {};
+  return std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string cacheHeader(const std::string& key) { return "sharkhunt sounds 1 " + key + "\n"; }
+
+uint64_t checkWord(const std::vector<float>& v) {
+  uint64_t h = 0x9e3779b97f4a7c15ULL ^ v.size();
+  for (float f : v) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    h = (h ^ u) * 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// Reads exactly n bytes; false at the end of the file or on an error.
+bool readAll(int fd, void* into, std::size_t n) {
+  auto* p = static_cast<char*>(into);
+  while (n > 0) {
+    const ssize_t got = ::read(fd, p, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// The clips from the cache, or none when it is missing, from another build or damaged. The
+// samples are read straight into the clips' buffers. Only a regular file is read (a link
+// could point anywhere, a FIFO would block the start).
+Samples readCache(const std::string& path, const std::string& key) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) eng::Log::warn("sounds: cache " + path + " not read; making them afresh");
+    return {};
+  }
+  struct stat st {};
+  Samples out;
+  const std::string header = cacheHeader(key);
+  std::string head(header.size(), '\0');
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, head.data(), head.size());
+  if (ok && head != header) {  // another build's: made afresh and written over
+    ::close(fd);
+    return {};
+  }
+  std::size_t left = ok ? static_cast<std::size_t>(st.st_size) - header.size() : 0;
+  for (std::size_t i = 0; ok && i < kClips; ++i) {
+    uint64_t n = 0, check = 0;
+    ok = left >= 2 * sizeof n && readAll(fd, &n, sizeof n) && n <= (left - 2 * sizeof n) / sizeof(float);
+    if (!ok) break;
+    std::vector<float> v(static_cast<std::size_t>(n));
+    ok = readAll(fd, v.data(), v.size() * sizeof(float)) && readAll(fd, &check, sizeof check) &&
+         check == checkWord(v);
+    left -= 2 * sizeof n + v.size() * sizeof(float);
+    out.push_back(std::move(v));
+  }
+  ::close(fd);
+  if (!ok || left != 0) {
+    eng::Log::warn("sounds: cache " + path + " is damaged; making them afresh");
+    return {};
+  }
+  return out;
+}
+
+void writeCache(const std::string& path, const std::string& key, const Samples& clips) {
+  std::string bytes = cacheHeader(key);
+  for (const auto& v : clips) {
+    const uint64_t n = v.size(), check = checkWord(v);
+    bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
+    bytes.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+    bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
+  }
+  // Through a temporary renamed over the cache, so a reader sees a whole file or none; not
+  // flushed to disk (a file cut short by a power cut reads as damaged and is made again).
+  const std::string temp = eng::AtomicFile::tempPathOf(path);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string error;
+  const int fd = eng::AtomicFile::openRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, error);
+  bool ok = fd >= 0;
+  for (std::size_t at = 0; ok && at < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    ok = put > 0;
+    if (ok) at += static_cast<std::size_t>(put);
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    if (fd >= 0) ::unlink(temp.c_str());
+    eng::Log::warn("sounds: cache " + path + " not written" + (error.empty() ? "" : " (" + error + ")"));
+    return;
+  }
+  eng::Log::debug("sounds: made and kept in " + path);
+}
+
+Samples makeAll(const std::string& path) {
+  const std::string key = path.empty() ? std::string() : cacheKey();
+  if (!key.empty())
+    if (Samples kept = readCache(path, key); !kept.empty()) {
+      eng::Log::debug("sounds: read from " + path);
+      return kept;
+    }
   std::vector<std::future<std::vector<float>>> made;
   for (const Job& j : kJobs) made.push_back(std::async(std::launch::async, j.make));
   Samples out;
   for (auto& f : made) out.push_back(f.get());
+  if (!key.empty()) writeCache(path, key, out);
   return out;
 }
 
@@ -224,7 +352,13 @@ const Sounds::Set& Sounds::all() {
 
 void Sounds::prepare() {
   Pending& p = pending();
-  if (!p.filled && !p.samples.valid()) p.samples = std::async(std::launch::async, makeAll);
+  if (!p.filled && !p.samples.valid()) p.samples = std::async(std::launch::async, makeAll, cachePath());
+}
+
+void Sounds::keepIn(const std::string& path) {
+  if (pending().filled || pending().samples.valid())
+    eng::Log::warn("sounds: cache named after the sounds were made; not used");
+  cachePath() = path;
 }
 
 void Sounds::finish() {

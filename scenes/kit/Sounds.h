@@ -1,10 +1,12 @@
 #pragma once
 // The game's sounds, synthesised once and shared for the whole run, on worker threads from
-// prepare() on (at the start of the run, so they are made while the window opens). A clip
-// that is asked for is complete, except inside a scene build (Building): there the builder
-// gets the clip objects at once and the build's end waits for their samples, so the
-// synthesis runs alongside the rest of the build.
+// prepare() on (at the start of the run, so they are made while the window opens), or read
+// from the data directory's cache that the first start wrote. A clip that is asked for is
+// complete, except inside a scene build (Building): there the builder gets the clip objects
+// at once and the build's end waits for their samples, so the synthesis runs alongside the
+// rest of the build.
 #include <memory>
+#include <string>
 
 namespace eng {
 struct AudioClip;
@@ -21,8 +23,11 @@ class Sounds {
   static const Clip& roar();     // the attacking shark
   static const Clip& click();    // UI buttons
   static const Clip& music();    // the menu and play music, loops
-  // Starts making the sounds on worker threads.
+  // Starts making the sounds on worker threads (or reading them from the cache).
   static void prepare();
+  // Keeps the sounds in a cache file: read at the next start instead of making them again,
+  // as long as the same build of the game wrote it. Named before prepare(); empty: none.
+  static void keepIn(const std::string& path);
   // Waits for the sounds and fills the clips (done by the first use outside a build).
   static void finish();
   // Held while a scene is built: the clips are handed out before they are filled, and the
