@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -175,9 +176,49 @@ class SdlBackend final : public Backend {
   int drawsUntilSettingRead_ = 0;
   int lastScalePercent_ = -1;
   Uint64 lastDrawStart_ = 0;
+  uint32_t drawsSeen_ = 0;
+  // The run's draws, for its closing log line: the time from one draw's start to the next's
+  // and a draw's own time (its start to the end of its swap), in tenths of a millisecond.
+  struct DrawTimes {
+    static constexpr int bins = 2000;  // up to 200 ms; longer ones count in the last bin
+    uint32_t between[bins] = {}, busy[bins] = {};
+    uint32_t count = 0;
+    static void add(uint32_t* h, double seconds) {
+      const int bin = std::clamp(static_cast<int>(seconds * 10000.0), 0, bins - 1);
+      ++h[bin];
+    }
+    // The draw time that `share` of the draws stay within, in milliseconds.
+    static double percentile(const uint32_t* h, double share) {
+      uint64_t total = 0;
+      for (int i = 0; i < bins; ++i) total += h[i];
+      if (total == 0) return 0.0;
+      const auto want = static_cast<uint64_t>(share * static_cast<double>(total - 1)) + 1;
+      uint64_t seen = 0;
+      for (int i = 0; i < bins; ++i)
+        if ((seen += h[i]) >= want) return (i + 0.5) / 10.0;
+      return bins / 10.0;
+    }
+  };
+  DrawTimes drawTimes_;
+  Uint64 swapStart_ = 0;  // the draw whose swap is next
+  void logDrawTimes();
 };
 
+void SdlBackend::logDrawTimes() {
+  if (drawTimes_.count == 0) return;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "window: %u draws after the first 30: one every %.1f ms (p50), %.1f ms (p95); a draw took "
+                "%.1f ms (p50), %.1f ms (p95); the 3D at %d%%",
+                drawTimes_.count, DrawTimes::percentile(drawTimes_.between, 0.5),
+                DrawTimes::percentile(drawTimes_.between, 0.95), DrawTimes::percentile(drawTimes_.busy, 0.5),
+                DrawTimes::percentile(drawTimes_.busy, 0.95),
+                static_cast<int>(scale_.scale() * 100.f + 0.5f));
+  Log::info(line);
+}
+
 SdlBackend::~SdlBackend() {
+  logDrawTimes();
   mixer_.close();
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -629,8 +670,14 @@ void SdlBackend::render() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   // A draw long after the last one (a pause, a load, the window hidden) starts the measuring
   // afresh: what came before says nothing of this scene.
-  if (lastDrawStart_ != 0 && static_cast<double>(start - lastDrawStart_) / frequency > 0.5) scale_.restart();
+  const double since = lastDrawStart_ != 0 ? static_cast<double>(start - lastDrawStart_) / frequency : 0.0;
+  if (since > 0.5) scale_.restart();
+  if (lastDrawStart_ != 0 && ++drawsSeen_ > 30) {
+    ++drawTimes_.count;
+    DrawTimes::add(drawTimes_.between, since);
+  }
   lastDrawStart_ = start;
+  swapStart_ = start;
   drawFrame();
   if (scale_.pinned()) return;
   // The draw's own time, the renderer's work included (not the wait for the display that a
@@ -669,6 +716,10 @@ void SdlBackend::readRefreshRate() {
 // schedule afresh.
 void SdlBackend::swapPaced() {
   if (!minimised_) SDL_GL_SwapWindow(window_);
+  if (swapStart_ != 0 && drawsSeen_ > 30)
+    DrawTimes::add(drawTimes_.busy, static_cast<double>(SDL_GetPerformanceCounter() - swapStart_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+  swapStart_ = 0;
   if (!paced_) return;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 now = SDL_GetPerformanceCounter();
