@@ -311,6 +311,9 @@ int runSharkHunt(int argc, char** argv) {
     window.width = o.windowWidth;
     window.height = o.windowHeight;
     if (o.fpsGiven) window.fixedStep = 1.0 / o.fps;
+    // Linked shader programs kept for the next start, unless another run holds the directory.
+    if (eng::Platform::savingAllowed())
+      window.programCache = eng::Platform::persistentDataPath() + "/programs";
     eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
     auto b = eng::createSdlBackend(window, err, &failure);
     if (!b && failure == eng::WindowFailure::NoFont) {

@@ -8,11 +8,14 @@
 #include <SDL.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1194,8 +1197,11 @@ TEST(RenderSmoke, ScreenshotsAreWrittenAtTheWindowsSize) {
     const char* args;
     int w, h;
   };
-  for (const Case c : {Case{"scene1", "--scene 1 --set PLS=1 --set Help=1 --frames 120", 1280, 720},
-                       Case{"menu-phone", "--set Story=1 --window 2400x1080 --frames 3", 2400, 1080}}) {
+  for (const Case c :
+       {Case{"scene1", "--scene 1 --set PLS=1 --set Help=1 --frames 120", 1280, 720},
+        Case{"scene1-half-scale", "--scene 1 --set PLS=1 --set Help=1 --set RenderScale=50 --frames 120",
+             1280, 720},
+        Case{"menu-phone", "--set Story=1 --window 2400x1080 --frames 3", 2400, 1080}}) {
     SCOPED_TRACE(c.args);
     const std::string shot = shotDir() + "/" + c.name + ".png";
     ASSERT_TRUE(runGame(c.args, shot)) << "see " << shot << ".log";
@@ -1253,6 +1259,78 @@ TEST(RenderSmoke, RememberedFullScreenFillsTheScreenAtTheNextStart) {
   EXPECT_GT(mode.w, 640);
   EXPECT_EQ(p.w, mode.w);
   EXPECT_EQ(p.h, mode.h);
+}
+
+// Linked programs are kept in the data directory where the driver hands out binaries: the
+// second start compiles none; a damaged, cut short or linked-away file is refused, compiled
+// again and replaced, and the picture is the same either way.
+TEST(RenderSmoke, LinkedProgramsAreKeptForTheNextStartAndABadFileIsCompiledAgain) {
+  NEEDS_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / ("program-cache-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  struct Start {
+    int fromCache = -1, compiled = -1;
+    std::string log;
+    float spread = 0.f;
+  };
+  auto start = [&](const std::string& tag) {
+    Start s;
+    const std::string shot = (dir / (tag + ".png")).string(), out = (dir / (tag + ".txt")).string();
+    const std::string cmd = shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") +
+                            " --frames 3 --set Story=1 --window 640x360 --log-level info --data-dir " +
+                            shellQuoted((dir / "data").string()) + " --screenshot " + shellQuoted(shot) +
+                            " >" + shellQuoted(out) + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << tag;
+    std::ifstream in(out);
+    s.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto at = s.log.find(" programs from the cache, ");
+    if (at != std::string::npos) {
+      s.fromCache = std::atoi(s.log.c_str() + s.log.rfind(' ', at - 1) + 1);
+      s.compiled = std::atoi(s.log.c_str() + at + std::strlen(" programs from the cache, "));
+    }
+    Picture p;
+    if (p.load(shot)) s.spread = p.lumaSpread();
+    return s;
+  };
+  const Start first = start("first");
+  if (first.log.find("offers no program binaries") != std::string::npos)
+    GTEST_SKIP() << "this GL driver offers no program binaries";
+  ASSERT_GT(first.compiled, 0) << first.log;
+  EXPECT_EQ(first.fromCache, 0);
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir / "data/programs")) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 3u);
+
+  const Start second = start("second");
+  EXPECT_EQ(second.compiled, 0) << second.log;
+  EXPECT_EQ(second.fromCache, first.compiled);
+  EXPECT_NEAR(second.spread, first.spread, 0.02f);
+
+  // One file cut short, one with a byte of its binary changed, one a link to a file elsewhere.
+  fs::resize_file(files[0], 10);
+  {
+    std::fstream f(files[1], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(fs::file_size(files[1]) - 1));
+    f.put('\x5a' ^ static_cast<char>(f.peek()));
+  }
+  const fs::path elsewhere = dir / "elsewhere.bin";
+  fs::copy_file(files[2], elsewhere);
+  const auto elsewhereSize = fs::file_size(elsewhere);
+  fs::remove(files[2]);
+  fs::create_symlink(elsewhere, files[2]);
+  const Start third = start("third");
+  EXPECT_EQ(third.compiled, 3) << third.log;
+  EXPECT_NE(third.log.find("cut short"), std::string::npos) << third.log;
+  EXPECT_NE(third.log.find("damaged"), std::string::npos) << third.log;
+  EXPECT_NEAR(third.spread, first.spread, 0.02f);
+  EXPECT_FALSE(fs::is_symlink(files[2])) << "the link is replaced by the program's own file";
+  EXPECT_EQ(fs::file_size(elsewhere), elsewhereSize) << "what the link pointed at is left alone";
+
+  const Start fourth = start("fourth");
+  EXPECT_EQ(fourth.compiled, 0) << fourth.log;
+  fs::remove_all(dir);
 }
 
 TEST(RenderSmoke, WithoutASoundDeviceTheWindowSaysSoOnceAndQuietly) {

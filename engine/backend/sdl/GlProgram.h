@@ -20,6 +20,18 @@ class GlProgram {
   bool build(const char* name, const char* vertexSource, const char* fragmentSource,
              std::initializer_list<const char*> attributes, std::string& error);
   GLuint id() const { return id_; }
+
+  // Linked programs kept on disk, one file per program name in `dir` (created when first
+  // written), where the driver hands out program binaries: a later start loads the binary
+  // instead of compiling and linking. A file is used only when it was made from the same
+  // sources and attributes by the same driver (renderer, version and shading language
+  // strings) and its bytes check out; anything else is compiled again and the file
+  // replaced. Empty (the default) keeps nothing. Call with the GL context current. No
+  // binaries in a browser: there it does nothing.
+  static void setCacheDirectory(const std::string& dir);
+  // Programs this run loaded from the cache, and compiled.
+  static int loadedFromCache();
+  static int compiled();
   GLint uniform(const char* name) const;
   void use() const { glUseProgram(id_); }
 

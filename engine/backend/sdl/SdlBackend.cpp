@@ -256,6 +256,15 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
 #endif
   // The font bakes while SDL, the window and the GL driver start up.
   ui_->prepareFont(kFontFile);
+  // The phases of the start, for the log.
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 mark = SDL_GetPerformanceCounter();
+  auto lap = [&] {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double ms = static_cast<double>(now - mark) * 1000.0 / static_cast<double>(frequency);
+    mark = now;
+    return ms;
+  };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
@@ -293,10 +302,23 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   paced_ = o.paced;
+  const double windowMs = lap();
+  GlProgram::setCacheDirectory(o.programCache);
   if (!scene_->init(error)) return false;
+  const double programsMs = lap();
   if (!ui_->init(kFontFile, error)) {
     failure_ = WindowFailure::NoFont;
     return false;
+  }
+  const double uiMs = lap();
+  {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "window: opened in %.1f ms: SDL, window and context %.1f, 3D programs %.1f, UI and font "
+                  "%.1f; %d programs from the cache, %d compiled",
+                  windowMs + programsMs + uiMs, windowMs, programsMs, uiMs, GlProgram::loadedFromCache(),
+                  GlProgram::compiled());
+    Log::info(line);
   }
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);

@@ -23,6 +23,9 @@ struct WindowOptions {
   // Seconds of game time a frame steps, and of wall time between steps; 0 is 1/60 s. The
   // game steps the same on a fast and a slow machine (and display) either way.
   double fixedStep = 0.0;
+  // Where linked shader programs are kept between starts (GlProgram::setCacheDirectory);
+  // empty keeps none.
+  std::string programCache;
 };
 
 // The settings key under which F11 remembers full screen (1) or a window (0).
