@@ -183,7 +183,7 @@ bool Bot::deadThere(const glm::vec3& place, float within) const {
   return false;
 }
 
-void Bot::markDead(const glm::vec3& place) { kills_.push_back({place, eng::Time::time()}); }
+void Bot::markDead(const glm::vec3& place, bool shot) { kills_.push_back({place, eng::Time::time(), shot}); }
 
 const std::vector<Bot::Seen>& Bot::look(const eng::Camera& view) {
   eyes_.look(view, seen_);
@@ -292,7 +292,7 @@ void Bot::decide() {
   // where it was seen (its dot stays on the radar while it sinks).
   if (shotPending_) {
     shotPending_ = false;
-    if (remainingTargets() < targetsBefore_) markDead(hitSeen_ ? hitAt_ : shotAt_);
+    if (remainingTargets() < targetsBefore_) markDead(hitSeen_ ? hitAt_ : shotAt_, true);
     hitSeen_ = false;
   }
   const eng::Camera* view = viewCamera();
@@ -437,11 +437,19 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
       return;
     }
     // Not while scenery stands between the hero and where the shark is going, nor just
-    // beside that line.
+    // beside that line; an attacker that is racing in gets the shot as soon as the line
+    // itself is clear (waiting for a wider gap lets it reach the boat).
     const glm::vec3 goal = at + velocity_ * (flight + releaseDelay());
-    const glm::vec3 across = view.transform().right() * 0.6f, upward(0.f, 0.6f, 0.f);
+    const bool rushing = t.kind != bot::Blue && t.distance < 90.f;
+    const glm::vec3 across = view.transform().right() * (rushing ? 0.f : 0.6f),
+                    upward(0.f, rushing ? 0.f : 0.6f, 0.f);
     for (const glm::vec3& o : {glm::vec3(0.f), across, -across, upward, -upward})
-      if (blocked(view, goal + o)) return;
+      if (blocked(view, goal + o)) {
+        if (eng::Log::enabled(eng::LogLevel::Debug))
+          eng::Log::debug(std::string("autoplay: scenery in the line of fire") +
+                          (blocked(view, goal) ? "" : ", beside it"));
+        return;
+      }
     if (shown("BoatHide/FireButton")) {
       tap(control("BoatHide/FireButton"));
       eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m, moving " +

@@ -83,9 +83,11 @@ class Bot {
   struct Kill {
     glm::vec3 place;
     double at;
+    bool shot;  // the target display counted it (else a dot looked for in vain)
   };
+  const std::vector<Kill>& kills() const { return kills_; }
   bool deadThere(const glm::vec3& place, float within) const;
-  void markDead(const glm::vec3& place);
+  void markDead(const glm::vec3& place, bool shot = false);
   static int remainingTargets();
 
  private:

@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
+#include "sharks/AttackingShark.h"
 
 namespace {
 
@@ -19,6 +20,48 @@ constexpr float kAttackSpeed = 16.f;  // and this fast
 constexpr glm::vec2 kDragPoint{640.f, 520.f};
 
 bool attacker(bot::Kind k) { return k == bot::Black || k == bot::White; }
+
+float bearingFromView(const eng::Camera& view, const glm::vec3& at) {
+  const glm::vec3 f = view.transform().forward(), d = at - view.transform().position();
+  const float cross = f.z * d.x - f.x * d.z;
+  return std::atan2(cross, f.x * d.x + f.z * d.z) * 57.29578f;
+}
+
+// For whoever reads a debug log after a lost level: where every attacker really was at this
+// decision and whether the bot saw it. Written to the log only; no decision reads it.
+void logAttackers(const eng::Camera& view, const std::vector<bot::Sighting>& seen) {
+  const PlayerController* pc = PlayerController::instance.get();
+  const eng::GameObject* target = pc ? pc->playerTarget.get() : nullptr;
+  if (!target) return;
+  static std::vector<eng::GameObject*> found;
+  std::string line;
+  for (const char* tag : {"AttackShark", "WhiteShark"}) {
+    found.clear();
+    eng::World::get().findAllWithTag(tag, found);
+    for (eng::GameObject* o : found) {
+      if (!o->activeInHierarchy()) continue;
+      const auto* a = o->getComponent<AttackingShark>();
+      if (!a || a->sharkDead) continue;
+      const float d = glm::distance(o->transform().position(), target->transform().position());
+      if (d > 320.f) continue;
+      bool saw = false;
+      for (const bot::Sighting& s : seen) saw = saw || s.shark == o;
+      // Why not: out of the picture, too far for the light, or behind scenery.
+      const glm::vec3 p = view.worldToScreenPoint(o->transform().position());
+      const glm::vec2 canvas = eng::UI::canvasSize();
+      const float depth = glm::distance(view.transform().position(), o->transform().position());
+      const char why = saw ? 'S'
+                       : (p.z < 1.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) ? 'f'
+                       : depth > bot::Eyes::visibleRange(tag[0] == 'W' ? bot::White : bot::Black) ? 'r'
+                       : o->transform().position().y < -2.f ? 'd'
+                                                              : 'o';
+      line += std::string(" ") + (tag[0] == 'W' ? "W" : "B") + std::to_string(reinterpret_cast<uintptr_t>(o) % 9973) +
+              ":" + std::to_string(static_cast<int>(d)) + (a->boatDetected ? "h" : "c") + why + "@" +
+              std::to_string(static_cast<int>(bearingFromView(view, o->transform().position())));
+    }
+  }
+  if (!line.empty()) eng::Log::debug("autoplay truth t=" + std::to_string(eng::Time::time()) + line);
+}
 
 }  // namespace
 
@@ -67,7 +110,26 @@ void ThreatBot::readRadar(const eng::Camera& view) {
     const glm::vec2 w = heading * std::cos(a) + right * std::sin(a);
     return eye + glm::vec3(w.x, 0.f, w.y) * (d.pixels * eyes_.metresPerPixel());
   };
-  // A shark seen dying stays on the radar while it sinks.
+  // A shark seen dying stays on the radar while it sinks: the dot nearest to where it went
+  // down is its dot, from then on.
+  for (; killsMatched_ < kills().size(); ++killsMatched_) {
+    const Kill& k = kills()[killsMatched_];
+    if (!k.shot) continue;
+    const float reach = 20.f + 0.5f * glm::distance(k.place, eye);
+    const bot::Dot* match = nullptr;
+    float best = reach;
+    for (const bot::Dot& d : dots_) {
+      if (d.onRim || std::find(deadDots_.begin(), deadDots_.end(), d.id) != deadDots_.end()) continue;
+      const float off = glm::distance(glm::vec2(placeOf(d).x, placeOf(d).z), glm::vec2(k.place.x, k.place.z));
+      if (off < best) {
+        best = off;
+        match = &d;
+      }
+    }
+    if (match) deadDots_.push_back(match->id);
+  }
+  for (bot::Dot& d : dots_)
+    if (std::find(deadDots_.begin(), deadDots_.end(), d.id) != deadDots_.end()) d.pixels = -1.f;
   for (bot::Dot& d : dots_)
     if (!d.onRim && deadThere(placeOf(d), 12.f + 0.15f * d.pixels * eyes_.metresPerPixel())) d.pixels = -1.f;
   bool found = false;
@@ -87,6 +149,7 @@ void ThreatBot::readRadar(const eng::Camera& view) {
     threat_ = true;
     threatDirection_ = glm::normalize(heading * std::cos(a) + right * std::sin(a));
     threatDistance_ = best->pixels * eyes_.metresPerPixel();
+    threatKind_ = best->kind;
     threatSeenAt_ = now;
   } else if (threat_ && now - threatSeenAt_ > 0.6) {
     threat_ = false;  // the radar shows no attacker near any more
@@ -102,11 +165,21 @@ bool ThreatBot::attackerInView(float nearest, Seen& out) const {
   return false;
 }
 
-bool ThreatBot::attackersLeft() const {
+bool ThreatBot::attackersLeft(float within) const {
   if (!wanted(bot::Black) && !wanted(bot::White)) return false;
   for (const bot::Dot& d : dots_)
-    if (attacker(d.kind) && d.pixels >= 3.f) return true;
+    if (attacker(d.kind) && d.pixels >= 3.f && !(d.onRim && within < 1e8f) &&
+        d.pixels * eyes_.metresPerPixel() <= within)
+      return true;
   return !radarShown_;  // the radar not read: the target display still asks for some
+}
+
+// Blue sharks wanted and still on the radar.
+bool ThreatBot::bluesLeft() const {
+  if (!wanted(bot::Blue)) return false;
+  for (const bot::Dot& d : dots_)
+    if (d.kind == bot::Blue && d.pixels >= 3.f) return true;
+  return !radarShown_;
 }
 
 bool ThreatBot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) {
@@ -115,10 +188,13 @@ bool ThreatBot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) 
   // Attackers first: while the target asks for them, only a blue shark within easy reach is
   // worth a stop; the boat goes on towards the attackers one at a time.
   if (!Bot::chooseTarget(view, nearest, out)) return false;
-  return !attackersLeft() || out.distance <= 0.8f * weaponRange();
+  // An attacker far off comes only once the boat is near it: the blue sharks nearer by are
+  // hunted meanwhile.
+  return !attackersLeft(kHunting + 60.f) || out.distance <= 0.8f * weaponRange();
 }
 
 bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
+  if (eng::Log::enabled(eng::LogLevel::Debug)) logAttackers(view, seen());
   readRadar(view);
   const double now = eng::Time::realtimeSinceStartup();
   Seen inView;
@@ -138,13 +214,16 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (visible) {
     threatDirection_ = flatForward(inView.ray);
     threatDistance_ = inView.distance;
+    threatKind_ = inView.kind;
     threatSeenAt_ = now;
     threat_ = true;
   }
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: light " + std::to_string(bot::Eyes::sunLight()) + ", attacker " +
                     std::string(visible ? "in view" : "on the radar") + " at " +
-                    std::to_string(static_cast<int>(threatDistance_)) + " m, " +
+                    std::to_string(static_cast<int>(threatDistance_)) + " m bearing " +
+                    std::to_string(static_cast<int>(signedAngle(flatForward(view.transform().forward()), threatDirection_))) +
+                    ", " +
                     (sniper ? "sniper view" : "boat view"));
   if (settle_ > 0) {  // the ready animation runs
     --settle_;
@@ -222,7 +301,10 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     lookedInVain_ = 0;
     return true;
   }
-  if (lookedInVain_ >= 4 && (!screened || recalled < -30.f)) {
+  // Out of what the light lets the eye make out, it is not there to be seen yet: keep facing
+  // the way it comes.
+  const bool shouldShow = recalled < 0.8f * bot::Eyes::visibleRange(threatKind_);
+  if (lookedInVain_ >= 4 && shouldShow && (!screened || recalled < -30.f)) {
     markDead(eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * threatDistance_);
     threat_ = false;
     lookedInVain_ = 0;
@@ -241,7 +323,7 @@ void ThreatBot::steer(const Seen* target) {
     return;
   }
   // The nearest dot of a kind the target display still asks for, attackers first.
-  const bool attackersFirst = attackersLeft();
+  const bool attackersFirst = attackersLeft(kHunting + 60.f) || (attackersLeft() && !bluesLeft());
   const bot::Dot* best = nullptr;
   for (const bot::Dot& d : dots_) {
     if (!wanted(d.kind) || d.pixels < 12.f) continue;  // a dot on the boat: the shark just shot

@@ -28,11 +28,18 @@ class ThreatBot : public Bot {
   bool attackerInView(float nearest, Seen& out) const;
   float attackRange() const;
   // Black or white sharks the target still asks for, still on the radar.
-  bool attackersLeft() const;
+  // (Within `within` metres by the radar, when given.)
+  bool attackersLeft(float within = 1e9f) const;
+  bool bluesLeft() const;
   static glm::vec2 flatForward(const glm::vec3& f);
   static float signedAngle(glm::vec2 from, glm::vec2 to);  // degrees, positive to the right
 
   std::vector<bot::Dot> dots_;  // the radar at the last look
+  // The dots of sharks it has shot: a player knows the dot that stays where the shark went
+  // down, and follows it with the eye while it sinks.
+  std::vector<const void*> deadDots_;
+  size_t killsMatched_ = 0;
+  bot::Kind threatKind_ = bot::Black;
   bool radarShown_ = false;
   bool threat_ = false;  // an attacker is near enough to hunt the boat
   glm::vec2 threatDirection_{0.f, 1.f};

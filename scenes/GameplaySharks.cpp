@@ -148,18 +148,31 @@ void setUpRoaming(GameObject* shark, float minSpeed, float maxSpeed) {
   s->waterSplashPrefab = [](GameObject* parent) { return jumpSplash(parent); };
 }
 
+// Open water at a point: no scenery over it, under it or within `clearance` of it.
+bool openWater(const vec3& at, float clearance) {
+  static std::vector<eng::Collider*> near;
+  if (eng::Physics::overlapSphere(at, clearance, near) > 0) return false;
+  eng::RaycastHit hit;
+  return !eng::Physics::raycast(vec3(at.x, 120.f, at.z), vec3(0.f, -1.f, 0.f), 125.f, hit);
+}
+
 // Pool members spread over the open water around the boat's start, each swimming across
-// the middle of the map rather than away from it.
+// the middle of the map rather than away from it. Member i starts `startRadius + radiusStep
+// * i` out (the step 0: in six rings 9 m apart), turned away from any scenery there.
 void fillPool(GameObject* root, const char* poolName, Models::SharkKind kind, const char* tag, int count,
-              float startRadius, float angleOffset, std::vector<eng::Ref<GameObject>>& out,
+              float startRadius, float radiusStep, float angleOffset, std::vector<eng::Ref<GameObject>>& out,
               void (*behaviour)(GameObject*)) {
   auto* pool = GameObject::create(poolName, root);
   for (int i = 0; i < count; ++i) {
-    const float a = angleOffset + static_cast<float>(i) * 137.5f;
-    const float r = startRadius + 9.f * static_cast<float>(i % 6);
-    const float rad = glm::radians(a);
-    const vec3 at(std::sin(rad) * r, -0.15f, std::cos(rad) * r - 10.f);
-    GameObject* s = pooledShark(pool, kind, tag, i, at, a + 100.f);
+    float a = angleOffset + static_cast<float>(i) * 137.5f;
+    const float r =
+        startRadius + (radiusStep > 0.f ? radiusStep * static_cast<float>(i) : 9.f * static_cast<float>(i % 6));
+    const auto place = [&](float degrees) {
+      const float rad = glm::radians(degrees);
+      return vec3(std::sin(rad) * r, -0.15f, std::cos(rad) * r - 10.f);
+    };
+    for (int tries = 0; tries < 40 && !openWater(place(a), 10.f); ++tries) a += 9.f;
+    GameObject* s = pooledShark(pool, kind, tag, i, place(a), a + 100.f);
     behaviour(s);
     out.push_back(s);
   }
@@ -177,12 +190,13 @@ void addWhiteSharkBehaviour(GameObject* shark) { attacks::fitAttackShark(shark, 
 void buildSharkPools(GameObject* root, SharkSpawner* spawner, int environment) {
   (void)environment;  // the open water round the start is clear in all three environments
   auto* sharks = GameObject::create("Sharks", root);
-  fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, tags::blueShark, SharkPools::blue, 38.f, 10.f,
+  fillPool(sharks, "BlueSharks", Models::SharkKind::Blue, tags::blueShark, SharkPools::blue, 38.f, 0.f, 10.f,
            spawner->sceneBlueSharks, &addBlueSharkBehaviour);
-  // The attackers lurk out of their detection range of the boat's start: they race at the
-  // boat once it comes within it.
-  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, tags::blackShark, SharkPools::black, 215.f, 60.f,
-           spawner->sceneBlackSharks, &addBlackSharkBehaviour);
-  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, tags::whiteShark, SharkPools::white, 225.f, 110.f,
-           spawner->sceneWhiteSharks, &addWhiteSharkBehaviour);
+  // The attackers lurk out of their detection range of the boat's start, in open water, each
+  // farther out than the one before: they race at the boat once it comes within reach of
+  // one, and the boat meets them one or two at a time rather than the whole pack at once.
+  fillPool(sharks, "BlackSharks", Models::SharkKind::Black, tags::blackShark, SharkPools::black, 235.f, 36.f,
+           60.f, spawner->sceneBlackSharks, &addBlackSharkBehaviour);
+  fillPool(sharks, "WhiteSharks", Models::SharkKind::White, tags::whiteShark, SharkPools::white, 252.f, 40.f,
+           110.f, spawner->sceneWhiteSharks, &addWhiteSharkBehaviour);
 }
