@@ -50,13 +50,14 @@ void logAttackers(const eng::Camera& view, const std::vector<bot::Sighting>& see
       const glm::vec3 p = view.worldToScreenPoint(o->transform().position());
       const glm::vec2 canvas = eng::UI::canvasSize();
       const float depth = glm::distance(view.transform().position(), o->transform().position());
-      const char why = saw ? 'S'
+      const char why = saw                                                                         ? 'S'
                        : (p.z < 1.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) ? 'f'
-                       : depth > bot::Eyes::visibleRange(tag[0] == 'W' ? bot::White : bot::Black) ? 'r'
-                       : o->transform().position().y < -2.f ? 'd'
-                                                              : 'o';
-      line += std::string(" ") + (tag[0] == 'W' ? "W" : "B") + std::to_string(reinterpret_cast<uintptr_t>(o) % 9973) +
-              ":" + std::to_string(static_cast<int>(d)) + (a->boatDetected ? "h" : "c") + why + "@" +
+                       : depth > bot::Eyes::visibleRange(tag[0] == 'W' ? bot::White : bot::Black)  ? 'r'
+                       : o->transform().position().y < -2.f                                        ? 'd'
+                                                                                                   : 'o';
+      line += std::string(" ") + (tag[0] == 'W' ? "W" : "B") +
+              std::to_string(reinterpret_cast<uintptr_t>(o) % 9973) + ":" +
+              std::to_string(static_cast<int>(d)) + (a->boatDetected ? "h" : "c") + why + "@" +
               std::to_string(static_cast<int>(bearingFromView(view, o->transform().position())));
     }
   }
@@ -222,9 +223,9 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     eng::Log::debug("autoplay: light " + std::to_string(bot::Eyes::sunLight()) + ", attacker " +
                     std::string(visible ? "in view" : "on the radar") + " at " +
                     std::to_string(static_cast<int>(threatDistance_)) + " m bearing " +
-                    std::to_string(static_cast<int>(signedAngle(flatForward(view.transform().forward()), threatDirection_))) +
-                    ", " +
-                    (sniper ? "sniper view" : "boat view"));
+                    std::to_string(static_cast<int>(
+                        signedAngle(flatForward(view.transform().forward()), threatDirection_))) +
+                    ", " + (sniper ? "sniper view" : "boat view"));
   if (settle_ > 0) {  // the ready animation runs
     --settle_;
     return true;
@@ -294,8 +295,9 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   const glm::vec3 there =
       eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * std::max(recalled, 20.f);
   const bool screened = blocked(view, glm::vec3(there.x, 0.5f, there.z));
-  if (screened && lookedInVain_ >= 2 && recalled > 40.f && shown("BoatHide/BoatIconButton")) {
-    // A rock or an island hides it: get a clear line before it comes round.
+  if (screened && lookedInVain_ >= 2 && recalled > 100.f && shown("BoatHide/BoatIconButton")) {
+    // A rock or an island hides it: get a clear line before it comes round (a near one comes
+    // out of the scenery before the boat would be clear: wait for it in the scope).
     tapControl("BoatHide/BoatIconButton");
     sidestepUntil_ = now + 1.5;
     lookedInVain_ = 0;

@@ -165,8 +165,8 @@ void fillPool(GameObject* root, const char* poolName, Models::SharkKind kind, co
   auto* pool = GameObject::create(poolName, root);
   for (int i = 0; i < count; ++i) {
     float a = angleOffset + static_cast<float>(i) * 137.5f;
-    const float r =
-        startRadius + (radiusStep > 0.f ? radiusStep * static_cast<float>(i) : 9.f * static_cast<float>(i % 6));
+    const float r = startRadius +
+                    (radiusStep > 0.f ? radiusStep * static_cast<float>(i) : 9.f * static_cast<float>(i % 6));
     const auto place = [&](float degrees) {
       const float rad = glm::radians(degrees);
       return vec3(std::sin(rad) * r, -0.15f, std::cos(rad) * r - 10.f);
