@@ -13,6 +13,7 @@
 #include "bench/ambient_support.h"
 #include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -70,8 +71,11 @@ void addPlayStandIns() {
 }
 
 // Renders 600 frames of the first gameplay scene; `prepare` runs once the scene is loaded.
+// `scalePercent`: the RenderScale setting (0 lets the game choose). `passes`: each pass timed
+// (the GL finished at its end), its mean milliseconds a frame as counters.
 template <class Prepare>
-void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
+void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scalePercent = 100,
+                            bool passes = false) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no display: run under xvfb-run (make bench does)");
@@ -95,6 +99,7 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
   eng::Settings::open((dataDir / "settings.txt").string());
   eng::Settings::setInt(keys::scene, 1);
   eng::Settings::setInt(keys::help, 1);
+  eng::Settings::setInt(eng::kRenderScaleKey, scalePercent);
   registerGameScenes();
   eng::SceneManager::loadNow(1);
   const bool standIns = eng::Camera::main() == nullptr;
@@ -105,6 +110,8 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
   constexpr int kFrames = 600;
   std::vector<double> ms;
   ms.reserve(kFrames);
+  eng::renderPassTimes() = {};
+  eng::setRenderPassTiming(passes);
   for (auto _ : state) {
     ms.clear();
     for (int i = 0; i < kFrames; ++i) {
@@ -113,6 +120,12 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare) {
       glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+  }
+  eng::setRenderPassTiming(false);
+  if (passes) {
+    for (int p = 0; p < static_cast<int>(eng::RenderPass::Count); ++p)
+      state.counters[std::string(eng::RenderPassTimes::name(static_cast<eng::RenderPass>(p))) + "_ms"] =
+          eng::renderPassTimes().seconds[p] * 1000.0 / kFrames;
   }
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
@@ -139,8 +152,21 @@ void BM_RenderedFrame_GameplayAmbient(benchmark::State& state) {
   renderedGameplayFrames(state, [on] { benchsupport::setAmbientLife(on); });
 }
 
+// Where the time of the rainy frame (1 above) goes, pass by pass, at full scale (100) and at
+// half the window's size each side (50).
+void BM_RenderedFrame_Passes(benchmark::State& state) {
+  renderedGameplayFrames(
+      state, [] { benchsupport::setAmbientLife(true); }, static_cast<int>(state.range(0)), true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RenderedFrame_Passes)
+    ->Arg(100)
+    ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RenderedFrame_Gameplay1280x720)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderedFrame_GameplayAmbient)
     ->Arg(0)

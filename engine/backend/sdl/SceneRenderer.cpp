@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -490,6 +491,36 @@ bool fillProgram(GlProgram& p, const char* name, const char* vs, const char* fs,
 
 }  // namespace
 
+namespace {
+bool passTiming = false;
+RenderPassTimes passTimes;
+std::chrono::steady_clock::time_point passStart;
+}  // namespace
+
+const char* RenderPassTimes::name(RenderPass p) {
+  static const char* const names[] = {"clear",       "opaque",    "water",   "sky",
+                                      "transparent", "particles", "upscale", "ui"};
+  return names[static_cast<int>(p)];
+}
+void setRenderPassTiming(bool on) {
+  passTiming = on;
+  beginRenderPasses();
+}
+void beginRenderPasses() {
+  if (!passTiming) return;
+  glFinish();
+  passStart = std::chrono::steady_clock::now();
+}
+bool renderPassTiming() { return passTiming; }
+RenderPassTimes& renderPassTimes() { return passTimes; }
+void endRenderPass(RenderPass pass) {
+  if (!passTiming) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  passTimes.seconds[static_cast<int>(pass)] += std::chrono::duration<double>(now - passStart).count();
+  passStart = now;
+}
+
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
@@ -841,20 +872,26 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  endRenderPass(RenderPass::Clear);
   drawMeshes(f, opaque_, seconds, true);
+  endRenderPass(RenderPass::Opaque);
   drawMeshes(f, water_draws_, seconds, false);
+  endRenderPass(RenderPass::Water);
   if (sky && leaveSky)
     pendingSky_ = {sky, f, x, y, w, h};
   else if (sky)
     drawSky(f, sky);
   else if (below.material)
     drawSky(below.frame, below.material);
+  endRenderPass(RenderPass::Sky);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawMeshes(f, transparent_, seconds, false);
+  endRenderPass(RenderPass::Transparent);
   drawParticles(f, cam.cullingMask);
+  endRenderPass(RenderPass::Particles);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);

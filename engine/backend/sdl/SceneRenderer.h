@@ -18,6 +18,24 @@
 
 namespace eng {
 
+// Where a frame's draw time goes, for the rendered benchmarks: while timing is on, the GL is
+// finished at the end of each pass (which slows the frame a little) and the pass's wall time
+// added up. Process-wide: one window draws at a time.
+// Clear: the clear and what a camera gathers and sorts; Upscale: the blit of a scene drawn
+// below full scale.
+enum class RenderPass { Clear, Opaque, Water, Sky, Transparent, Particles, Upscale, Ui, Count };
+struct RenderPassTimes {
+  double seconds[static_cast<int>(RenderPass::Count)] = {};
+  static const char* name(RenderPass p);
+};
+void setRenderPassTiming(bool on);
+bool renderPassTiming();
+RenderPassTimes& renderPassTimes();
+// A frame's draw starts (what came before it is no pass's).
+void beginRenderPasses();
+// Ends `pass` now (a glFinish, then its time added) when timing is on; starts the next.
+void endRenderPass(RenderPass pass);
+
 class Camera;
 class Material;
 class Mesh;

@@ -659,6 +659,7 @@ void SdlBackend::fitSceneTarget(int w, int h) {
 // The 3D scene at the render scale (into its own framebuffer, stretched over the window by a
 // linear blit), then the UI over it at the window's size.
 void SdlBackend::drawFrame() {
+  beginRenderPasses();
   const float t = static_cast<float>(Time::unscaledTime());
   const float s = scale_.scale();
   const int w = std::max(1, static_cast<int>(static_cast<float>(drawableW_) * s + 0.5f)),
@@ -679,7 +680,9 @@ void SdlBackend::drawFrame() {
   } else {
     scene_->render(drawableW_, drawableH_, t);
   }
+  endRenderPass(RenderPass::Upscale);
   ui_->render(drawableW_, drawableH_, scene_->flash());
+  endRenderPass(RenderPass::Ui);
 }
 
 void SdlBackend::render() {
