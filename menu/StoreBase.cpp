@@ -1,7 +1,11 @@
 #include "menu/StoreBase.h"
 
+#include <algorithm>
+
 #include "data/ConnectDBTest.h"
+#include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 
 namespace {
@@ -42,6 +46,13 @@ eng::Sequence StoreBase::resetScrollNextFrame() {
 }
 
 void StoreBase::update() {
+  if (purchaseFlashLeft > 0.f) {
+    purchaseFlashLeft = std::max(0.f, purchaseFlashLeft - eng::Time::unscaledDeltaTime());
+    if (purchaseFlash) {
+      purchaseFlash->color.a = 0.7f * purchaseFlashLeft / purchaseFlashSeconds;
+      if (purchaseFlashLeft <= 0.f) purchaseFlash->gameObject()->setActive(false);
+    }
+  }
   if (setZero) return;
   if (storeScrollBar) storeScrollBar->setValue(0.f);
   setZero = true;
@@ -49,6 +60,8 @@ void StoreBase::update() {
 
 void StoreBase::onDisable() {
   setZero = false;
+  purchaseFlashLeft = 0.f;
+  if (purchaseFlash) purchaseFlash->gameObject()->setActive(false);
   if (storeScrollBar) storeScrollBar->setValue(0.f);
   if (lockPanel) lockPanel->setActive(false);
   if (buyPanel) buyPanel->setActive(true);
@@ -126,7 +139,9 @@ void StoreBase::ItemButtonClicked(eng::GameObject* idObjec) {
   buyDiamonds = diamonds;
   if (coinsShowText) coinsShowText->text = std::to_string(coins);
   if (diamondShowText) diamondShowText->text = std::to_string(diamonds);
-  const bool upgradable = itemLevel(BuyButtonId ? BuyButtonId->text : std::string()) < 3;
+  const int level = itemLevel(BuyButtonId ? BuyButtonId->text : std::string());
+  showItemLevel(level, false);
+  const bool upgradable = level < 3;
   if (successPanel) successPanel->setActive(!upgradable);
   if (buyPanel) buyPanel->setActive(upgradable);
 }
@@ -212,7 +227,10 @@ void StoreBase::buyButtonClicked(eng::GameObject* buyID) {
   afterTotalsStored();
   raiseItem(name->text);
   // A purchase that could not be stored shows the stored totals and levels again.
-  if (purchase.commit()) return;
+  if (purchase.commit()) {
+    celebratePurchase(name->text);
+    return;
+  }
   reloadTotals();
   refreshShopPanel();
 }
@@ -223,6 +241,27 @@ std::optional<std::pair<int32_t, int32_t>> StoreBase::priceOf(const std::string&
       if (eng::Text* id = textOf(idTextOf(storeItems[static_cast<std::size_t>(i)].get())))
         return storedItemPrice(id->text);
   return std::nullopt;
+}
+
+void StoreBase::showItemLevel(int level, bool justBought) {
+  if (!itemLevelText) return;
+  const int shown = std::clamp(level, 0, 3);
+  itemLevelText->text = (justBought ? "NOW LEVEL " : "LEVEL ") + std::to_string(shown) + " OF 3";
+  itemLevelText->color = justBought ? eng::Color(1.f, 0.8f, 0.2f) : eng::Color(0.8f, 0.9f, 1.f);
+}
+
+void StoreBase::celebratePurchase(const std::string& name) {
+  showItemLevel(itemLevel(name), true);
+  if (purchaseFlash) {
+    purchaseFlash->gameObject()->setActive(true);
+    purchaseFlash->color.a = 0.7f;
+    purchaseFlashLeft = purchaseFlashSeconds;
+  }
+  if (purchaseAudio && purchaseSound) {
+    purchaseAudio->clip = purchaseSound;
+    purchaseAudio->play();
+  }
+  eng::Log::info("store: bought " + name + ", now level " + std::to_string(itemLevel(name)));
 }
 
 void StoreBase::showTotals() {

@@ -14,6 +14,9 @@
 #include "engine/sequence.h"
 
 namespace eng {
+struct AudioClip;
+class AudioSource;
+class Image;
 class Scrollbar;
 struct Sprite;
 class Text;
@@ -44,6 +47,14 @@ class StoreBase : public eng::Component {
   eng::Ref<eng::GameObject> coinsError, diamondsError;
   eng::Ref<eng::Scrollbar> storeScrollBar;
   bool setZero = false;
+  // The answer to a purchase: the detail panel flashes, a chime plays and the item's level
+  // line shows its new level.
+  eng::Ref<eng::Text> itemLevelText;  // "LEVEL n OF 3" of the selected item
+  eng::Ref<eng::Image> purchaseFlash;
+  eng::Ref<eng::AudioSource> purchaseAudio;
+  std::shared_ptr<eng::AudioClip> purchaseSound;
+  static constexpr float purchaseFlashSeconds = 0.45f;
+  float purchaseFlashLeft = 0.f;  // real seconds (the in-play store opens over a paused game)
   // The description shown for each item (scene data), in list order.
   std::vector<std::string> itemDescriptions;
 
@@ -88,6 +99,9 @@ class StoreBase : public eng::Component {
   void showTotals();
 
  private:
+  // Answers a stored purchase of `name`: flash, chime, its new level.
+  void celebratePurchase(const std::string& name);
+  void showItemLevel(int level, bool justBought);
   // The price of the next upgrade of the item called `name`, from its current identifier;
   // empty when it is not stored.
   std::optional<std::pair<int32_t, int32_t>> priceOf(const std::string& name);
@@ -104,6 +118,7 @@ void describeStore(eng::ClassBuilder<C>& b) {
   b.template field<int>("totalCoins", &C::totalCoins);
   b.template field<int>("totalDiamonds", &C::totalDiamonds);
   b.template field<bool>("setZero", &C::setZero);
+  b.template field<float>("purchaseFlashLeft", &C::purchaseFlashLeft);
   b.template field<eng::Ref<eng::GameObject>>("tempHoldingItem", &C::tempHoldingItem);
   b.template field<eng::Ref<eng::GameObject>>("buyPanel", &C::buyPanel);
   b.template field<eng::Ref<eng::GameObject>>("successPanel", &C::successPanel);

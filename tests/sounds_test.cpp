@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, SoundClips,
                                            ClipCase{"Rain", &Sounds::rain, 1.f, 4.f, true},
                                            ClipCase{"Roar", &Sounds::roar, 0.5f, 3.f, false},
                                            ClipCase{"Click", &Sounds::click, 0.01f, 0.2f, false},
-                                           ClipCase{"Music", &Sounds::music, 8.f, 40.f, true}),
+                                           ClipCase{"Music", &Sounds::music, 8.f, 40.f, true},
+                                           ClipCase{"Purchase", &Sounds::purchase, 0.3f, 1.f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the cache, through the game binary

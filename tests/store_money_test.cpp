@@ -64,7 +64,8 @@ TEST_F(MoneyRun, TheReopenedInPlayStoreChargesTheGunItsOwnPriceWhateverWasSelect
                                "expect query \"SELECT UpdateLevel FROM ShopItems WHERE Item='Gun'\" == 1\n"
                                "expect query \"SELECT ItemId FROM ShopItems WHERE Item='Gun'\" == G1\n"
                                "expect query \"SELECT UpdateLevel FROM ShopItems WHERE Item='Boat'\" == 0\n"
-                               "expect GameUI.totalCoins == 700\n";
+                               "expect GameUI.totalCoins == 700\n"
+                               "expect GameStore.purchaseFlashLeft > 0\n";
     EXPECT_EQ(runLevel(script), 0) << output_;
   }
 }
@@ -78,6 +79,7 @@ wait 0.5
 tap TimeItem
 tap BuyButton
 expect query "SELECT TotalCoins FROM Store" == 210
+expect Store.purchaseFlashLeft == 0
 tap CoinsError/Box/VideoButton
 tap CoinsVideoPanel/Box/WatchButton
 wait 5.1
@@ -89,6 +91,9 @@ tap RewardPanelCoins/Box/OkButton
 frames 1
 tap BoatItem
 tap BuyButton
+expect Store.purchaseFlashLeft > 0
+wait 0.6
+expect Store.purchaseFlashLeft == 0
 expect query "SELECT TotalCoins FROM Store" == 60
 expect query "SELECT UpdateLevel FROM ShopItems WHERE Item='Boat'" == 1
 expect Store.totalCoins == 60

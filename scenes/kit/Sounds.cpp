@@ -24,7 +24,7 @@ using eng::Synth;
 using Wave = eng::Synth::Wave;
 
 struct Sounds::Set {
-  Clip shot, splash, engine, thunder, rain, roar, click, music;
+  Clip shot, splash, engine, thunder, rain, roar, click, music, purchase;
 };
 
 namespace {
@@ -143,6 +143,22 @@ std::vector<float> makeClick() {
   return out;
 }
 
+// Three rising bell notes (C, E, G two octaves up), each ringing on under the next.
+std::vector<float> makePurchase() {
+  const float notes[] = {1046.5f, 1318.5f, 1568.f};
+  std::vector<float> out;
+  for (int i = 0; i < 3; ++i) {
+    auto bell = Synth::tone(notes[i], 0.32f, Wave::Sine, 0.6f);
+    Synth::envelope(bell, 0.003f, 0.08f, 0.35f, 0.2f);
+    auto shine = Synth::tone(notes[i] * 2.f, 0.12f, Wave::Triangle, 0.18f);
+    Synth::envelope(shine, 0.002f, 0.04f, 0.2f, 0.06f);
+    Synth::mix(bell, shine);
+    Synth::mix(out, bell, 1.f, 0.07f * static_cast<float>(i));
+  }
+  Synth::normalize(out, 0.6f);
+  return out;
+}
+
 // Eight bars of a calm sea shanty in A minor: bass, chords and a plucked melody.
 std::vector<float> makeMusic() {
   const float beat = 0.5f;  // 120 beats a minute
@@ -193,7 +209,7 @@ struct Job {
 };
 const Job kJobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
                      {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
-                     {"Click", makeClick},     {"Music", makeMusic}};
+                     {"Click", makeClick},     {"Music", makeMusic},   {"Purchase", makePurchase}};
 constexpr std::size_t kClips = std::size(kJobs);
 
 using Samples = std::vector<std::vector<float>>;
@@ -344,7 +360,7 @@ const Sounds::Set& Sounds::all() {
   static const Set set = [] {
     Clip c[kClips];
     for (std::size_t i = 0; i < kClips; ++i) c[i] = Synth::clip(kJobs[i].name, {});
-    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]};
   }();
   if (pending().building == 0) finish();
   return set;
@@ -368,8 +384,8 @@ void Sounds::finish() {
   Samples made = p.samples.get();
   p.filled = true;
   const Set& set = all();
-  const Clip* clips[kClips] = {&set.shot, &set.splash, &set.engine, &set.thunder,
-                               &set.rain, &set.roar,   &set.click,  &set.music};
+  const Clip* clips[kClips] = {&set.shot, &set.splash, &set.engine, &set.thunder, &set.rain,
+                               &set.roar, &set.click,  &set.music,  &set.purchase};
   for (std::size_t i = 0; i < kClips; ++i) (*clips[i])->samples = std::move(made[i]);
 #ifdef __GLIBC__
   // The workers' scratch buffers go back to the system rather than waiting in their arenas.
@@ -394,3 +410,4 @@ const Sounds::Clip& Sounds::rain() { return all().rain; }
 const Sounds::Clip& Sounds::roar() { return all().roar; }
 const Sounds::Clip& Sounds::click() { return all().click; }
 const Sounds::Clip& Sounds::music() { return all().music; }
+const Sounds::Clip& Sounds::purchase() { return all().purchase; }

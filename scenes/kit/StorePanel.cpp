@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "menu/StoreBase.h"
 #include "scenes/kit/MenuSprites.h"
+#include "scenes/kit/Sounds.h"
 #include "scenes/kit/UiKit.h"
 
 using eng::Color;
@@ -68,8 +70,10 @@ void fillStorePanel(GameObject* panel, StoreBase& store, const std::string& clas
   store.showPanelTitleTex = label(detail, "Title", kTop, {0.f, -50.f}, {500.f, 64.f}, "Gun", 48, kGold, true);
   store.BuyButtonId =
       label(detail, "BuyButtonId", kTop, {0.f, -50.f}, {10.f, 10.f}, "Gun", 12, Color(1, 1, 1, 0.f));
+  store.itemLevelText = label(detail, "ItemLevel", kTop, {0.f, -104.f}, {500.f, 40.f}, "LEVEL 0 OF 3", 30,
+                              Color(0.8f, 0.9f, 1.f), true);
   store.showPanelInformation =
-      label(detail, "Information", kTop, {0.f, -150.f}, {500.f, 120.f}, kDescriptions[0], 30, kWhite);
+      label(detail, "Information", kTop, {0.f, -180.f}, {500.f, 110.f}, kDescriptions[0], 30, kWhite);
 
   auto* buy = node(detail, "BuyPanel", kBottom, {0.f, 130.f}, {520.f, 240.f});
   label(buy, "NextUpgrade", kTop, {0.f, -26.f}, {500.f, 44.f}, "NEXT UPGRADE", 28, Color(0.8f, 0.9f, 1.f),
@@ -94,4 +98,14 @@ void fillStorePanel(GameObject* panel, StoreBase& store, const std::string& clas
   icon(lock, "Lock", kCentre, {0.f, 40.f}, 80.f, lockIcon());
   lock->setActive(false);
   store.lockPanel = lock;
+
+  // Over the detail panel, under nothing that takes taps: the short flash of a purchase.
+  auto* flash =
+      plate(detail, "PurchaseFlash", kCentre, {0.f, 0.f}, {560.f, 500.f}, Color(1.f, 0.95f, 0.7f, 0.f));
+  auto* flashImage = flash->getComponent<eng::Image>();
+  flashImage->raycastTarget = false;
+  store.purchaseFlash = flashImage;
+  flash->setActive(false);
+  store.purchaseAudio = panel->addComponent<eng::AudioSource>();
+  store.purchaseSound = Sounds::purchase();
 }
