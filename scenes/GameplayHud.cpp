@@ -191,6 +191,7 @@ void buildTopBar(Hud& h) {
   // Pause.
   auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kOrange, "II", h.gm,
                        "GameManager.pauseButtonClicked");
+  buttonIcon(pause, pauseIcon(), false);
   // Dimmed until START: nothing to pause before play begins.
   pause->getComponent<eng::Button>()->interactable = false;
   h.manager->pauseButton = pause;
@@ -311,6 +312,8 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
                         h.hero->gameObject(), "PlayerController.makePlayerReady");
   auto* boatIcon = button(boatHide, "BoatIconButton", kCentre, {0.f, -110.f}, {150.f, 110.f}, kBlue, "BOAT",
                           h.hero->gameObject(), "PlayerController.boatButtonClicked");
+  buttonIcon(sniper, crosshairIcon());
+  buttonIcon(boatIcon, uikit::boatIcon());
   boatIcon->setActive(false);
   // Like the pause control, AIM is dimmed under the target popup until START.
   sniper->getComponent<eng::Button>()->interactable = false;
@@ -324,11 +327,13 @@ void buildPlayControls(Hud& h, const GameplayPlayerParts& player, int sceneNumbe
                                   h.hero->gameObject(), "PlayerController.playArrowAnimation")
                          : button(boatHide, "FireButton", kCentre, {0.f, 40.f}, {150.f, 150.f}, kRed, "FIRE",
                                   rig, "FPSInputControllerMobile.fireButtonClicked");
+  buttonIcon(fire, sceneNumber == 2 || sceneNumber == 3 ? arrowIcon() : bulletIcon());
   // Above FIRE in the right thumb's column, clear of the radar frame: the zoom button with
   // the knob beside it (turned down it zooms in, up it zooms out).
   auto* zoomControls = node(h.canvas, "ZoomControls", kBottomRight, {-205.f, 440.f}, {340.f, 170.f});
   auto* zoom = button(zoomControls, "ZoomButton", kCentre, {85.f, 0.f}, {130.f, 110.f}, kBlue, "ZOOM", rig,
                       "FPSInputControllerMobile.zoomButtonClicked");
+  buttonIcon(zoom, magnifierIcon());
   auto* knobObject = panel(zoomControls, "ZoomKnob", kCentre, {-85.f, 0.f}, {160.f, 160.f},
                            Color(0.14f, 0.17f, 0.2f, 0.92f));
   knobObject->getComponent<eng::Image>()->sprite = knobFace();

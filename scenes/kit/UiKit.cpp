@@ -143,6 +143,94 @@ std::shared_ptr<eng::Sprite> heartIcon() {
   return s;
 }
 
+namespace {
+
+// Distance from (u, v) to the segment a-b.
+float toSegment(float u, float v, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+  const float px = ax + t * dx - u, py = ay + t * dy - v;
+  return std::sqrt(px * px + py * py);
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Sprite> crosshairIcon() {
+  static auto s = drawnIcon("Crosshair", kWhite, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    if (r > 0.56f && r < 0.74f) return 1.f;
+    if (r < 0.12f) return 1.f;
+    const bool hair = (std::abs(u) < 0.08f && std::abs(v) > 0.3f && std::abs(v) < 0.96f) ||
+                      (std::abs(v) < 0.08f && std::abs(u) > 0.3f && std::abs(u) < 0.96f);
+    return hair ? 1.f : 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> boatIcon() {
+  static auto s = drawnIcon("BoatView", kWhite, [](float u, float v) {
+    // The hull, wider at the deck, its bow raised to the right; the cabin; a wave under it.
+    if (v > -0.5f && v < -0.05f) {
+      const float half = 0.55f + (v + 0.5f) * 0.85f;
+      if (u > -half && u < half + (v + 0.5f) * 0.3f) return 1.f;
+    }
+    if (u > -0.5f && u < 0.2f && v >= -0.05f && v < 0.42f)
+      return (u > -0.4f && u < 0.1f && v > 0.15f && v < 0.34f) ? 0.f : 1.f;
+    if (std::abs(v - (-0.75f + 0.08f * std::sin(u * 9.f))) < 0.07f && std::abs(u) < 0.95f) return 1.f;
+    return 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> magnifierIcon() {
+  static auto s = drawnIcon("Magnifier", kWhite, [](float u, float v) {
+    const float cx = u + 0.18f, cy = v - 0.18f, r = std::sqrt(cx * cx + cy * cy);
+    if (r > 0.46f && r < 0.64f) return 1.f;
+    if (r <= 0.46f)
+      return (std::abs(cx) < 0.07f && std::abs(cy) < 0.26f) || (std::abs(cy) < 0.07f && std::abs(cx) < 0.26f)
+                 ? 1.f
+                 : 0.f;
+    return toSegment(u, v, 0.28f, -0.28f, 0.84f, -0.84f) < 0.13f ? 1.f : 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> bulletIcon() {
+  static auto s = drawnIcon("Bullet", kWhite, [](float u, float v) {
+    // A cartridge standing up: the rounded point, the case and its rim.
+    const float au = std::abs(u);
+    if (v > 0.1f && v < 0.92f) {
+      const float t = (v - 0.1f) / 0.82f;
+      return au < 0.26f * std::sqrt(std::max(0.f, 1.f - t * t)) ? 1.f : 0.f;
+    }
+    if (v <= 0.1f && v > 0.02f) return 0.f;  // the seam between point and case
+    if (v <= 0.02f && v > -0.72f) return au < 0.3f ? 0.85f : 0.f;
+    if (v <= -0.72f && v > -0.9f) return au < 0.36f ? 0.85f : 0.f;
+    return 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> arrowIcon() {
+  static auto s = drawnIcon("ArrowHead", kWhite, [](float u, float v) {
+    // Flying up and to the right: the shaft, the head and two feathers.
+    if (toSegment(u, v, -0.8f, -0.8f, 0.45f, 0.45f) < 0.07f) return 1.f;
+    // The head: a triangle around the tip at (0.85, 0.85).
+    const float a = (u + v) * 0.7071f, b = (u - v) * 0.7071f;  // along and across the shaft
+    if (a > 0.5f && a < 1.2f && std::abs(b) < (1.2f - a) * 0.55f) return 1.f;
+    if (a > -1.15f && a < -0.7f && std::abs(b) < 0.28f && std::abs(b) > 0.06f) return 0.8f;
+    return 0.f;
+  });
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> pauseIcon() {
+  static auto s = drawnIcon("Pause", kWhite, [](float u, float v) {
+    return std::abs(v) < 0.62f && std::abs(std::abs(u) - 0.3f) < 0.15f ? 1.f : 0.f;
+  });
+  return s;
+}
+
 // --- objects -------------------------------------------------------------------------------------
 
 GameObject* node(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
@@ -205,6 +293,20 @@ GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec
           true);
   }
   return o;
+}
+
+eng::Image* buttonIcon(GameObject* control, std::shared_ptr<eng::Sprite> sprite, bool keepCaption) {
+  const vec2 size = control->getComponent<eng::RectTransform>()->sizeDelta;
+  GameObject* caption = control->child("Label");
+  if (!keepCaption || !caption) {
+    if (caption) caption->getComponent<eng::Text>()->color.a = 0.f;
+    return icon(control, "Icon", kCentre, {0.f, 0.f}, std::min(size.x, size.y) * 0.62f, std::move(sprite));
+  }
+  caption->getComponent<eng::RectTransform>()->place(kCentre, {0.f, -size.y * 0.3f},
+                                                     {size.x - 12.f, size.y * 0.3f});
+  auto* text = caption->getComponent<eng::Text>();
+  text->fontSize = std::min(text->fontSize, static_cast<int>(size.y * 0.22f));
+  return icon(control, "Icon", kCentre, {0.f, size.y * 0.14f}, size.y * 0.52f, std::move(sprite));
 }
 
 void alsoCalls(GameObject* control, GameObject* target, const std::string& op,

@@ -49,6 +49,13 @@ std::shared_ptr<eng::Sprite> speakerIcon();
 std::shared_ptr<eng::Sprite> noteIcon();
 std::shared_ptr<eng::Sprite> starIcon();
 std::shared_ptr<eng::Sprite> heartIcon();
+// The play controls' icons, white (drawn over the control's colour).
+std::shared_ptr<eng::Sprite> crosshairIcon();  // AIM
+std::shared_ptr<eng::Sprite> boatIcon();       // back to the boat view
+std::shared_ptr<eng::Sprite> magnifierIcon();  // ZOOM
+std::shared_ptr<eng::Sprite> bulletIcon();     // the rifle's FIRE
+std::shared_ptr<eng::Sprite> arrowIcon();      // the spear's THROW and the bow's SHOOT
+std::shared_ptr<eng::Sprite> pauseIcon();
 // A 64 x 64 icon: alpha where `shade(u, v)` > 0 (u, v in -1..1, v up), colour c x shade.
 std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c,
                                        const std::function<float(float, float)>& shade);
@@ -77,6 +84,11 @@ eng::Text* shadowedLabel(eng::GameObject* parent, const std::string& name, vec2 
 eng::GameObject* button(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                         eng::Color c, const std::string& caption, eng::GameObject* target = nullptr,
                         const std::string& op = {}, std::vector<std::string> args = {});
+// Puts a drawn icon on a control made by button(): over its caption, which moves to the
+// control's foot in a smaller size; or, with keepCaption false, in the caption's place (the
+// caption stays as the control's name, unseen).
+eng::Image* buttonIcon(eng::GameObject* control, std::shared_ptr<eng::Sprite> sprite,
+                       bool keepCaption = true);
 // Adds one more bound operation to a control.
 void alsoCalls(eng::GameObject* control, eng::GameObject* target, const std::string& op,
                std::vector<std::string> args = {});
