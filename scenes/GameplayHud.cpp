@@ -176,7 +176,8 @@ void buildTopBar(Hud& h) {
   fill->type = eng::ImageType::Filled;
   fill->fillMethod = eng::FillMethod::Horizontal;
   fill->setFillAmount(0.f);
-  auto* timeLabel = label(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kWhite, true);
+  auto* timeLabel =
+      outlinedLabel(timer, "TimeLabel", kCentre, {0.f, -42.f}, {300.f, 30.f}, "TIME", 22, kWhite);
   addLevelClock(timer, timeLabel, fill);
   h.manager->timer = fill;
   ui->TimerHide = timer;
@@ -199,9 +200,9 @@ void buildTopBar(Hud& h) {
 
   // The coin effect of each score: it pops over the coin figure and, when it has played,
   // brings the figure up to date.
-  auto* effect =
-      label(h.canvas, "ScoreCoins", kTopRight, {-290.f, -120.f}, {200.f, 60.f}, "+ coins", 34, kOrange, true)
-          ->gameObject();
+  auto* effect = outlinedLabel(h.canvas, "ScoreCoins", kTopRight, {-290.f, -120.f}, {200.f, 60.f}, "+ coins",
+                               34, kOrange)
+                     ->gameObject();
   effect->addComponent<ScoreCoins>();
   auto ctl = std::make_shared<eng::AnimatorController>();
   ctl->name = "CoinPop";
@@ -211,7 +212,7 @@ void buildTopBar(Hud& h) {
   ui->scoreCoinsObject = effect;
 
   // The shot message.
-  auto* shot = label(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kOrange, true);
+  auto* shot = outlinedLabel(h.canvas, "ShootText", kCentre, {0.f, 160.f}, {700.f, 90.f}, "", 56, kOrange);
   shot->gameObject()->setActive(false);
   ui->shootText = shot->gameObject();
   // The shot report below the top bar says why a shot failed; this flash only marks it.

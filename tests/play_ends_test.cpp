@@ -74,6 +74,32 @@ TEST_F(PlayScene, TheCompletedFiguresCountUpFromNoughtAndEndOnTheirValues) {
   EXPECT_TRUE(ui().bonusDiamondsText->enabled());
 }
 
+TEST_F(PlayScene, TheClockOverTheSceneIsOutlinedAndItsOutlineFollowsEachTick) {
+  startPlaying();
+  eng::GameObject* label = find("TimerHide/TimeLabel");
+  ASSERT_NE(label, nullptr);
+  const eng::Text& source = *label->getComponent<eng::Text>();
+  EXPECT_FALSE(source.enabled()) << "the written text is drawn through its face";
+  const std::string before = source.text;
+  frames(130);
+  ASSERT_NE(source.text, before) << "the clock ticked";
+  int outlines = 0;
+  for (eng::GameObject* c : label->children()) {
+    const eng::Text& t = *c->getComponent<eng::Text>();
+    EXPECT_EQ(t.text, source.text) << c->name;
+    EXPECT_EQ(t.fontSize, source.fontSize) << c->name;
+    if (c->name == "Face") {
+      EXPECT_EQ(t.color.r, source.color.r);
+      EXPECT_EQ(t.color.a, source.color.a);
+    } else {
+      ++outlines;
+      EXPECT_LT(t.color.r + t.color.g + t.color.b, 0.5f) << "the outline is dark";
+      EXPECT_GT(t.color.a, 0.5f);
+    }
+  }
+  EXPECT_EQ(outlines, 8);
+}
+
 TEST_F(PlayScene, TheLevelGridMarksTheLevelsAlreadyCompleted) {
   startPlaying("UPDATE MainTable SET Level=4 WHERE Scene=1;");
   tap("PauseButton");

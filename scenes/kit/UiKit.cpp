@@ -5,6 +5,7 @@
 
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "scenes/parts/TextOutline.h"
 
 namespace uikit {
 
@@ -274,6 +275,22 @@ eng::Text* shadowedLabel(GameObject* parent, const std::string& name, vec2 ancho
   label(parent, name + "Shadow", anchor, pos + vec2(off, -off), size, text, fontSize,
         Color(0.02f, 0.1f, 0.2f, 0.85f), true);
   return label(parent, name, anchor, pos, size, text, fontSize, c, true);
+}
+
+eng::Text* outlinedLabel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                         const std::string& text, int fontSize, Color c) {
+  auto* source = label(parent, name, anchor, pos, size, text, fontSize, c, true);
+  GameObject* o = source->gameObject();
+  source->setEnabled(false);
+  auto* outline = o->addComponent<TextOutline>();
+  outline->source = source;
+  const float d = std::max(1.5f, static_cast<float>(fontSize) / 16.f), e = d * 0.75f;
+  const vec2 around[8] = {{-d, 0.f}, {d, 0.f}, {0.f, -d}, {0.f, d}, {-e, -e}, {e, -e}, {-e, e}, {e, e}};
+  for (const vec2 off : around)
+    outline->outline.emplace_back(label(o, "Outline", kCentre, off, size, text, fontSize, kInk, true));
+  outline->face = label(o, "Face", kCentre, {0.f, 0.f}, size, text, fontSize, c, true);
+  outline->follow();
+  return source;
 }
 
 GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c,

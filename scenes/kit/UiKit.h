@@ -78,6 +78,11 @@ eng::Text* label(eng::GameObject* parent, const std::string& name, vec2 anchor, 
 // White bold text over a dark offset copy, for titles over the 3D scene.
 eng::Text* shadowedLabel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                          const std::string& text, int fontSize, eng::Color c = kWhite);
+// Bold text with a dark outline all round, for figures and labels over the 3D scene (bright
+// water, sky, snow). The returned text is the one to write (it is not drawn itself: its
+// outline and face follow it).
+eng::Text* outlinedLabel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
+                         const std::string& text, int fontSize, eng::Color c = kWhite);
 // A rounded control bound by name to `op` ("Class.operation") on `target` (or the class's live
 // instance), its caption (child "Label") sized by the control's height and shrunk to fit
 // its width; ink on light colours, white on the others.
