@@ -313,7 +313,7 @@ int runSharkHunt(int argc, char** argv) {
     if (o.fpsGiven) window.fixedStep = 1.0 / o.fps;
     // Linked shader programs kept for the next start, unless another run holds the directory.
     if (eng::Platform::savingAllowed())
-      window.programCache = eng::Platform::persistentDataPath() + "/programs";
+      window.programCache = eng::Platform::persistentDataPath() + "/cache/programs";
     eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
     auto b = eng::createSdlBackend(window, err, &failure);
     if (!b && failure == eng::WindowFailure::NoFont) {

@@ -1299,7 +1299,7 @@ TEST(RenderSmoke, LinkedProgramsAreKeptForTheNextStartAndABadFileIsCompiledAgain
   ASSERT_GT(first.compiled, 0) << first.log;
   EXPECT_EQ(first.fromCache, 0);
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir / "data/programs")) files.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(dir / "data/cache/programs")) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 3u);
 
