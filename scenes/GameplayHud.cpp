@@ -190,7 +190,7 @@ void buildTopBar(Hud& h) {
       label(coins, "EarndCoinsText", kCentre, {24.f, 0.f}, {130.f, 70.f}, "0", 40, kWhite, true);
 
   // Pause.
-  auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 80.f}, kOrange, "II", h.gm,
+  auto* pause = button(h.canvas, "PauseButton", kTopRight, {-80.f, -50.f}, {96.f, 92.f}, kOrange, "II", h.gm,
                        "GameManager.pauseButtonClicked");
   buttonIcon(pause, pauseIcon(), false);
   // Dimmed until START: nothing to pause before play begins.

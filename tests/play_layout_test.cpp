@@ -2,6 +2,7 @@
 // play never hides a control that is up, the end panels' totals show their figures inside
 // the panel, and the target display's slide control points the way it will go.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform.h"
 #include "tests/play_support.h"
@@ -63,6 +64,29 @@ TEST_F(HudLayout, TheTargetPopupAndThePlayControlsLeaveEveryControlFree) {
     expectApart({"ZoomControls/ZoomButton", "ZoomControls/ZoomKnob", "BoatHide/FireButton",
                  "BoatHide/SniperButton", "RadarFrame", "RadarFrame/EnlargeButton1",
                  "RadarFrame/EnlargeButton2", "PauseButton", "EarnedCoins"});
+    eng::Engine::reset();
+  }
+}
+
+// 48 dp (a dp is 1/160 inch) on a phone: 2400 x 1080 as a 6.5-inch screen, 1280 x 720 as a
+// 5-inch one (about 405 and 294 dots an inch, 121 and 88 pixels).
+TEST_F(HudLayout, ThePlayControlsAreAtLeastFortyEightDpEachWay) {
+  const struct {
+    Shape shape;
+    float inches;
+  } phones[] = {{{2400, 1080}, 6.5f}, {{1280, 720}, 5.f}};
+  for (const auto& p : phones) {
+    SCOPED_TRACE(std::to_string(p.shape.w) + " x " + std::to_string(p.shape.h));
+    eng::Platform::setScreenSize(p.shape.w, p.shape.h);
+    start();
+    const float dpi = std::hypot(static_cast<float>(p.shape.w), static_cast<float>(p.shape.h)) / p.inches;
+    const float least = 48.f * dpi / 160.f;
+    for (const char* path : {"PauseButton", "BoatHide/SniperButton", "BoatHide/BoatIconButton",
+                             "BoatHide/FireButton", "ZoomControls/ZoomButton"}) {
+      const eng::Rect r = rect(path);  // canvas pixels
+      EXPECT_GE(std::min(r.width, r.height) * eng::Canvas::scaleFactor(), least)
+          << path << " " << describe(r);
+    }
     eng::Engine::reset();
   }
 }
