@@ -145,16 +145,7 @@ void addLevelClock(GameObject* timer, eng::Text* label, eng::Image* fill) {
 }
 
 // A figure of an end panel that counts up from 0 when the panel opens.
-void addCountUp(eng::Text* figure) {
-  if (!figure) return;
-  GameObject* o = figure->gameObject();
-  const glm::vec2 size = o->getComponent<eng::RectTransform>()->sizeDelta;
-  auto* counter = label(o, "Counter", kCentre, {0.f, 0.f}, size, "0", figure->fontSize, figure->color, true);
-  counter->setEnabled(false);
-  auto* count = o->addComponent<CountUp>();
-  count->figure = figure;
-  count->counter = counter;
-}
+void addCountUp(eng::Text* figure) { countsUp(figure); }
 
 void buildTopBar(Hud& h) {
   GameUI* ui = h.display;

@@ -544,9 +544,20 @@ void buildRewardPanels(Menu& m) {
     const Offer& o = offers[i];
     auto* panel = modal(m.canvas, o.name, o.heading, {700.f, 380.f});
     auto* box = panel->child("Box");
-    icon(box, "Icon", kCentre, {-230.f, 20.f}, 80.f, i % 2 == 0 ? coinIcon() : diamondIcon());
-    label(box, "Message", kCentre, {40.f, 20.f}, {480.f, 110.f}, o.text, 30);
     const bool offer = i < 2;
+    if (offer) {
+      icon(box, "Icon", kCentre, {-230.f, 20.f}, 80.f, i % 2 == 0 ? coinIcon() : diamondIcon());
+      label(box, "Message", kCentre, {40.f, 20.f}, {480.f, 110.f}, o.text, 30);
+    } else {
+      // The reward counts up into view beside its icon, the thanks under it.
+      icon(box, "Icon", kCentre, {-130.f, 48.f}, 80.f, i % 2 == 0 ? coinIcon() : diamondIcon());
+      label(box, "Plus", kCentre, {-46.f, 48.f}, {50.f, 80.f}, "+", 64, kGold, true);
+      auto* figure =
+          label(box, "Amount", kCentre, {70.f, 48.f}, {180.f, 80.f}, i == 2 ? "50" : "1", 64, kGold, true);
+      figure->alignment = eng::TextAnchor::MiddleLeft;
+      countsUp(figure);
+      label(box, "Message", kCentre, {0.f, -40.f}, {600.f, 70.f}, o.text, 26);
+    }
     auto* close = button(box, offer ? "CloseButton" : "OkButton", kBottom, {offer ? 150.f : 0.f, 64.f},
                          {220.f, 88.f}, offer ? kNavyLight : kGreen, offer ? "CLOSE" : "OK", m.rewardsObject,
                          "RewardCoinsGems.RewardClosed");

@@ -5,6 +5,7 @@
 
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "scenes/parts/CountUp.h"
 #include "scenes/parts/TextOutline.h"
 
 namespace uikit {
@@ -291,6 +292,18 @@ eng::Text* outlinedLabel(GameObject* parent, const std::string& name, vec2 ancho
   outline->face = label(o, "Face", kCentre, {0.f, 0.f}, size, text, fontSize, c, true);
   outline->follow();
   return source;
+}
+
+void countsUp(eng::Text* figure) {
+  if (!figure) return;
+  GameObject* o = figure->gameObject();
+  const vec2 size = o->getComponent<eng::RectTransform>()->sizeDelta;
+  auto* counter = label(o, "Counter", kCentre, {0.f, 0.f}, size, "0", figure->fontSize, figure->color, true);
+  counter->alignment = figure->alignment;
+  counter->setEnabled(false);
+  auto* count = o->addComponent<CountUp>();
+  count->figure = figure;
+  count->counter = counter;
 }
 
 GameObject* button(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, Color c,

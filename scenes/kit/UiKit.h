@@ -83,6 +83,9 @@ eng::Text* shadowedLabel(eng::GameObject* parent, const std::string& name, vec2 
 // outline and face follow it).
 eng::Text* outlinedLabel(eng::GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                          const std::string& text, int fontSize, eng::Color c = kWhite);
+// Makes a figure count up from 0 each time it comes on (a "Counter" text in front of it shows
+// the running number; the figure's own text holds the value).
+void countsUp(eng::Text* figure);
 // A rounded control bound by name to `op` ("Class.operation") on `target` (or the class's live
 // instance), its caption (child "Label") sized by the control's height and shrunk to fit
 // its width; ink on light colours, white on the others.
