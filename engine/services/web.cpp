@@ -18,23 +18,21 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services/web_local.h"
 
 namespace eng {
+
+using weblocal::failure;
+using weblocal::kTooLarge;
+using weblocal::readLocalFile;
+using weblocal::startsWithNoCase;
 
 namespace {
 
 constexpr long kMaxRedirects = 3;
 constexpr long kMaxConnectMs = 10000;
-const char* const kTooLarge = "response too large";
 const char* const kJarPrefix = "jar:file://";
 const char* const kAssetsMarker = "!/assets/";
-
-bool startsWithNoCase(const std::string& s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
 
 // libcurl is opened at the first download, not at start-up: most runs never download, and
 // loading it with its chain of libraries (TLS, Kerberos, LDAP, ...) cost every process
@@ -79,50 +77,6 @@ CurlApi openCurl() {
 const CurlApi& curlApi() {
   static const CurlApi api = openCurl();  // once, whichever thread asks first
   return api;
-}
-
-WebResult failure(std::string error, long status = 0) {
-  WebResult r;
-  r.status = status;
-  r.error = std::move(error);
-  return r;
-}
-
-// --- local files --------------------------------------------------------------------
-
-WebResult readLocalFile(const std::string& path, std::size_t maxBytes) {
-  if (path.empty() || path.front() != '/') return failure("not an absolute file path");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(std::string("cannot read file: ") + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return failure("cannot read file: not a regular file");
-  }
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    ::close(fd);
-    return failure(kTooLarge);
-  }
-  // One byte past the size: a file that grew past the cap since fstat is still refused.
-  WebResult r;
-  r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  while (got < r.bytes.size()) {
-    ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return failure(std::string("cannot read file: ") + std::strerror(e));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got > maxBytes) return failure(kTooLarge);
-  r.bytes.resize(got);
-  r.status = 200;
-  return r;
 }
 
 // The Android build reads packaged files out of its archive; on this machine the archive is

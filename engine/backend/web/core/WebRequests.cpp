@@ -19,6 +19,7 @@
 
 #include "engine/log.h"
 #include "engine/services/web.h"
+#include "engine/services/web_local.h"
 
 // Starts a fetch; the page calls sh_fetch_done(id, status, bytes, length, error) when it ends.
 // clang-format off
@@ -95,59 +96,15 @@ EM_JS(void, sh_fetch_start, (int id, const char* url, double maxBytes, double ti
 
 namespace eng {
 
+using weblocal::failure;
+using weblocal::kTooLarge;
+using weblocal::readLocalFile;
+using weblocal::startsWithNoCase;
+
 namespace {
 
-const char* const kTooLarge = "response too large";
 const char* const kJarPrefix = "jar:file://";
 const char* const kAssetsMarker = "!/assets/";
-
-bool startsWithNoCase(const std::string& s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
-WebResult failure(std::string error, long status = 0) {
-  WebResult r;
-  r.status = status;
-  r.error = std::move(error);
-  return r;
-}
-
-WebResult readLocalFile(const std::string& path, std::size_t maxBytes) {
-  if (path.empty() || path.front() != '/') return failure("not an absolute file path");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(std::string("cannot read file: ") + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return failure("cannot read file: not a regular file");
-  }
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    ::close(fd);
-    return failure(kTooLarge);
-  }
-  WebResult r;
-  r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  while (got < r.bytes.size()) {
-    ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return failure(std::string("cannot read file: ") + std::strerror(e));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got > maxBytes) return failure(kTooLarge);
-  r.bytes.resize(got);
-  r.status = 200;
-  return r;
-}
 
 WebResult readPackagedFile(const std::string& url, std::size_t maxBytes) {
   const std::string rest = url.substr(std::strlen(kJarPrefix));
