@@ -21,6 +21,7 @@
 #include "menu/SendMail.h"
 #include "menu/Store.h"
 #include "menu/UILevel.h"
+#include "scenes/parts/CountUp.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/RewardVideoAds.h"
 #include "sharks/StartSharkMoving.h"
@@ -373,6 +374,33 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
 
 // The coin and diamond panels hold their figures close above their controls: no band inside
 // the box is emptier than a fifth of its height.
+TEST_F(MenuScene, TheVideoRewardNoticesCountTheirRewardUpAndEndOnIt) {
+  start();
+  for (const auto& [panel, reward] :
+       {std::pair{&RewardCoinsGems::RewardPanelCoins, 50}, std::pair{&RewardCoinsGems::RewardPanelGems, 1}}) {
+    eng::GameObject* notice = (rewards().*panel).get();
+    ASSERT_NE(notice, nullptr);
+    SCOPED_TRACE(notice->name);
+    eng::GameObject* amount = notice->child("Box")->child("Amount");
+    ASSERT_NE(amount, nullptr);
+    const CountUp& count = *amount->getComponent<CountUp>();
+    const eng::Text& counter = *amount->child("Counter")->getComponent<eng::Text>();
+    notice->setActive(true);
+    frames(1);
+    if (reward > 1) {
+      ASSERT_TRUE(count.counting());
+      frames(20);
+      EXPECT_GT(std::stoi(counter.text), 0);
+      EXPECT_LT(std::stoi(counter.text), reward);
+    }
+    frames(70);
+    EXPECT_FALSE(count.counting());
+    EXPECT_EQ(amount->getComponent<eng::Text>()->text, std::to_string(reward));
+    EXPECT_TRUE(amount->getComponent<eng::Text>()->enabled()) << "the figure shows its value at the end";
+    notice->setActive(false);
+  }
+}
+
 TEST_F(MenuScene, TheWalletPanelsLeaveNoEmptyBand) {
   start();
   struct Wallet {
