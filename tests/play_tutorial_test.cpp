@@ -197,6 +197,8 @@ TEST_F(Tutorial, APracticeShotThatMissesCostsNoLifeAndSaysSo) {
   ASSERT_TRUE(active("HelpScreen6"));
   EXPECT_EQ(ui().totalLifes, lives);
   EXPECT_EQ(find("ShotReport/Text")->getComponent<eng::Text>()->text, "Missed!  No life lost");
+  // The report's shadow reads what the report says (it was made empty and used to stay so).
+  EXPECT_EQ(find("ShotReport/TextShadow")->getComponent<eng::Text>()->text, "Missed!  No life lost");
 }
 
 }  // namespace

@@ -273,9 +273,14 @@ eng::Text* label(GameObject* parent, const std::string& name, vec2 anchor, vec2 
 eng::Text* shadowedLabel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
                          const std::string& text, int fontSize, Color c) {
   const float off = std::max(2.f, static_cast<float>(fontSize) / 22.f);
-  label(parent, name + "Shadow", anchor, pos + vec2(off, -off), size, text, fontSize,
-        Color(0.02f, 0.1f, 0.2f, 0.85f), true);
-  return label(parent, name, anchor, pos, size, text, fontSize, c, true);
+  auto* shadow = label(parent, name + "Shadow", anchor, pos + vec2(off, -off), size, text, fontSize,
+                       Color(0.02f, 0.1f, 0.2f, 0.85f), true);
+  auto* face = label(parent, name, anchor, pos, size, text, fontSize, c, true);
+  // The shadow follows what the game writes into the face (a report, a heading that changes).
+  auto* follows = face->gameObject()->addComponent<TextOutline>();
+  follows->source = face;
+  follows->outline.emplace_back(shadow);
+  return face;
 }
 
 eng::Text* outlinedLabel(GameObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
