@@ -779,6 +779,50 @@ TEST_F(RenderFixture, LeftMouseButtonIsTouchZeroAndEscapeIsBack) {
   EXPECT_FALSE(Input::backKeyDown());
 }
 
+// A real finger presses the controls as the mouse does: the first finger down is touch 0 (the
+// pointer), a second one touch 1; while the mouse is held, a finger takes the next free id.
+TEST_F(RenderFixture, TheFirstFingerIsTouchZeroAndPressesLikeTheMouse) {
+  NEEDS_DISPLAY();
+  Engine::frame();
+  const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  finger(SDL_FINGERDOWN, 71, 0.25f, 0.25f);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::touch(0).fingerId, 0);
+  EXPECT_TRUE(Input::pointerButtonDown()) << "the first finger presses";
+  EXPECT_NEAR(Input::pointerPosition().y, 540.f, 1.f);
+  finger(SDL_FINGERDOWN, 72, 0.75f, 0.75f);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::touch(1).fingerId, 1);
+  finger(SDL_FINGERUP, 71, 0.25f, 0.25f);
+  finger(SDL_FINGERUP, 72, 0.75f, 0.75f);
+  Engine::frame();
+  Engine::frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180);
+  SDL_PushEvent(&down);
+  finger(SDL_FINGERDOWN, 73, 0.75f, 0.75f);
+  Engine::frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::touch(0).fingerId, 0);
+  EXPECT_EQ(Input::touch(1).fingerId, 1) << "the mouse keeps touch 0 while held";
+  SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, 320, 180);
+  SDL_PushEvent(&up);
+  finger(SDL_FINGERUP, 73, 0.75f, 0.75f);
+  Engine::frame();
+  Engine::frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 // A game controller's events become the engine's pad keys, the back key and the stick.
 TEST_F(RenderFixture, GameControllerEventsBecomeThePadInput) {
   NEEDS_DISPLAY();

@@ -163,7 +163,7 @@ class SdlBackend final : public Backend {
   bool fullscreen_ = false;
   bool fullscreenRestored_ = false;
   WindowFailure failure_ = WindowFailure::NoDisplay;
-  std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids from 1
+  std::vector<std::pair<SDL_FingerID, int>> fingers_;  // real touches -> touch ids (the first is 0)
   // Game controllers: those plugged in, the left stick as last read, the right trigger held.
   bool controllers_ = false;
   std::vector<SDL_GameController*> pads_;
@@ -359,7 +359,9 @@ glm::vec2 SdlBackend::fingerToCanvas(float nx, float ny) const {
 int SdlBackend::touchId(SDL_FingerID finger) {
   for (auto& [f, id] : fingers_)
     if (f == finger) return id;
-  int id = 1;  // touch 0 is the mouse
+  // The first finger is touch 0, the one that presses the controls, as the mouse is; touch 0
+  // is left to the mouse while its button is held.
+  int id = mouseDown_ ? 1 : 0;
   while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) { return p.second == id; })) ++id;
   fingers_.emplace_back(finger, id);
   return id;
@@ -459,6 +461,8 @@ bool SdlBackend::pollEvents() {
           break;
         }
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        // A finger already holds touch 0: the mouse waits for it.
+        if (std::any_of(fingers_.begin(), fingers_.end(), [](const auto& f) { return f.second == 0; })) break;
         mouseDown_ = true;
         Input::injectTouch(TouchPhase::Began, 0,
                            toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
