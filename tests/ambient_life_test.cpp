@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "boats/JetRider.h"
+#include "data/Names.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -264,7 +265,7 @@ TEST_F(PlayScene, EveryGameplaySceneHasJetRidersAndAFlockThatHoldAtTheLevelsEnd)
   eng::Settings::setInt("Help", 1);
   for (int index = 1; index <= 9; ++index) {
     SCOPED_TRACE("scene " + std::to_string(index));
-    eng::Settings::setInt("PLS", (index - 1) / 3 + 1);
+    eng::Settings::setInt(keys::scene, (index - 1) / 3 + 1);
     loadScene(index);
     std::vector<JetRider*> riders;
     std::vector<BirdMoving*> birds;

@@ -12,6 +12,7 @@
 #include "data/ConnectDBTest.h"
 #include "data/DataBaseManagement.h"
 #include "data/DatabaseError.h"
+#include "data/Names.h"
 #include "data/ProgressNotice.h"
 #include "data/UIDatabase.h"
 #include "data_support.h"
@@ -138,7 +139,7 @@ TEST_F(GameDatabase, EveryStatementTextIsExactlyAsBuilt) {
   for (const StatementCase& c : cases) {
     SCOPED_TRACE(c.what);
     restart();
-    eng::Settings::setInt("PLS", 1);
+    eng::Settings::setInt(keys::scene, 1);
     LogCapture log;
     if (c.act) {
       loadScene(c.scene);
@@ -358,7 +359,7 @@ TEST_F(GameDatabase, ABadWorkingFileIsSaidClearlyAndTheGameRunsOn) {
 TEST_F(GameDatabase, AReadOnlyFileRefusesWritesAndUnlocksNothing) {
   prepareWorking();
   fs::permissions(working(), fs::perms::owner_read);
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   loadScene(gameplayScene);
   EXPECT_TRUE(ConnectDBTest::readOnly());
   EXPECT_EQ(gameplay().currentTarget, 3) << "reading still works";
@@ -478,7 +479,7 @@ TEST_F(GameDatabase, AnUnusableDataDirectoryOrUnreadableWorkingCopyPlaysTheShipp
     spoil();
     const bool playersFile = fs::is_regular_file(working());
     const std::string before = playersFile ? bytesOf(working()) : std::string();
-    eng::Settings::setInt("PLS", 1);
+    eng::Settings::setInt(keys::scene, 1);
     LogCapture log;
     loadScene(gameplayScene, 2);
     EXPECT_TRUE(log.contains("playing on the shipped copy " + shipped.string() + ", read-only"));
@@ -556,7 +557,7 @@ TEST_F(GameDatabase, LevelCompletedUnlocksOnlyFromTheHighestUnlockedLevel) {
     SCOPED_TRACE("unlocked " + std::to_string(c.unlocked) + ", played " + std::to_string(c.played));
     restart("UPDATE MainTable SET Level=" + std::to_string(c.unlocked) + " WHERE Scene=2;" +
             "UPDATE CurrentTable SET Scene=2, Level=" + std::to_string(c.played) + ";");
-    eng::Settings::setInt("PLS", 2);
+    eng::Settings::setInt(keys::scene, 2);
     loadScene(gameplayScene);
     EXPECT_EQ(gameplay().levelCompleted(), c.unlocks);
     EXPECT_EQ(stored("SELECT Level FROM MainTable ORDER BY Scene"), "1," + std::to_string(c.after) + ",0");
@@ -565,7 +566,7 @@ TEST_F(GameDatabase, LevelCompletedUnlocksOnlyFromTheHighestUnlockedLevel) {
 
 TEST_F(GameDatabase, NextButtonReadsTheUnlockedLevelOfThePlayedScene) {
   prepareWorking("UPDATE MainTable SET Level=9 WHERE Scene=3;");
-  eng::Settings::setInt("PLS", 3);
+  eng::Settings::setInt(keys::scene, 3);
   loadScene(gameplayScene);
   EXPECT_EQ(gameplay().levelsCleared, 0);
   gameplay().nextButtonClicked();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -85,7 +86,7 @@ TEST_F(MenuScene, FirstStartWritesTheSwitchesOnAndNoWorldChosen) {
   start();
   EXPECT_EQ(eng::Settings::getInt("SC", -1), 1);
   EXPECT_EQ(eng::Settings::getInt("MC", -1), 1);
-  EXPECT_EQ(eng::Settings::getInt("PLS", -1), 0);
+  EXPECT_EQ(eng::Settings::getInt(keys::scene, -1), 0);
   EXPECT_EQ(ui().soundButtonImage->color.a, 1.f);
   EXPECT_EQ(ui().musicButtonImage->color.a, 1.f);
   EXPECT_EQ(ui().bgSource->volume(), 1.f);
@@ -558,7 +559,7 @@ TEST_F(MenuScene, ALevelLoadsItsWorldsEnvironmentSceneThreeSecondsLater) {
     SCOPED_TRACE(std::to_string(c.scene) + "/" + std::to_string(c.level));
     start();
     showOnly(ui().LevelSelection);
-    eng::Settings::setInt("PLS", c.scene);
+    eng::Settings::setInt(keys::scene, c.scene);
     EXPECT_FALSE(shown(anyObject("LoadingHint")));
     levels().levelButtonClick(c.level);
     EXPECT_EQ(stored("SELECT Scene FROM CurrentTable"), c.scene);
@@ -578,7 +579,7 @@ TEST_F(MenuScene, ALevelLoadsItsWorldsEnvironmentSceneThreeSecondsLater) {
 TEST_F(MenuScene, TheLatestLevelChoiceLoadsInItsOwnSceneAndBackDropsIt) {
   start();
   showOnly(ui().LevelSelection);
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   levels().levelButtonClick(6);  // mountain, build index 1
   frames(60);
   levels().levelButtonClick(7);  // island, build index 2
@@ -609,7 +610,7 @@ TEST_F(MenuScene, NoWorldOrALevelOutsideOneToTwentyLoadsNothing) {
     SCOPED_TRACE(std::to_string(c.scene) + "/" + std::to_string(c.level));
     start();
     showOnly(ui().LevelSelection);
-    eng::Settings::setInt("PLS", c.scene);
+    eng::Settings::setInt(keys::scene, c.scene);
     levels().levelButtonClick(c.level);
     EXPECT_EQ(stored("SELECT Level FROM CurrentTable"), c.level) << "the choice is still recorded";
     EXPECT_FALSE(eng::Settings::hasKey("PLE"));

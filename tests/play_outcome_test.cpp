@@ -1,4 +1,5 @@
 // Continue offers, game over and level completion on the real gameplay scene.
+#include "data/Names.h"
 #include "data/ProgressNotice.h"
 #include "hero/PlayerController.h"
 #include "services/RewardVideoAds.h"
@@ -266,7 +267,7 @@ TEST_F(PlayScene, EndPanelsOpenWhateverTheDatabaseDoesAndSayOnceThatProgressIsNo
     } else {
       prepareWorking();
       std::filesystem::permissions(working(), std::filesystem::perms::owner_read);
-      eng::Settings::setInt("PLS", 1);
+      eng::Settings::setInt(keys::scene, 1);
       loadScene(1);
       EXPECT_EQ(noticeBanners(), 1) << "a read-only file is said at once";
       tap("TargetPopUp/StartButton");

@@ -1,6 +1,7 @@
 // All nine gameplay scenes build with the level's controllers and display wired, start with
 // no error, and play starts from their popup.
 #include "boats/BoatManager.h"
+#include "data/Names.h"
 #include "engine/animator.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/render.h"
@@ -19,7 +20,7 @@ TEST_F(PlayScene, EveryGameplaySceneBuildsItsLevelPlayAndStartsWithoutErrors) {
     const int scene = (index - 1) / 3 + 1;
     eng::LogCapture log;
     prepareWorking("UPDATE MainTable SET Level=1 WHERE Scene=" + std::to_string(scene) + ";");
-    eng::Settings::setInt("PLS", scene);
+    eng::Settings::setInt(keys::scene, scene);
     eng::Settings::setInt("Help", 1);
     loadScene(index);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;

@@ -7,6 +7,7 @@
 
 #include "boats/BoatManager.h"
 #include "data/DataBaseManagement.h"
+#include "data/Names.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -23,7 +24,7 @@ class PlayScene : public datatest::DataFixture {
   // first frame (creation and start steps).
   void start(const std::string& sql = {}, int pls = 1, int help = 1, int index = 1) {
     prepareWorking(sql);
-    eng::Settings::setInt("PLS", pls);
+    eng::Settings::setInt(keys::scene, pls);
     eng::Settings::setInt("Help", help);
     loadScene(index);
   }

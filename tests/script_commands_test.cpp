@@ -9,6 +9,7 @@
 #include "app/ControlList.h"
 #include "app/Script.h"
 #include "app/Snapshot.h"
+#include "data/Names.h"
 #include "data_support.h"
 #include "engine/engine.h"
 #include "engine/json.h"
@@ -101,7 +102,7 @@ TEST_F(ScriptCommands, AQueryReadsTheDatabaseTheGameHasOpen) {
 // A call that fails inside (a bad argument, a throw) fails the script like an expectation,
 // and the lines after it do not run.
 TEST_F(ScriptCommands, AFailedCallExitsThreeAndStopsTheScript) {
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   loadScene(1);
   for (const char* call :
        {"call DataBaseManagement.updateCurrentPlayLevel abc",
@@ -127,7 +128,7 @@ TEST_F(ScriptCommands, AQueryThatNeverEndsIsStoppedAndExitsThree) {
 }
 
 TEST_F(ScriptCommands, NumbersAFieldCannotHoldAreRefusedAndLeaveItAsItWas) {
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   loadScene(1);
   ASSERT_EQ(runText("set GameManager.levelTime 1234.5\n").exitCode, 0);
   for (const char* value : {"1e300", "-1e39", "nan", "inf"}) {
@@ -167,7 +168,7 @@ TEST_F(ScriptCommands, TheControlsListedAreTheOnesUpAtThatPointOfTheScript) {
 // The keys of the desktop controls and the wheel reach the game as a player's would: Tab
 // takes the weapon, the wheel raises the scope, Space fires, Escape pauses.
 TEST_F(ScriptCommands, KeysAndTheWheelDoWhatTheDesktopControlsSay) {
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   eng::Settings::setInt("Help", 1);
   loadScene(1);
   ASSERT_EQ(runText("frames 20\ntap StartButton\nframes 90\nkey Tab\nframes 30\n").exitCode, 0);

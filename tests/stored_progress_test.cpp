@@ -11,6 +11,7 @@
 #include "app/Snapshot.h"
 #include "data/Amounts.h"
 #include "data/DataBaseManagement.h"
+#include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "data_support.h"
 #include "engine/json.h"
@@ -38,7 +39,7 @@ class StoredProgress : public datatest::DataFixture {
   }
   void startLevel(const std::string& sql = {}) {
     prepareWorking(sql);
-    eng::Settings::setInt("PLS", 1);
+    eng::Settings::setInt(keys::scene, 1);
     loadScene(gameplayScene);
   }
   GameUI& ui() { return *GameUI::instance; }
@@ -85,7 +86,7 @@ TEST_F(StoredProgress, ChangesThatBelongTogetherAreStoredWholeOrNotAtAll) {
     eng::Engine::reset();
     ConnectDBTest::disconnect();
     prepareWorking(c.sql);
-    eng::Settings::setInt("PLS", 1);
+    eng::Settings::setInt(keys::scene, 1);
     loadScene(c.scene);
     const std::string before = progress();
     LogCapture log;

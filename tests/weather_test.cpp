@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/ConnectDBTest.h"
+#include "data/Names.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -330,7 +331,7 @@ TEST_F(PlayScene, TheWeatherSwapsTheShadersOfTheHeroTheHeldWeaponAndTheBoatOnly)
   eng::Settings::setInt("Help", 1);
   for (int index : {1, 4, 7}) {  // rifle, spear, bow
     SCOPED_TRACE("scene " + std::to_string(index));
-    eng::Settings::setInt("PLS", (index - 1) / 3 + 1);
+    eng::Settings::setInt(keys::scene, (index - 1) / 3 + 1);
     loadScene(index);
     WeatherManager& w = *WeatherManager::instance;
     std::vector<eng::MeshRenderer*> all;
@@ -359,7 +360,7 @@ TEST_F(PlayScene, LongRainyRunThundersForMostSeedsAndADryOneNever) {
   int stormy = 0;
   const int seeds = 5;
   prepareWorking("UPDATE CurrentTable SET Level = 5;");  // morning rain in the mountains
-  eng::Settings::setInt("PLS", 1);
+  eng::Settings::setInt(keys::scene, 1);
   eng::Settings::setInt("Help", 1);
   for (int seed = 1; seed <= seeds; ++seed) {
     eng::Random::seed(static_cast<uint64_t>(seed));
