@@ -1,10 +1,11 @@
 #include "engine/object.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
-// The table is never destroyed: objects still alive at exit (a world that was not reset)
-// leave it in their destructors, whatever order the statics go in.
+// Never destroyed, like the table.
 std::vector<uint32_t>& freeSlots() {
   static auto* f = new std::vector<uint32_t>;
   return *f;
@@ -12,33 +13,34 @@ std::vector<uint32_t>& freeSlots() {
 std::size_t live = 0;
 }  // namespace
 
-std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-  static auto* e = new std::vector<Entry>(1);  // slot 0 is the empty handle
-  return *e;
-}
-
 uint32_t ObjectTable::add(Object* o, uint32_t& generation) {
-  auto& e = entries();
   auto& f = freeSlots();
   uint32_t slot;
   if (!f.empty()) {
     slot = f.back();
     f.pop_back();
   } else {
-    slot = static_cast<uint32_t>(e.size());
-    e.push_back({});
+    if (size_ >= capacity_) {
+      const uint32_t grown = capacity_ < 64 ? 64 : capacity_ * 2;
+      auto* bigger = new Entry[grown];
+      if (entries_) std::copy(entries_, entries_ + size_, bigger);
+      delete[] entries_;
+      entries_ = bigger;
+      capacity_ = grown;
+    }
+    if (size_ == 0) size_ = 1;  // slot 0 stays empty
+    slot = size_++;
   }
-  e[slot].object = o;
-  generation = e[slot].generation;
+  entries_[slot].object = o;
+  generation = entries_[slot].generation;
   ++live;
   return slot;
 }
 
 void ObjectTable::remove(uint32_t slot) {
-  auto& e = entries();
-  if (slot == 0 || slot >= e.size() || !e[slot].object) return;
-  e[slot].object = nullptr;
-  ++e[slot].generation;  // every old handle now reads as empty
+  if (slot == 0 || slot >= size_ || !entries_[slot].object) return;
+  entries_[slot].object = nullptr;
+  ++entries_[slot].generation;  // every old handle now reads as empty
   freeSlots().push_back(slot);
   --live;
 }

@@ -16,9 +16,10 @@ class ObjectTable {
  public:
   static uint32_t add(Object* o, uint32_t& generation);
   static void remove(uint32_t slot);
+  // Every handle read goes through here: a plain array read, no guard of a function-local
+  // static (the table was a third of a radar pass's handle reads).
   static Object* lookup(uint32_t slot, uint32_t generation) {
-    auto& e = entries();
-    return slot < e.size() && e[slot].generation == generation ? e[slot].object : nullptr;
+    return slot < size_ && entries_[slot].generation == generation ? entries_[slot].object : nullptr;
   }
   static std::size_t liveCount();
 
@@ -27,7 +28,11 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Entry>& entries();
+  // The table is never freed: objects still alive at exit (a world that was not reset) leave
+  // it in their destructors, whatever order the statics go in. Slot 0 is the empty handle.
+  static inline Entry* entries_ = nullptr;
+  static inline uint32_t size_ = 0;
+  static inline uint32_t capacity_ = 0;
 };
 
 class Object {
@@ -86,6 +91,8 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { slot_ = gen_ = 0; }
+  // Whether this handle names the live object p, without a table read.
+  bool refersTo(const T* p) const { return p && slot_ == p->slot() && gen_ == p->generation(); }
 
  private:
   uint32_t slot_ = 0;

@@ -129,6 +129,14 @@ class Component : public Object {
   virtual void onApplicationFocus(bool /*focused*/) {}
   virtual void onApplicationQuit() {}
 
+  // Kind bits that the engine's own kinds (the UI's canvases, rects, graphics and controls)
+  // set in their constructors, so that a pass over many objects tells them apart without a
+  // cast.
+  uint8_t engineKinds() const { return engineKinds_; }
+
+ protected:
+  uint8_t engineKinds_ = 0;
+
  private:
   friend class World;
   friend class GameObject;

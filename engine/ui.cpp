@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
+#include <type_traits>
 #include <utility>
 
 #include "engine/input.h"
@@ -16,18 +16,26 @@ namespace {
 
 bool live(const Component* c) { return c && c->isActiveAndEnabled() && !c->removalPending(); }
 
-// Whether a component is a T, remembered per concrete class: the UI pass walks every UI
-// object each frame, and dynamic_cast there was most of its cost. A new class costs one
-// dynamic_cast and one small entry, once.
+// The kind bits the UI's own kinds set in their constructors: the UI pass walks every UI
+// object each frame, and a cast there was most of its cost.
+constexpr uint8_t kCanvasKind = 1, kRectKind = 2, kGraphicKind = 4, kButtonKind = 8, kScrollbarKind = 16;
+template <class T>
+constexpr uint8_t kindOf() {
+  if constexpr (std::is_same_v<T, Canvas>) return kCanvasKind;
+  if constexpr (std::is_same_v<T, RectTransform>) return kRectKind;
+  if constexpr (std::is_same_v<T, Graphic>) return kGraphicKind;
+  if constexpr (std::is_same_v<T, Button>) return kButtonKind;
+  if constexpr (std::is_same_v<T, Scrollbar>) return kScrollbarKind;
+  return 0;
+}
+
+// Whether a component is a T. The UI's kinds answer from their bits; any other kind is cast.
 template <class T>
 T* as(Component* c) {
-  static std::vector<std::pair<const std::type_info*, bool>> memo;
-  const std::type_info* t = &typeid(*c);
-  for (const auto& [k, v] : memo)
-    if (k == t) return v ? static_cast<T*>(c) : nullptr;
-  T* p = dynamic_cast<T*>(c);
-  memo.emplace_back(t, p != nullptr);
-  return p;
+  if constexpr (kindOf<T>() != 0)
+    return (c->engineKinds() & kindOf<T>()) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
 }
 
 // The first live (not being removed) T on the object.
@@ -99,7 +107,10 @@ LayoutSpace ownSpace(const RectTransform& rt) {
 
 ENG_DEFINE_COMPONENT(Canvas) { b.field("sortOrder", &Canvas::sortOrder); }
 
-Canvas::Canvas() { all_.add(this); }
+Canvas::Canvas() {
+  engineKinds_ |= kCanvasKind;
+  all_.add(this);
+}
 Canvas::~Canvas() { all_.remove(this); }
 
 float Canvas::scaleFactor() { return Screen::canvasScale(); }
@@ -115,6 +126,8 @@ bool Canvas::isRootCanvas() const {
 // Rect transform
 
 ENG_DEFINE_COMPONENT(RectTransform) {}
+
+RectTransform::RectTransform() { engineKinds_ |= kRectKind; }
 
 void RectTransform::stretch() {
   anchorMin = glm::vec2(0.f);
@@ -142,7 +155,10 @@ Rect RectTransform::parentRect() const {
 // ---------------------------------------------------------------------------------------
 // Graphics
 
-Graphic::Graphic() { all_.add(this); }
+Graphic::Graphic() {
+  engineKinds_ |= kGraphicKind;
+  all_.add(this);
+}
 Graphic::~Graphic() { all_.remove(this); }
 
 Rect Graphic::rect() const { return UI::rectOf(gameObject()); }
@@ -175,7 +191,10 @@ Text::Text() { raycastTarget = false; }
 
 ENG_DEFINE_COMPONENT(Button) { b.field("interactable", &Button::interactable); }
 
-Button::Button() { all_.add(this); }
+Button::Button() {
+  engineKinds_ |= kButtonKind;
+  all_.add(this);
+}
 Button::~Button() { all_.remove(this); }
 
 bool Button::click() {
@@ -228,7 +247,10 @@ void Button::applyTint() {
 
 ENG_DEFINE_COMPONENT(Scrollbar) { b.field("interactable", &Scrollbar::interactable); }
 
-Scrollbar::Scrollbar() { all_.add(this); }
+Scrollbar::Scrollbar() {
+  engineKinds_ |= kScrollbarKind;
+  all_.add(this);
+}
 Scrollbar::~Scrollbar() { all_.remove(this); }
 
 void Scrollbar::setValue(float v) {

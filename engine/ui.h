@@ -63,6 +63,7 @@ class Canvas : public Component {
 class RectTransform : public Component {
   ENG_COMPONENT(RectTransform)
  public:
+  RectTransform();
   glm::vec2 anchorMin{0.5f, 0.5f};
   glm::vec2 anchorMax{0.5f, 0.5f};
   glm::vec2 pivot{0.5f, 0.5f};

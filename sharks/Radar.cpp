@@ -100,26 +100,29 @@ void Radar::DrawRadarDots() {
   const glm::vec2 size = own ? own->sizeDelta : glm::vec2(200.f);
   const float radius = 0.5f * std::min(size.x, size.y);
   const float pixelsPerUnit = rimUnits > 0.f ? radius / rimUnits : 0.f;
-  for (const RadarObject& e : radObjects()) {
+  eng::GameObject* self = gameObject();
+  for (RadarObject& e : radObjects()) {
     eng::GameObject* owner = e.owner();
-    eng::Image* icon = e.icon();
-    if (!owner || !icon) continue;
-    eng::GameObject* dot = icon->gameObject();
-    if (dot->parent() != gameObject()) dot->setParent(gameObject(), true);
     eng::RectTransform* rt = e.iconRect();
-    if (!rt) continue;
+    if (!owner || !rt) continue;
+    if (!e.placedUnder(self) || rt->gameObject()->parent() != self) {
+      rt->gameObject()->setParent(self, true);
+      rt->anchorMin = rt->anchorMax = glm::vec2(0.5f);
+      e.notePlacedUnder(self);
+    }
     const glm::vec3 d = owner->transform().position() - centre;
     const glm::vec2 flat(d.x, d.z);
     const float flatLength = glm::length(flat);
     glm::vec2 at(0.f);
     if (flatLength > 1e-6f) {
+      // h is a unit vector and (right, ahead) an orthonormal pair, so the dot lies at the
+      // full scaled distance from the centre.
+      const float r = glm::length(d) * mapScale * pixelsPerUnit;
       const glm::vec2 h = flat / flatLength;
-      at = glm::vec2(glm::dot(h, right), glm::dot(h, ahead)) * (glm::length(d) * mapScale * pixelsPerUnit);
+      at = glm::vec2(glm::dot(h, right), glm::dot(h, ahead)) * r;
+      const float rim = radius - 0.5f * std::max(rt->sizeDelta.x, rt->sizeDelta.y);
+      if (rim > 0.f && std::abs(r) > rim) at *= rim / std::abs(r);
     }
-    const float rim = radius - 0.5f * std::max(rt->sizeDelta.x, rt->sizeDelta.y);
-    const float len = glm::length(at);
-    if (rim > 0.f && len > rim) at *= rim / len;
-    rt->anchorMin = rt->anchorMax = glm::vec2(0.5f);
     rt->anchoredPosition = at;
   }
 }

@@ -27,9 +27,13 @@ class RadarObject {
   eng::RectTransform* iconRect() const { return rect_.get(); }
   eng::GameObject* owner() const { return owner_.get(); }
   void setOwner(eng::GameObject* o) { owner_ = o; }
+  // Whether the display has made the icon its child (the pass then skips the parent test).
+  bool placedUnder(const eng::GameObject* display) const { return placedUnder_.refersTo(display); }
+  void notePlacedUnder(eng::GameObject* display) { placedUnder_ = display; }
 
  private:
   eng::Ref<eng::Image> icon_;
+  eng::Ref<eng::GameObject> placedUnder_;
   eng::Ref<eng::RectTransform> rect_;  // the icon's placement, kept to skip a lookup per frame
   eng::Ref<eng::GameObject> owner_;
 };
