@@ -9,6 +9,8 @@
 #include "data/Names.h"
 #include "engine/fpskit/ActionCamera.h"
 #include "engine/fpskit/Bullet.h"
+#include "engine/fpskit/Gun.h"
+#include "engine/fpskit/GunHandler.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -62,6 +64,7 @@ void Bot::drag(glm::vec2 from, glm::vec2 by, int steps) {
 
 void Bot::tick() {
   watchShot();
+  if (eng::Log::enabled(eng::LogLevel::Debug)) logShotTruth();
   if (!gesture_.empty()) {
     const Event e = gesture_.front();
     gesture_.pop_front();
@@ -120,6 +123,66 @@ void Bot::watchShot() {
     dropRate_[w] += (std::max(0.f, fall / flown) - dropRate_[w]) * k;
     return;
   }
+}
+
+void Bot::logShotTruth() {
+  ShotTruth& k = truth_;
+  if (!k.open) return;
+  eng::Bullet* bullet = nullptr;
+  if (GameObject* b = k.bullet.get()) bullet = b->getComponent<eng::Bullet>();
+  if (!k.thrown) {
+    static std::vector<eng::Bullet*> shots;
+    shots.clear();
+    eng::World::get().findObjectsOfType(shots);
+    for (eng::Bullet* b : shots)
+      if (b->gameObject()->activeInHierarchy()) {
+        bullet = b;
+        k.bullet = b->gameObject();
+        k.thrown = true;
+        const eng::GunHandler* h = eng::GunHandler::instance.get();
+        if (const eng::Gun* g = h ? h->current() : nullptr) {
+          const eng::Gun::Aim& a = g->lastAim();
+          k.aim =
+              std::string(a.shootable ? (a.root == k.shark ? "it" : "another shark") : "nothing shootable") +
+              " at " + std::to_string(static_cast<int>(a.distance)) + " m" +
+              (a.zeroed ? ", zeroed" : ", straight") + ", launch pitch " +
+              std::to_string(b->velocity.y / std::max(1.f, glm::length(b->velocity)));
+        }
+      }
+    if (!bullet) return;  // not away yet
+  }
+  GameObject* shark = k.shark.get();
+  if (bullet && shark) {
+    const eng::Transform& t = shark->transform();
+    const glm::vec3 local = t.inverseTransformPoint(bullet->transform().position());
+    const float length = bot::Eyes::lengthOf(shark->compareTag(tags::blueShark)    ? bot::Blue
+                                             : shark->compareTag(tags::whiteShark) ? bot::White
+                                                                                   : bot::Black);
+    // The body's hit capsule: along z, a sixth of the length thick.
+    const float half = 0.85f * length * 0.5f - 0.16f * length;
+    const float off =
+        glm::length(glm::vec2(local.x, local.y)) + std::fabs(local.z - std::clamp(local.z, -half, half));
+    if (off < k.best) {
+      k.best = off;
+      k.local = local;
+      k.flown = static_cast<float>(eng::Time::time() - k.firedAt);
+      k.arrived = t.position();
+      k.shotAt = bullet->transform().position();
+    }
+    k.end = t.position();
+    k.endAt = eng::Time::time();
+    return;
+  }
+  k.open = false;
+  const auto v3 = [](const glm::vec3& v) {
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+  };
+  const glm::vec3 moving = (k.end - k.start) / static_cast<float>(std::max(k.endAt - k.firedAt, 1e-3));
+  eng::Log::debug("autoplay truth shot: " + k.kind + " at " + std::to_string(k.range) + " m moving " +
+                  v3(moving) + "; nearest " + std::to_string(k.best) + " m from its body axis after " +
+                  std::to_string(k.flown) + " s, in its frame " + v3(k.local) + "; shot there " +
+                  v3(k.shotAt) + ", shark " + v3(k.arrived) + ", aimed for " + v3(k.goal) + " from " +
+                  v3(k.eye) + " at pitch " + std::to_string(k.tapPitch) + "; crosshair on " + k.aim);
 }
 
 // The camera on the screen: the enabled full-screen camera drawn last.
@@ -372,6 +435,9 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
   }
   followed_ = t.shark;
   const double now = eng::Time::realtimeSinceStartup();
+  // The throw or the draw is under way: a drag now would carry the shot off the point it was
+  // aimed at (the spear leaves a third of a second after the tap).
+  if (now < holdUntil_) return;
   // Where the shark is heading and how fast, from where it looked to be over the last looks;
   // and what the last drag did to the view.
   if (t.shark == lastShark_) {
@@ -395,17 +461,24 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
   // Aim where the shark will be when the shot arrives, held over by the fall its own shots
   // have shown; a drag aims ahead of that by the time the drag and the next look take, as a
   // hunter swings with a moving target.
-  const float flight = t.distance / weaponSpeed();
-  const float holdOver = std::tan(dropRate_[weaponOfScene()] * flight) * t.distance;
+  // The shot meets the shark where both arrive together: one that comes at the boat is met
+  // nearer, and sooner, than where it is now.
+  const glm::vec3 eye = view.transform().position();
+  float flight = t.distance / weaponSpeed();
+  glm::vec3 ahead = at;
+  for (int i = 0; i < 4; ++i) {
+    ahead = at + velocity_ * (flight + releaseDelay());
+    flight = glm::distance(eye, ahead) / weaponSpeed();
+  }
+  const float holdOver = std::tan(dropRate_[weaponOfScene()] * flight) * glm::distance(eye, ahead);
   const glm::vec3 up(0.f, holdOver, 0.f);
   const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
-  const glm::vec3 lead = view.worldToScreenPoint(at + up + velocity_ * (flight + releaseDelay()));
+  const glm::vec3 lead = view.worldToScreenPoint(ahead + up);
   // The swing follows the motion across the view; motion along the line of sight changes
   // little on the screen and is left to the next look.
-  const glm::vec3 lineOfSight = glm::normalize(at - view.transform().position());
+  const glm::vec3 lineOfSight = glm::normalize(at - eye);
   const glm::vec3 across = velocity_ - lineOfSight * glm::dot(velocity_, lineOfSight);
-  const glm::vec3 swing = view.worldToScreenPoint(at + up + velocity_ * (flight + releaseDelay()) +
-                                                  across * (reactionSeconds + 0.15f));
+  const glm::vec3 swing = view.worldToScreenPoint(ahead + up + across * (reactionSeconds + 0.15f));
   const glm::vec2 wanted = glm::vec2(lead.x, lead.y) - centre;
   const float fov = view.fieldOfView;
   const float pxPerMetre = centre.y / std::tan(glm::radians(fov) * 0.5f) / std::max(t.distance, 1.f);
@@ -439,7 +512,7 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
     // Not while scenery stands between the hero and where the shark is going, nor just
     // beside that line; an attacker that is racing in gets the shot as soon as the line
     // itself is clear (waiting for a wider gap lets it reach the boat).
-    const glm::vec3 goal = at + velocity_ * (flight + releaseDelay());
+    const glm::vec3 goal = ahead;
     const bool rushing = t.kind != bot::Blue && t.distance < 90.f;
     const glm::vec3 across = view.transform().right() * (rushing ? 0.f : 0.6f),
                     upward(0.f, rushing ? 0.f : 0.6f, 0.f);
@@ -463,6 +536,18 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
       firedAt_ = eng::Time::time();
       releasedAt_ = -1.0;
       aimElevation_ = std::asin(std::clamp(view.transform().forward().y, -1.f, 1.f));
+      if (eng::Log::enabled(eng::LogLevel::Debug) && t.shark) {
+        truth_ = ShotTruth{};
+        truth_.open = true;
+        truth_.shark = t.shark;
+        truth_.kind = t.kind == bot::Blue ? "blue" : t.kind == bot::Black ? "black" : "white";
+        truth_.eye = view.transform().position();
+        truth_.range = glm::distance(truth_.eye, t.shark->transform().position());
+        truth_.tapPitch = view.transform().forward().y;
+        truth_.goal = goal;
+        truth_.start = truth_.end = t.shark->transform().position();
+        truth_.firedAt = truth_.endAt = eng::Time::time();
+      }
     }
     return;
   }

@@ -101,6 +101,18 @@ class Bot {
   // Watches its own shot while it flies in the scope: how fast it falls below the line it
   // was aimed along (radians per second of flight).
   void watchShot();
+  // For whoever reads a debug log: how near its own shot really passed the shark it was
+  // fired at, in the shark's own frame. Written to the log only; no decision reads it.
+  void logShotTruth();
+  struct ShotTruth {
+    bool open = false, thrown = false;
+    eng::Ref<eng::GameObject> shark, bullet;
+    std::string kind, aim;              // the kind fired at; what the crosshair was on at the release
+    float range = 0.f, tapPitch = 0.f;  // metres to it and the view's pitch (sine) at the tap
+    float best = 1e9f, flown = 0.f;     // nearest to the body axis, and when (s after the tap)
+    glm::vec3 local{0.f}, eye{0.f}, goal{0.f}, start{0.f}, end{0.f}, arrived{0.f}, shotAt{0.f};
+    double firedAt = 0.0, endAt = 0.0;
+  } truth_;
   std::vector<Seen> seen_;
   std::vector<Kill> kills_;
   bool shotPending_ = false;
