@@ -124,6 +124,16 @@ std::shared_ptr<const eng::AnimatorController> attackCameraAnimator() {
   return c;
 }
 
+std::shared_ptr<const eng::AnimatorController> struggleAnimator() {
+  static auto c = [] {
+    auto ctl = std::make_shared<Ctl>();
+    ctl->name = "Struggle";
+    ctl->addState("Struggle", 0.55f, true);
+    return ctl;
+  }();
+  return c;
+}
+
 std::shared_ptr<const eng::AnimatorController> dummyHeroAnimator() {
   static auto c = [] {
     auto ctl = std::make_shared<Ctl>();
@@ -186,10 +196,15 @@ void buildAttackRig(PlayerController& pc, GameObject* boat, int weaponModel) {
   auto* dummy = GameObject::create("DummyHero", boat);
   const vec3 deck(0.f, 1.f, 0.4f);
   dummy->transform().localPosition = deck;
-  Models::addHero(dummy, static_cast<Models::Weapon>(weaponModel));
+  (void)weaponModel;                       // the weapon is lost in the fall
   dummy->addComponent<AnimationScript>();  // receives the fall's event
   auto* fall = dummy->addComponent<eng::Animator>();
   fall->setController(dummyHeroAnimator());
+  // Arms and legs thrown about all through the fall.
+  auto flail = [] { return Models::cycle(Models::hunterOutfit(), Models::Stance::Flail, 6); };
+  Models::addFigure(dummy, "HeroModel",
+                    Models::person(Models::hunterOutfit(), Models::pose(Models::Stance::Stand)), fall,
+                    {{"Fall1", flail, true, 3.f}, {"Fall2", flail, true, 3.5f}});
   addTrack(dummy, fall, "Fall1",
            {{0.f, deck, vec3(0.f)},
             {0.35f, deck + vec3(0.8f, 1.6f, 1.8f), vec3(-40.f, 0.f, -30.f)},
@@ -303,7 +318,15 @@ GameObject* fitAttackShark(GameObject* root, bool white) {
   auto* eaten = GameObject::create("EatenHero", body, false);
   eaten->transform().localPosition = jaw + vec3(0.f, 0.3f, 0.f);
   eaten->transform().setLocalEulerAngles(vec3(0.f, 90.f, 80.f));
-  Models::addHero(eaten, Models::Weapon::Rifle);
+  // Fighting in the jaws, kicking and beating at the shark.
+  auto* struggle = eaten->addComponent<eng::Animator>();
+  struggle->setController(struggleAnimator());
+  static const auto caught = Models::person(Models::hunterOutfit(), Models::pose(Models::Stance::Grabbed));
+  auto fight = [] { return Models::cycle(Models::hunterOutfit(), Models::Stance::Grabbed, 6); };
+  // Held round the waist.
+  Models::addFigure(eaten, "HeroModel", caught, struggle, {{"Struggle", fight, true, 1.f}})
+      ->transform()
+      .localPosition = vec3(0.f, -0.95f, 0.f);
   auto* blood = GameObject::create("EatingBlood", body, false);
   blood->transform().localPosition = jaw;
   auto* bloodFx = blood->addComponent<eng::ParticleSystem>(eng::ParticleKind::Blood);

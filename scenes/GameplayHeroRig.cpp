@@ -21,6 +21,7 @@
 #include "hero/Hero.h"
 #include "hero/PlayerController.h"
 #include "scenes/kit/Models.h"
+#include "scenes/parts/MeshFrames.h"
 
 using eng::Color;
 using eng::GameObject;
@@ -29,8 +30,13 @@ using glm::vec3;
 
 namespace {
 
-const Color kMetal(0.16f, 0.17f, 0.19f), kWood(0.45f, 0.28f, 0.14f), kSteel(0.75f, 0.77f, 0.8f),
-    kBrass(0.95f, 0.75f, 0.3f), kFletch(0.9f, 0.2f, 0.15f);
+Models::Weapon weaponOf(int sceneNumber) {
+  return sceneNumber == 2   ? Models::Weapon::Spear
+         : sceneNumber == 3 ? Models::Weapon::Bow
+                            : Models::Weapon::Rifle;
+}
+
+const Color kMetal(0.16f, 0.17f, 0.19f), kBrass(0.95f, 0.75f, 0.3f);
 
 // Along +z: a part built standing on y turned to lie forward.
 mat4 forwardAt(vec3 p) {
@@ -60,9 +66,9 @@ GameObject* rifleBullet(GameObject* parent) {
   return o;
 }
 
-// A spear or an arrow: tag "Stick", a kinematic body, the shaft spinning as it flies.
-GameObject* stick(GameObject* parent, const char* name, float speed, float gravity, float length,
-                  float radius, Color tip) {
+// A spear or an arrow: tag "Stick", a kinematic body, the shaft spinning as it flies. Its
+// tip at the object's origin, the shaft behind it.
+GameObject* stick(GameObject* parent, const char* name, float speed, float gravity, bool isSpear) {
   auto* o = GameObject::create(name, parent);
   o->tag = tags::stick;
   auto* b = o->addComponent<eng::Bullet>();
@@ -74,15 +80,22 @@ GameObject* stick(GameObject* parent, const char* name, float speed, float gravi
   o->addComponent<eng::AudioSource>();
   auto* shaft = GameObject::create("Shaft", o);
   shaft->addComponent<eng::Spin>()->degreesPerSecond = 540.f;
-  eng::MeshBuilder m;
-  m.cylinder(radius, length, 6, forwardAt(vec3(0.f, 0.f, -length)), kWood);
-  m.cone(radius * 2.2f, length * 0.14f, 6, forwardAt(vec3(0.f, 0.f, 0.f)), tip);
-  Models::addModel(shaft, "Model", m.build(name));
+  static const std::shared_ptr<eng::Mesh> meshes[2] = {[] {
+                                                         eng::MeshBuilder m;
+                                                         Models::addArrow(m, at(vec3(0.f, 0.f, -0.825f)));
+                                                         return m.build("Arrow");
+                                                       }(),
+                                                       [] {
+                                                         eng::MeshBuilder m;
+                                                         Models::addSpear(m, at(vec3(0.f, 0.f, -1.75f)));
+                                                         return m.build("Spear");
+                                                       }()};
+  Models::addModel(shaft, "Model", meshes[isSpear ? 1 : 0]);
   return o;
 }
 
-GameObject* spear(GameObject* parent) { return stick(parent, "Spear", 95.f, 0.3f, 1.9f, 0.025f, kSteel); }
-GameObject* arrow(GameObject* parent) { return stick(parent, "Arrow", 120.f, 0.25f, 0.85f, 0.012f, kSteel); }
+GameObject* spear(GameObject* parent) { return stick(parent, "Spear", 95.f, 0.3f, true); }
+GameObject* arrow(GameObject* parent) { return stick(parent, "Arrow", 120.f, 0.25f, false); }
 
 // --- the weapon in view ------------------------------------------------------------------
 
@@ -121,48 +134,39 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
   if (sceneNumber == 2) {
     w.stickInHand = GameObject::create("HeldSpear", w.view);
     w.stickInHand->transform().localPosition = vec3(0.28f, -0.22f, -0.4f);
-    b.cylinder(0.022f, 1.6f, 6, forwardAt(vec3(0.f)), kWood);
-    b.cone(0.05f, 0.22f, 6, forwardAt(vec3(0.f, 0.f, 1.6f)), kSteel);
+    Models::addSpear(b, at(vec3(0.f, 0.f, 0.35f)));
     w.model = model(w.stickInHand, "Model", b);
   } else if (sceneNumber == 3) {
-    // Held out to the left and canted, as an archer holds it, so the aim stays clear.
+    // Held out to the left and canted, as an archer holds it, so the aim stays clear; the
+    // string drawn back to the nocked arrow.
     w.model = GameObject::create("Bow", w.view);
     w.model->transform().localPosition = vec3(-0.32f, -0.22f, 0.75f);
     w.model->transform().setLocalEulerAngles(vec3(0.f, 0.f, 28.f));
     w.model->transform().localScale = vec3(0.8f);
-    b.box(vec3(0.03f, 0.9f, 0.04f), at(vec3(-0.02f, 0.f, 0.f)), kWood);
-    b.box(vec3(0.03f, 0.35f, 0.04f),
-          glm::rotate(at(vec3(0.f, 0.52f, -0.05f)), glm::radians(-25.f), vec3(1, 0, 0)), kWood);
-    b.box(vec3(0.03f, 0.35f, 0.04f),
-          glm::rotate(at(vec3(0.f, -0.52f, -0.05f)), glm::radians(25.f), vec3(1, 0, 0)), kWood);
-    b.box(vec3(0.006f, 1.3f, 0.006f), at(vec3(0.f, 0.f, -0.2f)), Color(0.92f, 0.92f, 0.88f));
+    Models::addBow(b, glm::mat4(1.f), 0.9f, false);
     model(w.model, "Model", b);
     w.stickInHand = GameObject::create("HeldArrow", w.view);
     w.stickInHand->transform().localPosition = vec3(-0.22f, -0.2f, -0.05f);
     w.stickInHand->transform().setLocalEulerAngles(vec3(0.f, 4.f, 0.f));  // nocked, along the line of aim
     eng::MeshBuilder a;
-    a.cylinder(0.01f, 0.8f, 4, forwardAt(vec3(0.f)), kWood);
-    a.cone(0.025f, 0.08f, 4, forwardAt(vec3(0.f, 0.f, 0.8f)), kSteel);
-    a.box(vec3(0.004f, 0.05f, 0.12f), at(vec3(0.f, 0.f, 0.05f)), kFletch);
+    Models::addArrow(a, glm::mat4(1.f));
     model(w.stickInHand, "Model", a);
   } else {
     w.model = GameObject::create("Rifle", w.view);
     w.model->transform().localPosition = vec3(0.2f, -0.19f, 0.5f);
-    w.model->transform().localScale = vec3(0.6f);
-    b.box(vec3(0.06f, 0.12f, 0.45f), at(vec3(0.f, -0.03f, -0.1f)), kWood);
-    b.box(vec3(0.05f, 0.07f, 0.3f), at(vec3(0.f, 0.02f, 0.22f)), kMetal);
-    b.cylinder(0.03f, 0.28f, 8, forwardAt(vec3(0.f, 0.09f, 0.02f)), kMetal);
+    w.model->transform().localScale = vec3(0.75f);
+    Models::addRifle(b, glm::mat4(1.f));
     model(w.model, "Stock", b);
     eng::MeshBuilder barrel;
-    barrel.cylinder(0.018f, 0.55f, 8, forwardAt(vec3(0.f, 0.03f, 0.36f)), kMetal);
+    Models::addRifleBarrel(barrel, glm::mat4(1.f), kMetal);
     w.barrel = model(w.model, "Gun1Barrel", barrel);
-    // The Gun upgrades add to the rifle: a long scope, then a heavy muzzle brake.
+    // The Gun upgrades add to the rifle: a long scope, then a brass one and a muzzle brake.
     eng::MeshBuilder g2;
-    g2.cylinder(0.042f, 0.42f, 10, forwardAt(vec3(0.f, 0.1f, -0.06f)), Color(0.1f, 0.1f, 0.12f));
+    Models::addRifleScope(g2, glm::mat4(1.f), Color(0.08f, 0.08f, 0.09f), kMetal);
     w.gun2 = model(w.model, "Gun2", g2);
     eng::MeshBuilder g3;
-    g3.cylinder(0.032f, 0.14f, 8, forwardAt(vec3(0.f, 0.03f, 0.88f)), kBrass);
-    g3.cylinder(0.042f, 0.42f, 10, forwardAt(vec3(0.f, 0.1f, -0.06f)), kBrass);
+    Models::addRifleScope(g3, glm::mat4(1.f), kBrass, kBrass);
+    Models::addMuzzleBrake(g3, glm::mat4(1.f), kBrass);
     w.gun3 = model(w.model, "Gun3", g3);
     w.gun2->setActive(false);
     w.gun3->setActive(false);
@@ -173,21 +177,34 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
 
 // The Gun upgrades on the rifle the hero holds in the boat view, as on the sniper view's: the
 // barrel (blued at level 1), the long scope (level 2), the brass scope and muzzle brake
-// (level 3). In the hero model's metres, along the rifle at its grip.
-void boatViewRifleParts(GameObject* actionHero, GunShotCycle& cycle) {
+// (level 3). Each follows the rifle through the hero's ready animation.
+void boatViewRifleParts(GameObject* actionHero, GunShotCycle& cycle, eng::Animator* ready) {
   GameObject* hero = actionHero->child("HeroModel");
   if (!hero) return;
-  const vec3 grip(0.08f, 1.36f, 0.f);
-  eng::MeshBuilder barrel;
-  barrel.cylinder(0.032f, 0.8f, 8, forwardAt(grip + vec3(0.f, 0.06f, 0.5f)), kMetal);
-  cycle.boatPlayerGun1 = model(hero, "BoatPlayerGun1", barrel);
-  eng::MeshBuilder scope;
-  scope.cylinder(0.055f, 0.5f, 10, forwardAt(grip + vec3(0.f, 0.16f, 0.45f)), Color(0.1f, 0.1f, 0.12f));
-  cycle.boatPlayerGun2 = model(hero, "BoatPlayerGun2", scope);
-  eng::MeshBuilder brass;
-  brass.cylinder(0.055f, 0.5f, 10, forwardAt(grip + vec3(0.f, 0.16f, 0.45f)), kBrass);
-  brass.cylinder(0.048f, 0.16f, 8, forwardAt(grip + vec3(0.f, 0.06f, 1.28f)), kBrass);
-  cycle.boatPlayerGun3 = model(hero, "BoatPlayerGun3", brass);
+  using Add = void (*)(eng::MeshBuilder&, const mat4&);
+  auto part = [&](const char* name, Add add) {
+    auto frame = [name, add](std::size_t f) {
+      eng::MeshBuilder b;
+      add(b, Models::heroWeaponAt(Models::Weapon::Rifle, f));
+      return b.build(name);
+    };
+    std::shared_ptr<eng::Mesh> rest = frame(0);
+    auto all = [rest, frame] {
+      MeshFrames::Frames frames = {rest};
+      for (std::size_t f = 1; f < Models::kHeroFrames; ++f) frames.push_back(frame(f));
+      return frames;
+    };
+    return Models::addFigure(hero, name, rest, ready, {{"Ready", all, false}});
+  };
+  cycle.boatPlayerGun1 = part(
+      "BoatPlayerGun1", [](eng::MeshBuilder& b, const mat4& xf) { Models::addRifleBarrel(b, xf, kMetal); });
+  cycle.boatPlayerGun2 = part("BoatPlayerGun2", [](eng::MeshBuilder& b, const mat4& xf) {
+    Models::addRifleScope(b, xf, Color(0.08f, 0.08f, 0.09f), kMetal);
+  });
+  cycle.boatPlayerGun3 = part("BoatPlayerGun3", [](eng::MeshBuilder& b, const mat4& xf) {
+    Models::addRifleScope(b, xf, kBrass, kBrass);
+    Models::addMuzzleBrake(b, xf, kBrass);
+  });
   cycle.boatPlayerGun2->setActive(false);
   cycle.boatPlayerGun3->setActive(false);
 }
@@ -253,11 +270,19 @@ HeroRig buildHeroRig(GameObject* boat, GameObject* actionHero, int sceneNumber, 
   cycle->gun3 = w.gun3;
   cycle->gun1Material = std::make_shared<eng::Material>("Specular", "Gun1Blued");
   cycle->gun1Material->setColor(Color(0.35f, 0.4f, 0.55f));
-  if (sceneNumber == 1) boatViewRifleParts(actionHero, *cycle);
-
-  // The hero model of the boat view: its ready animation ends in the sniper view.
+  // The hero model of the boat view: its ready animation raises the weapon to the aim and
+  // ends in the sniper view.
+  auto* ready = actionHero->addComponent<eng::Animator>();
+  ready->setController(readyAnimation("Ready", true));
+  if (GameObject* model = actionHero->child("HeroModel")) {
+    auto* frames = model->addComponent<MeshFrames>();
+    frames->animator = ready;
+    frames->renderer = model->getComponent<eng::MeshRenderer>();
+    const Models::Weapon w = weaponOf(sceneNumber);
+    frames->clips.push_back({"Ready", [w] { return Models::heroFrames(w); }, false});
+  }
+  if (sceneNumber == 1) boatViewRifleParts(actionHero, *cycle, ready);
   setLayer(actionHero, kBoatHeroLayer);
-  actionHero->addComponent<eng::Animator>()->setController(readyAnimation("Ready", true));
   actionHero->addComponent<AnimationScript>();
   actionHero->addComponent<Hero>();
   boat->addComponent<eng::Animator>()->setController(readyAnimation("BoatReady", false));

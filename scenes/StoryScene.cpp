@@ -25,6 +25,7 @@
 #include "scenes/kit/Models.h"
 #include "scenes/kit/Sounds.h"
 #include "scenes/kit/UiKit.h"
+#include "scenes/parts/MeshFrames.h"
 #include "scenes/parts/PoseTrack.h"
 #include "scenes/parts/ShownWith.h"
 #include "scenes/parts/StoryMotion.h"
@@ -120,72 +121,27 @@ mat4 at(vec3 p, vec3 degrees = vec3(0.f), vec3 scale = vec3(1.f)) {
   return glm::scale(m, scale);
 }
 
-enum class Pose { Walk, Drive, HandsUp, Crouch, Sit, Grabbed };
+using Stance = Models::Stance;
 
-// A person a little under two metres tall at play size, standing on y = 0 facing +z.
-std::shared_ptr<eng::Mesh> person(Pose pose, Color vest) {
-  eng::MeshBuilder b;
-  const Color skin(0.87f, 0.66f, 0.5f), jeans(0.16f, 0.22f, 0.38f), boots(0.12f, 0.1f, 0.08f);
-  const Color hair(0.2f, 0.13f, 0.08f);
-  const bool crouch = pose == Pose::Crouch || pose == Pose::Sit;
-  const float hip = crouch ? 0.5f : 0.86f;
-  // Legs.
-  for (float side : {-1.f, 1.f}) {
-    if (crouch) {
-      b.box(vec3(0.16f, 0.16f, 0.5f), at(vec3(side * 0.12f, 0.5f, 0.22f)), jeans);   // thighs
-      b.box(vec3(0.15f, 0.5f, 0.16f), at(vec3(side * 0.12f, 0.25f, 0.45f)), jeans);  // shins
-      b.box(vec3(0.18f, 0.1f, 0.28f), at(vec3(side * 0.12f, 0.05f, 0.5f)), boots);
-    } else {
-      const float stride = pose == Pose::Walk ? side * 14.f : (pose == Pose::Grabbed ? side * 30.f : 0.f);
-      b.box(vec3(0.16f, 0.8f, 0.18f), at(vec3(side * 0.11f, 0.45f, 0), vec3(stride, 0, 0)), jeans);
-      b.box(vec3(0.18f, 0.1f, 0.28f), at(vec3(side * 0.11f, 0.05f, 0.04f + 0.1f * stride / 14.f)), boots);
-    }
-  }
-  // Body and head; a crouching man leans forward.
-  const float lean = pose == Pose::Crouch ? 25.f : (pose == Pose::HandsUp ? -10.f : 0.f);
-  const vec3 chest(0.f, hip + 0.3f, lean > 0.f ? 0.12f : 0.f);
-  b.box(vec3(0.46f, 0.62f, 0.28f), at(chest, vec3(lean, 0, 0)), vest);
-  const vec3 head = chest + vec3(0.f, 0.47f, lean > 0.f ? 0.2f : (lean < 0.f ? -0.08f : 0.f));
-  b.ellipsoid(vec3(0.13f, 0.15f, 0.14f), 8, 5, at(head), skin);
-  b.ellipsoid(vec3(0.135f, 0.08f, 0.145f), 8, 4, at(head + vec3(0, 0.07f, -0.01f)), hair);
-  // Arms.
-  for (float side : {-1.f, 1.f}) {
-    const vec3 shoulder = chest + vec3(side * 0.3f, 0.24f, 0.f);
-    vec3 angles(0.f);
-    switch (pose) {
-      case Pose::Walk:
-        angles = vec3(-side * 18.f, 0, 0);
-        break;
-      case Pose::Drive:
-        angles = vec3(-70.f, 0, 0);
-        break;
-      case Pose::HandsUp:
-        angles = vec3(-160.f, 0, side * 18.f);
-        break;
-      case Pose::Crouch:
-        angles = vec3(-150.f, 0, -side * 30.f);  // hands over the head
-        break;
-      case Pose::Sit:
-        angles = vec3(-30.f, 0, 0);
-        break;
-      case Pose::Grabbed:
-        angles = vec3(-120.f - side * 40.f, 0, side * 40.f);
-        break;
-    }
-    // The arm hangs from the shoulder along -y before it is turned.
-    const mat4 arm = at(shoulder, angles);
-    b.box(vec3(0.12f, 0.6f, 0.12f), arm * at(vec3(0, -0.3f, 0)), vest);
-    b.ellipsoid(vec3(0.06f), 5, 3, arm * at(vec3(0, -0.64f, 0)), skin);
-  }
-  return b.build("StoryPerson");
+// The story's people in their clothes: the hunters' shirts, with jeans, boots and hair.
+Models::Outfit outfit(Color shirt) {
+  return {shirt,
+          Color(0.87f, 0.66f, 0.5f),
+          Color(0.16f, 0.22f, 0.38f),
+          Color(0.12f, 0.1f, 0.08f),
+          Color(0.2f, 0.13f, 0.08f),
+          false,
+          Color(0.f, 0.f, 0.f)};
 }
 
-GameObject* addPerson(GameObject* parent, const char* name, Pose pose, Color vest, vec3 position,
+// A person a little under two metres tall at play size, standing on y = 0 facing +z, in a
+// held stance.
+GameObject* addPerson(GameObject* parent, const char* name, Stance stance, Color shirt, vec3 position,
                       float yaw = 0.f) {
   auto* o = GameObject::create(name, parent);
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
-  auto* m = Models::addModel(o, "Model", person(pose, vest));
+  auto* m = Models::addModel(o, "Model", Models::person(outfit(shirt), Models::pose(stance)));
   m->transform().localScale = vec3(kPersonScale);
   return o;
 }
@@ -237,18 +193,22 @@ void addTrack(GameObject* o, eng::Animator* a, const char* state, std::vector<Po
   t->keys = std::move(keys);
 }
 
-// A bob of the walking and running people.
-void addStride(GameObject* body, eng::Animator* a, float height, float lean) {
-  addTrack(body, a, "Loop",
-           {{0.f, vec3(0), vec3(lean, 0, 0)},
-            {0.5f, vec3(0, height, 0), vec3(lean, 0, 0)},
-            {1.f, vec3(0), vec3(lean, 0, 0)}});
+// A person moved through the frames of a cycle while `a` is in `state`.
+void addCycle(GameObject* person, eng::Animator* a, const char* state, Stance stance, Color shirt, int count,
+              float passes = 1.f) {
+  GameObject* model = person->child("Model");
+  if (!model) return;
+  auto* f = model->addComponent<MeshFrames>();
+  f->animator = a;
+  f->renderer = model->getComponent<eng::MeshRenderer>();
+  f->clips.push_back(
+      {state, [shirt, stance, count] { return Models::cycle(outfit(shirt), stance, count); }, true, passes});
 }
 
 GameObject* addWalker(GameObject* parent, const char* name, Color vest, vec3 position, float speed) {
-  auto* o = addPerson(parent, name, Pose::Walk, vest, position);
-  auto* a = addAnimator(o, loop("Walk", 0.55f));
-  addStride(o->child("Model"), a, 0.5f, 0.f);
+  auto* o = addPerson(parent, name, Stance::Walk, vest, position);
+  auto* a = addAnimator(o, loop("Walk", 1.1f));  // one stride of both legs
+  addCycle(o, a, "Loop", Stance::Walk, vest, 8);
   o->addComponent<MoveForward>()->speed = speed;
   return o;
 }
@@ -399,11 +359,11 @@ void buildBoat(StorySet& s) {
   const float deck = 0.41f * kModelScale;
   Story* story = s.story;
   story->boatDriver =
-      addPerson(body, "BoatDriver", Pose::Drive, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f));
+      addPerson(body, "BoatDriver", Stance::Drive, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f));
   story->DriverFear1 =
-      addPerson(body, "DriverFear1", Pose::HandsUp, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f), 0.f);
+      addPerson(body, "DriverFear1", Stance::HandsUp, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.35f), 0.f);
   story->DriverFear2 =
-      addPerson(body, "DriverFear2", Pose::Crouch, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.45f), 0.f);
+      addPerson(body, "DriverFear2", Stance::Crouch, Color(0.2f, 0.45f, 0.75f), vec3(0, 0.41f, -0.45f), 0.f);
   for (GameObject* o : {story->boatDriver.get(), story->DriverFear1.get(), story->DriverFear2.get()}) {
     o->transform().localScale = vec3(1.f / kModelScale);  // the body already scales the boat
   }
@@ -415,11 +375,12 @@ void buildBoat(StorySet& s) {
   auto* aboard = GameObject::create("Aboard", body, false);
   aboard->transform().localScale = vec3(1.f / kModelScale);
   story->parkingBoat1 = aboard;
-  addPerson(aboard, "Hunter", Pose::Walk, Color(0.95f, 0.55f, 0.1f), vec3(-1.f, deck, 7.f));
-  addPerson(aboard, "Companion", Pose::Sit, Color(0.3f, 0.65f, 0.35f), vec3(-1.5f, deck, -6.5f), 90.f);
-  auto* dummy =
-      addPerson(aboard, "ManAtTheStern", Pose::Walk, Color(0.85f, 0.2f, 0.2f), vec3(3.f, deck, -8.f), 70.f);
+  addPerson(aboard, "Hunter", Stance::Stand, Color(0.95f, 0.55f, 0.1f), vec3(-1.f, deck, 7.f));
+  addPerson(aboard, "Companion", Stance::Sit, Color(0.3f, 0.65f, 0.35f), vec3(-1.5f, deck, -6.5f), 90.f);
+  auto* dummy = addPerson(aboard, "ManAtTheStern", Stance::Stand, Color(0.85f, 0.2f, 0.2f),
+                          vec3(3.f, deck, -8.f), 70.f);
   auto* fear = addAnimator(dummy, fearController());
+  addCycle(dummy, fear, "Fear", Stance::Panic, Color(0.85f, 0.2f, 0.2f), 6);
   addTrack(dummy->child("Model"), fear, "Fear",
            {{0.f, vec3(0), vec3(-12.f, 0, 0)},
             {0.5f, vec3(0, 0.4f, 0), vec3(-20.f, 0, 6.f)},
@@ -509,7 +470,9 @@ void buildBlackShark(StorySet& s, GameObject* shark, vec3 offset, float yaw) {
   // The man in the jaws and the blood, carried by the leaping body.
   auto* jaws = pose->child("Body");
   auto* eaten =
-      addPerson(jaws, "EatenMan", Pose::Grabbed, Color(0.85f, 0.2f, 0.2f), vec3(0.f, 0.1f, 1.7f), 90.f);
+      addPerson(jaws, "EatenMan", Stance::Grabbed, Color(0.85f, 0.2f, 0.2f), vec3(0.f, 0.1f, 1.7f), 90.f);
+  addCycle(eaten, addAnimator(eaten, loop("Struggle", 0.55f)), "Loop", Stance::Grabbed,
+           Color(0.85f, 0.2f, 0.2f), 6);
   eaten->transform().localScale = vec3(1.f / kModelScale);
   eaten->transform().setLocalEulerAngles(vec3(0.f, 90.f, 80.f));
   eaten->setActive(false);
@@ -541,15 +504,17 @@ void buildRunningHero(StorySet& s) {
   auto* hero = GameObject::create("RunningHero", s.set, false);
   hero->transform().localPosition = vec3(-90.f, 0.4f, -118.f);
   hero->transform().setLocalEulerAngles(vec3(0.f, 90.f, 0.f));  // along the beach
-  auto* model = Models::addModel(hero, "Model", person(Pose::Walk, Color(0.95f, 0.55f, 0.1f)));
+  const Color orange(0.95f, 0.55f, 0.1f);
+  auto* model = Models::addModel(hero, "Model", Models::person(outfit(orange), Models::pose(Stance::Run)));
   model->transform().localScale = vec3(kPersonScale);
-  auto* stride = addAnimator(hero, loop("Run", 0.42f));
-  addStride(model, stride, 0.9f, 12.f);
+  auto* stride = addAnimator(hero, loop("Run", 0.7f));  // one stride of both legs
+  addCycle(hero, stride, "Loop", Stance::Run, orange, 8);
   auto* run = hero->addComponent<HeroRunning>();
   run->movingSpeed = 13.f;
   run->playerRunningAus = addSource(hero, "Footsteps", true);
   run->playerAudioClip = footsteps();
-  // The three weapons, shown at the turn: spear raised, bow across the back, gun in hand.
+  // The three weapons, shown at the turn: the spear and the rifle slung crossed on the back,
+  // the bow over them.
   auto held = [&](const char* name, Models::Weapon w, vec3 p, vec3 e) {
     auto* o = Models::addModel(model, name, Models::weapon(w));
     o->transform().localPosition = p;
@@ -557,9 +522,9 @@ void buildRunningHero(StorySet& s) {
     o->setActive(false);
     return o;
   };
-  run->HeroStick = held("HeroSpear", Models::Weapon::Spear, vec3(-0.42f, 1.0f, -0.4f), vec3(-35.f, 0, 0));
-  run->HeroBow = held("HeroBow", Models::Weapon::Bow, vec3(0.f, 1.2f, -0.2f), vec3(0, 0, 35.f));
-  run->HeroGun = held("HeroGun", Models::Weapon::Rifle, vec3(0.36f, 0.95f, 0.15f), vec3(-10.f, 0, 0));
+  run->HeroStick = held("HeroSpear", Models::Weapon::Spear, vec3(0.12f, 0.95f, -0.2f), vec3(-72.f, 0, 28.f));
+  run->HeroBow = held("HeroBow", Models::Weapon::Bow, vec3(0.f, 1.25f, -0.2f), vec3(0, 0, -38.f));
+  run->HeroGun = held("HeroGun", Models::Weapon::Rifle, vec3(-0.1f, 1.0f, -0.19f), vec3(-65.f, 0, -30.f));
   story->runningHero = hero;
   s.storyBoat->heroRunning = hero;
 

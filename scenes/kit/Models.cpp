@@ -357,78 +357,415 @@ std::shared_ptr<eng::Mesh> makeSharkJaw(Models::SharkKind kind) {
   return b.build("SharkJaw");
 }
 
-// --- the hero
+// --- people
 
-void addPerson(MeshBuilder& b, Color vest, Color skin, bool armsForward) {
-  const Color jeans(0.16f, 0.22f, 0.38f), boots(0.12f, 0.1f, 0.08f), cap(0.85f, 0.3f, 0.12f);
-  for (float side : {-1.f, 1.f}) {
-    b.box(vec3(0.16f, 0.8f, 0.18f), at(vec3(side * 0.11f, 0.45f, 0)), jeans);
-    b.box(vec3(0.18f, 0.1f, 0.28f), at(vec3(side * 0.11f, 0.05f, 0.04f)), boots);
-  }
-  b.box(vec3(0.46f, 0.62f, 0.28f), at(vec3(0, 1.15f, 0)), vest);
-  b.box(vec3(0.40f, 0.06f, 0.26f), at(vec3(0, 0.86f, 0)), Color(0.2f, 0.15f, 0.1f));  // belt
-  b.ellipsoid(vec3(0.13f, 0.15f, 0.14f), 8, 5, at(vec3(0, 1.62f, 0)), skin);
-  b.cylinder(0.145f, 0.09f, 8, at(vec3(0, 1.68f, 0)), cap, 0.13f);
-  b.box(vec3(0.2f, 0.03f, 0.16f), at(vec3(0, 1.7f, 0.14f)), cap);  // peak
-  for (float side : {-1.f, 1.f}) {
-    if (armsForward) {
-      b.box(vec3(0.12f, 0.12f, 0.55f),
-            at(vec3(side * 0.2f, 1.3f, 0.25f), vec3(0, -side * 12.f, 0), vec3(1.f)), vest);
-      b.ellipsoid(vec3(0.06f), 5, 3, at(vec3(side * 0.13f, 1.3f, 0.52f)), skin);
+mat4 frameAlong(vec3 from, vec3 dir, vec3 sideHint) {
+  const vec3 z = glm::normalize(dir);
+  vec3 x = sideHint - z * glm::dot(sideHint, z);
+  if (glm::length(x) < 1e-3f) x = std::abs(z.x) < 0.9f ? vec3(1.f, 0.f, 0.f) : vec3(0.f, 0.f, 1.f);
+  x = glm::normalize(x - z * glm::dot(x, z));
+  const vec3 y = glm::cross(z, x);
+  mat4 m(1.f);
+  m[0] = glm::vec4(x, 0.f);
+  m[1] = glm::vec4(y, 0.f);
+  m[2] = glm::vec4(z, 0.f);
+  m[3] = glm::vec4(from, 1.f);
+  return m;
+}
+
+// A tapered capsule from a to b (radii ra and rb), lofted with round ends and smooth normals.
+// `flatten` squeezes its sections across `side` (a forearm, a thigh seen from the front).
+void capsule(MeshBuilder& b, vec3 a, vec3 e, float ra, float rb, Color colour, int segments = 10,
+             vec3 side = vec3(1.f, 0.f, 0.f), float flatten = 1.f) {
+  const float len = std::max(glm::length(e - a), 1e-3f);
+  const mat4 frame = frameAlong(a, e - a, side);
+  std::vector<eng::LoftRing> rings;
+  auto ring = [&](float at, float r) {
+    eng::LoftRing g;
+    g.at = at;
+    g.halfWidth = r * flatten;
+    g.up = g.down = r;
+    g.round = 2.f;
+    rings.push_back(g);
+  };
+  for (float deg : {0.f, 40.f, 70.f, 90.f})
+    ring(-ra * std::cos(glm::radians(deg)), ra * std::sin(glm::radians(deg)));
+  for (float deg : {90.f, 70.f, 40.f, 0.f})
+    ring(len + rb * std::cos(glm::radians(deg)), rb * std::sin(glm::radians(deg)));
+  b.loft(rings, segments, frame, [colour](float, float) { return colour; });
+}
+
+// The body's measures, in metres.
+constexpr float kUpperArm = 0.29f, kForearm = 0.26f, kThigh = 0.41f, kShin = 0.4f;
+constexpr float kShoulderHeight = 0.47f, kShoulderOut = 0.195f, kHipOut = 0.095f;
+
+mat4 rotX(float deg) { return glm::rotate(mat4(1.f), glm::radians(deg), vec3(1, 0, 0)); }
+mat4 rotY(float deg) { return glm::rotate(mat4(1.f), glm::radians(deg), vec3(0, 1, 0)); }
+mat4 rotZ(float deg) { return glm::rotate(mat4(1.f), glm::radians(deg), vec3(0, 0, 1)); }
+vec3 apply(const mat4& m, vec3 v) { return vec3(m * glm::vec4(v, 0.f)); }
+
+// Everything a pose decides: where each joint is, which way each part points.
+struct Skeleton {
+  mat4 torso;  // at the pelvis, y up the spine, z forward
+  mat4 head;   // at the head's centre
+  vec3 shoulder[2], elbow[2], wrist[2], hand[2];
+  vec3 hip[2], knee[2], ankle[2], toe[2];
+};
+
+// Two-bone reach: the elbow for a hand at `target`, bending out towards `pole`.
+vec3 elbowFor(vec3 s, vec3 target, vec3 pole, float l1, float l2, vec3& wrist) {
+  vec3 d = target - s;
+  float dist = glm::length(d);
+  const vec3 dir = dist > 1e-4f ? d / dist : vec3(0.f, -1.f, 0.f);
+  dist = std::clamp(dist, 0.05f, l1 + l2 - 1e-3f);
+  const float a = (l1 * l1 - l2 * l2 + dist * dist) / (2.f * dist);
+  const float h = std::sqrt(std::max(l1 * l1 - a * a, 0.f));
+  vec3 p = pole - dir * glm::dot(pole, dir);
+  p = glm::length(p) < 1e-4f ? vec3(0.f, -1.f, 0.f) : glm::normalize(p);
+  wrist = s + dir * dist;
+  return s + dir * a + p * h;
+}
+
+Skeleton skeleton(const Models::Pose& pose) {
+  Skeleton k;
+  const mat4 tilt = rotY(pose.twist) * rotX(pose.lean) * rotZ(-pose.side);
+  k.torso = at(pose.pelvis) * tilt;
+  k.head = k.torso * at(vec3(0.f, 0.72f, 0.f)) * rotY(pose.turn) * rotX(pose.nod);
+  const vec3 down(0.f, -1.f, 0.f);
+  for (int i = 0; i < 2; ++i) {
+    const float s = i == 0 ? 1.f : -1.f;  // the left side is +x
+    const Models::Arm& arm = pose.arm[i];
+    k.shoulder[i] = vec3(k.torso * glm::vec4(s * kShoulderOut, kShoulderHeight, 0.f, 1.f));
+    if (pose.reach[i]) {
+      // The hand on what it holds; the elbow down and out.
+      const vec3 pole = apply(tilt, vec3(s * 0.8f, -1.f, -0.3f));
+      const vec3 toHand = pose.handAt[i] - k.shoulder[i];
+      const vec3 reach = glm::length(toHand) > 1e-4f ? glm::normalize(toHand) : vec3(0.f, -1.f, 0.f);
+      k.elbow[i] =
+          elbowFor(k.shoulder[i], pose.handAt[i] - reach * 0.06f, pole, kUpperArm, kForearm, k.wrist[i]);
+      k.hand[i] = k.wrist[i] + reach * 0.06f;  // on the place, or as near as the arm reaches
     } else {
-      b.box(vec3(0.12f, 0.58f, 0.12f), at(vec3(side * 0.3f, 1.15f, 0)), vest);
-      b.ellipsoid(vec3(0.06f), 5, 3, at(vec3(side * 0.3f, 0.82f, 0)), skin);
+      const mat4 base = tilt * rotY(-s * arm.inward) * rotZ(s * arm.out);
+      const vec3 upper = apply(base * rotX(-arm.raise), down);
+      const vec3 fore = apply(base * rotX(-(arm.raise + arm.elbow)), down);
+      k.elbow[i] = k.shoulder[i] + upper * kUpperArm;
+      k.wrist[i] = k.elbow[i] + fore * kForearm;
+      k.hand[i] = k.wrist[i] + fore * 0.06f;
     }
+    const Models::Leg& leg = pose.leg[i];
+    k.hip[i] = pose.pelvis + apply(rotY(pose.twist * 0.3f), vec3(s * kHipOut, -0.05f, 0.f));
+    const mat4 splay = rotY(pose.twist * 0.3f) * rotZ(s * leg.out);
+    const vec3 thigh = apply(splay * rotX(-leg.swing), down);
+    const vec3 shin = apply(splay * rotX(-(leg.swing - leg.knee)), down);
+    k.knee[i] = k.hip[i] + thigh * kThigh;
+    k.ankle[i] = k.knee[i] + shin * kShin;
+    k.toe[i] = k.ankle[i] + apply(splay * rotX(-(leg.swing - leg.knee)), vec3(0.f, 0.f, 1.f)) * 0.16f;
+  }
+  return k;
+}
+
+void addPersonTo(MeshBuilder& b, const Models::Outfit& o, const Models::Pose& pose) {
+  const Skeleton k = skeleton(pose);
+  const bool wasFlat = true;
+  b.flat(false);
+  // The torso: hips in the trousers, a belt, the shirt up to the shoulders.
+  {
+    struct Ring {
+      float at, halfWidth, back, front;
+    };
+    const Ring torso[] = {
+        {-0.13f, 0.f, 0.f, 0.f},        {-0.11f, 0.12f, 0.08f, 0.07f},  {-0.05f, 0.165f, 0.105f, 0.095f},
+        {0.05f, 0.17f, 0.105f, 0.095f}, {0.06f, 0.168f, 0.108f, 0.1f},  {0.1f, 0.165f, 0.107f, 0.1f},
+        {0.11f, 0.16f, 0.1f, 0.095f},   {0.2f, 0.158f, 0.098f, 0.1f},   {0.34f, 0.185f, 0.105f, 0.12f},
+        {0.45f, 0.2f, 0.095f, 0.1f},    {0.52f, 0.15f, 0.075f, 0.075f}, {0.56f, 0.f, 0.f, 0.f}};
+    std::vector<eng::LoftRing> rings;
+    for (const Ring& r : torso) {
+      eng::LoftRing g;
+      g.at = r.at;
+      g.halfWidth = r.halfWidth;
+      g.up = r.back;  // the loft's y runs to the back here
+      g.down = r.front;
+      g.round = 2.4f;
+      rings.push_back(g);
+    }
+    const float first = torso[0].at, span = torso[std::size(torso) - 1].at - first;
+    auto level = [&](float at) { return (at - first) / span; };
+    const float beltLow = level(0.055f), beltHigh = level(0.105f);
+    const Color belt(0.22f, 0.15f, 0.09f);
+    // Loft along the spine: z up the torso, x to the left, y to the back.
+    const mat4 spine = k.torso * mat4(glm::vec4(1, 0, 0, 0), glm::vec4(0, 0, -1, 0), glm::vec4(0, 1, 0, 0),
+                                      glm::vec4(0, 0, 0, 1));
+    b.loft(rings, 16, spine, [=](float along, float) {
+      return along < beltLow ? o.trousers : (along < beltHigh ? belt : o.shirt);
+    });
+  }
+  // Neck and head: eyes, a nose, hair or a cap.
+  const vec3 neckBase = vec3(k.torso * glm::vec4(0.f, 0.5f, 0.f, 1.f));
+  const vec3 headAt = vec3(k.head[3]);
+  capsule(b, neckBase, headAt - apply(k.head, vec3(0.f, 0.09f, 0.f)), 0.05f, 0.045f, o.skin, 8);
+  b.ellipsoid(vec3(0.098f, 0.122f, 0.108f), 12, 8, k.head, o.skin);
+  b.ellipsoid(vec3(0.018f, 0.026f, 0.02f), 6, 4, k.head * at(vec3(0.f, -0.015f, 0.102f)), o.skin);
+  for (float s : {-1.f, 1.f}) {
+    b.ellipsoid(vec3(0.013f, 0.015f, 0.008f), 6, 4, k.head * at(vec3(s * 0.037f, 0.018f, 0.094f)),
+                Color(0.08f, 0.07f, 0.07f));
+    b.ellipsoid(vec3(0.016f, 0.028f, 0.02f), 6, 4, k.head * at(vec3(s * 0.095f, 0.f, -0.005f)), o.skin);
+  }
+  if (o.cap) {
+    b.ellipsoid(vec3(0.106f, 0.075f, 0.115f), 12, 6, k.head * at(vec3(0.f, 0.055f, -0.006f)), o.hat);
+    b.ellipsoid(vec3(0.085f, 0.012f, 0.075f), 10, 4,
+                k.head * at(vec3(0.f, 0.052f, 0.1f), vec3(-8.f, 0, 0), vec3(1.f)), o.hat);
+  } else {
+    b.ellipsoid(vec3(0.104f, 0.085f, 0.114f), 12, 6, k.head * at(vec3(0.f, 0.045f, -0.012f)), o.hair);
+  }
+  // Arms: sleeves to the wrist, the hands.
+  for (int i = 0; i < 2; ++i) {
+    const vec3 side = apply(k.torso, vec3(1.f, 0.f, 0.f));
+    capsule(b, k.shoulder[i], k.elbow[i], 0.058f, 0.047f, o.shirt, 10, side);
+    capsule(b, k.elbow[i], k.wrist[i], 0.047f, 0.036f, o.shirt, 10, side);
+    const vec3 fore = glm::normalize(k.wrist[i] - k.elbow[i]);
+    b.ellipsoid(vec3(0.036f, 0.05f, 0.042f), 8, 5, frameAlong(k.hand[i], fore, side) * rotX(90.f), o.skin);
+  }
+  // Legs: trousers to the ankle, the boots.
+  for (int i = 0; i < 2; ++i) {
+    capsule(b, k.hip[i], k.knee[i], 0.085f, 0.062f, o.trousers, 10);
+    capsule(b, k.knee[i], k.ankle[i], 0.062f, 0.047f, o.trousers, 10);
+    const vec3 toe = k.toe[i] - k.ankle[i];
+    const vec3 shin = glm::normalize(k.ankle[i] - k.knee[i]);
+    capsule(b, k.ankle[i] - toe * 0.25f + shin * 0.035f, k.toe[i] + shin * 0.035f, 0.052f, 0.045f, o.boots, 8,
+            glm::cross(shin, toe), 1.1f);
+  }
+  b.flat(wasFlat);
+}
+
+// --- the weapons
+
+const Color kGunMetal(0.16f, 0.17f, 0.19f), kGunWood(0.45f, 0.27f, 0.13f), kSteelBlade(0.78f, 0.8f, 0.84f),
+    kLens(0.12f, 0.28f, 0.42f);
+
+mat4 along(vec3 p) { return glm::rotate(at(p), glm::radians(90.f), vec3(1.f, 0.f, 0.f)); }  // y turned to +z
+
+// The rifle's stock, pistol grip and fore-end in one side outline; the action, the bolt, the
+// trigger guard and the magazine. The grip the right hand holds is at the origin.
+void rifleBody(MeshBuilder& b, const mat4& xf) {
+  const std::vector<vec2> stock = {{-0.44f, 0.045f},  {-0.44f, -0.125f}, {-0.4f, -0.135f}, {-0.14f, -0.055f},
+                                   {-0.07f, -0.045f}, {-0.045f, -0.12f}, {0.f, -0.125f},   {0.01f, -0.045f},
+                                   {0.07f, -0.035f},  {0.43f, -0.022f},  {0.45f, 0.f},     {0.43f, 0.018f},
+                                   {0.04f, 0.02f},    {-0.06f, 0.028f},  {-0.3f, 0.045f}};
+  b.extrusion(stock, 0.046f, xf * sideView(vec3(0.f)), kGunWood);
+  b.box(vec3(0.05f, 0.1f, 0.03f), xf * at(vec3(0.f, -0.075f, -0.442f)), Color(0.1f, 0.1f, 0.1f));  // butt pad
+  b.cylinder(0.019f, 0.25f, 10, xf * along(vec3(0.f, 0.036f, -0.08f)), kGunMetal);                 // action
+  // The bolt handle out to the right with its knob.
+  b.cylinder(0.006f, 0.055f, 6, xf * at(vec3(-0.015f, 0.038f, -0.03f), vec3(0, 0, 100.f), vec3(1.f)),
+             kGunMetal);
+  b.ellipsoid(vec3(0.012f), 6, 4, xf * at(vec3(-0.068f, 0.028f, -0.03f)), kGunMetal);
+  // The trigger guard's loop and the trigger, the magazine's floor plate.
+  const std::vector<vec2> guard = {{0.005f, -0.02f}, {0.005f, -0.062f}, {0.075f, -0.062f}, {0.075f, -0.02f},
+                                   {0.066f, -0.02f}, {0.066f, -0.053f}, {0.014f, -0.053f}, {0.014f, -0.02f}};
+  b.extrusion(guard, 0.012f, xf * sideView(vec3(0.f)), kGunMetal);
+  b.box(vec3(0.006f, 0.03f, 0.008f), xf * at(vec3(0.f, -0.04f, 0.035f), vec3(-15.f, 0, 0), vec3(1.f)),
+        kGunMetal);
+  b.box(vec3(0.04f, 0.012f, 0.09f), xf * at(vec3(0.f, -0.03f, 0.13f)), kGunMetal);
+}
+
+void rifleScope(MeshBuilder& b, const mat4& xf, float radius, float back, float front, Color tube,
+                Color rings) {
+  const float y = 0.08f + radius;
+  // The tube with the eyepiece and the objective bell, lenses at both ends.
+  b.lathe({{0.f, back - 0.002f},
+           {radius * 1.35f, back},
+           {radius * 1.35f, back + 0.05f},
+           {radius, back + 0.08f},
+           {radius, front - 0.09f},
+           {radius * 1.7f, front - 0.03f},
+           {radius * 1.7f, front},
+           {0.f, front + 0.002f}},
+          14, xf * along(vec3(0.f, y, 0.f)), tube);
+  b.cylinder(radius * 1.2f, 0.004f, 12, xf * along(vec3(0.f, y, back - 0.004f)), kLens);
+  b.cylinder(radius * 1.55f, 0.004f, 12, xf * along(vec3(0.f, y, front)), kLens);
+  // The turrets on top and on the side, the two mounts down to the action.
+  const float mid = (back + front) * 0.5f;
+  b.cylinder(radius * 0.6f, radius * 0.9f, 8, xf * at(vec3(0.f, y + radius * 0.8f, mid)), rings);
+  b.cylinder(radius * 0.6f, radius * 0.9f, 8,
+             xf * at(vec3(-radius * 0.8f, y, mid), vec3(0, 0, 90.f), vec3(1.f)), rings);
+  for (float z : {mid - 0.07f, mid + 0.06f}) {
+    b.cylinder(radius * 1.15f, 0.018f, 12, xf * along(vec3(0.f, y, z)), rings);
+    b.box(vec3(0.022f, y - 0.04f, 0.018f), xf * at(vec3(0.f, (y + 0.04f) * 0.5f, z + 0.009f)), rings);
   }
 }
 
-// A weapon on its own, held at its grip at the origin, pointing along +z.
+void spearParts(MeshBuilder& b, const mat4& xf) {
+  // The shaft, the hand wraps, the socket and a head with two barbs either side.
+  b.cylinder(0.02f, 1.75f, 8, xf * along(vec3(0.f, 0.f, -0.35f)), kGunWood, 0.018f);
+  for (float z : {-0.08f, 0.14f})
+    b.cylinder(0.024f, 0.12f, 8, xf * along(vec3(0.f, 0.f, z)), Color(0.2f, 0.2f, 0.22f));
+  b.cylinder(0.026f, 0.08f, 8, xf * along(vec3(0.f, 0.f, 1.38f)), kSteelBlade, 0.02f);
+  const std::vector<vec2> head = {{0.f, 0.f},      {0.04f, 0.035f}, {0.05f, 0.08f},  {0.09f, 0.03f},
+                                  {0.075f, 0.1f},  {0.03f, 0.26f},  {0.f, 0.3f},     {-0.03f, 0.26f},
+                                  {-0.075f, 0.1f}, {-0.09f, 0.03f}, {-0.05f, 0.08f}, {-0.04f, 0.035f}};
+  for (float turn : {0.f, 90.f}) {
+    // The outline's y runs along the spear (+z), its x across.
+    const mat4 flat = xf * at(vec3(0.f, 0.f, 1.45f)) * rotZ(turn) * rotX(90.f);
+    b.extrusion(head, 0.008f, flat, kSteelBlade);
+  }
+}
+
+void arrowParts(MeshBuilder& b, const mat4& xf) {
+  // The shaft along +z from the nock at the origin, a broadhead, three vanes.
+  b.cylinder(0.0055f, 0.76f, 6, xf * along(vec3(0.f)), Color(0.75f, 0.62f, 0.4f));
+  b.cylinder(0.008f, 0.012f, 6, xf * along(vec3(0.f, 0.f, -0.006f)), Color(0.1f, 0.1f, 0.1f));
+  const std::vector<vec2> tip = {{0.f, 0.f}, {0.018f, 0.02f}, {0.f, 0.075f}, {-0.018f, 0.02f}};
+  for (float turn : {0.f, 90.f})
+    b.extrusion(tip, 0.003f, xf * at(vec3(0.f, 0.f, 0.75f)) * rotZ(turn) * rotX(90.f), kSteelBlade);
+  const std::vector<vec2> vane = {{0.f, 0.f}, {0.f, 0.11f}, {0.022f, 0.085f}, {0.026f, 0.02f}};
+  for (int i = 0; i < 3; ++i)
+    b.extrusion(vane, 0.002f,
+                xf * at(vec3(0.f, 0.f, 0.025f)) * rotZ(120.f * i) * rotX(90.f) * at(vec3(0.005f, 0.f, 0.f)),
+                i == 0 ? Color(0.95f, 0.85f, 0.2f) : Color(0.9f, 0.2f, 0.15f));
+}
+
+// A recurve bow standing along y with its grip at the origin, the string behind it (-z).
+void bowParts(MeshBuilder& b, const mat4& xf, float draw, bool withArrow) {
+  const Color limb(0.36f, 0.2f, 0.1f), grip(0.15f, 0.1f, 0.07f), tipC(0.12f, 0.12f, 0.12f);
+  b.flat(false);
+  // Each limb lofted along a curve: back from the grip, then the recurve forward at the tip.
+  for (float s : {1.f, -1.f}) {
+    vec3 prev(0.f, s * 0.07f, 0.f);
+    const int n = 7;
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / n;
+      const float y = s * (0.07f + 0.62f * t);
+      const float z = -0.16f * t * t + 0.11f * std::pow(std::max(t - 0.7f, 0.f) / 0.3f, 2.f);
+      const vec3 p(0.f, y, z);
+      const float w = 0.022f - 0.012f * t;
+      capsule(b, vec3(xf * glm::vec4(prev, 1.f)), vec3(xf * glm::vec4(p, 1.f)), w, w - 0.0017f, limb, 8,
+              apply(xf, vec3(1.f, 0.f, 0.f)), 1.4f);
+      prev = p;
+    }
+    b.ellipsoid(vec3(0.012f), 6, 4, xf * at(prev), tipC);
+  }
+  capsule(b, vec3(xf * glm::vec4(0.f, -0.09f, 0.f, 1.f)), vec3(xf * glm::vec4(0.f, 0.09f, 0.f, 1.f)), 0.026f,
+          0.026f, grip, 10);
+  b.flat(true);
+  // The string from tip to tip, drawn back to the nock when an arrow is on it.
+  const vec3 top(0.f, 0.69f, -0.05f), bottom(0.f, -0.69f, -0.05f);
+  const vec3 nock(0.f, 0.f, -0.05f - std::max(draw, 0.f));
+  const Color string(0.92f, 0.92f, 0.86f);
+  for (vec3 end : {top, bottom}) {
+    const vec3 d = end - nock;
+    b.cylinder(0.0025f, glm::length(d), 4, xf * frameAlong(nock, d, vec3(1.f, 0.f, 0.f)) * rotX(90.f),
+               string);
+  }
+  if (withArrow) arrowParts(b, xf * at(nock + vec3(0.012f, 0.f, 0.f)));
+}
+
+void rifleBarrel(MeshBuilder& b, const mat4& xf, Color colour) {
+  b.cylinder(0.012f, 0.58f, 10, xf * along(vec3(0.f, 0.036f, 0.17f)), colour, 0.0095f);
+  b.cylinder(0.0115f, 0.012f, 10, xf * along(vec3(0.f, 0.036f, 0.745f)), colour);  // the crown
+}
+
+// The rifle as it comes: the body with a short scope.
+void rifleBase(MeshBuilder& b, const mat4& xf) {
+  rifleBody(b, xf);
+  rifleScope(b, xf, 0.013f, -0.09f, 0.18f, Color(0.1f, 0.1f, 0.11f), kGunMetal);
+}
+
 void addWeapon(MeshBuilder& b, Models::Weapon w, const mat4& xf) {
-  const Color metal(0.18f, 0.19f, 0.21f), wood(0.45f, 0.28f, 0.14f);
   switch (w) {
     case Models::Weapon::Rifle:
-      b.box(vec3(0.06f, 0.1f, 0.55f), xf * at(vec3(0.f, 0.f, 0.45f)), wood);    // stock and grip
-      b.box(vec3(0.05f, 0.07f, 0.7f), xf * at(vec3(0.f, 0.06f, 0.9f)), metal);  // barrel and action
-      b.cylinder(0.035f, 0.32f, 8, xf * at(vec3(0.f, 0.14f, 0.58f), vec3(90.f, 0, 0), vec3(1.f)),
-                 metal);  // scope
+      rifleBase(b, xf);
+      rifleBarrel(b, xf, kGunMetal);
       break;
     case Models::Weapon::Spear:
-      b.cylinder(0.025f, 1.9f, 6, xf * at(vec3(0.f, 0.f, -0.3f), vec3(90.f, 0, 0), vec3(1.f)), wood);
-      b.cone(0.05f, 0.25f, 6, xf * at(vec3(0.f, 0.f, 1.6f), vec3(90.f, 0, 0), vec3(1.f)),
-             Color(0.75f, 0.76f, 0.8f));
+      spearParts(b, xf);
       break;
     case Models::Weapon::Bow:
-      b.extrusion({{-0.1f, -0.75f},
-                   {0.05f, -0.4f},
-                   {0.1f, 0.f},
-                   {0.05f, 0.4f},
-                   {-0.1f, 0.75f},
-                   {-0.02f, 0.4f},
-                   {0.02f, 0.f},
-                   {-0.02f, -0.4f}},
-                  0.04f, xf * sideView(vec3(0.f, 0.f, 0.7f)), wood);
-      b.box(vec3(0.008f, 1.45f, 0.008f), xf * at(vec3(0.f, 0.f, 0.6f)), Color(0.9f, 0.9f, 0.85f));  // string
-      b.cylinder(0.012f, 0.8f, 4, xf * at(vec3(0.f, 0.f, 0.2f), vec3(90.f, 0, 0), vec3(1.f)), wood);  // arrow
-      b.cone(0.03f, 0.08f, 4, xf * at(vec3(0.f, 0.f, 1.0f), vec3(90.f, 0, 0), vec3(1.f)), metal);
+      bowParts(b, xf, 0.f, false);
       break;
   }
-}
-
-std::shared_ptr<eng::Mesh> makeHero(Models::Weapon w) {
-  MeshBuilder b;
-  addPerson(b, Color(0.95f, 0.55f, 0.1f), Color(0.87f, 0.66f, 0.5f), true);
-  // The grip in the hands before the chest.
-  const vec3 grip = w == Models::Weapon::Rifle   ? vec3(0.08f, 1.36f, 0.f)
-                    : w == Models::Weapon::Spear ? vec3(0.1f, 1.35f, 0.f)
-                                                 : vec3(0.05f, 1.35f, 0.f);
-  addWeapon(b, w, at(grip));
-  return b.build("Hero");
 }
 
 std::shared_ptr<eng::Mesh> makeWeapon(Models::Weapon w) {
   MeshBuilder b;
   addWeapon(b, w, mat4(1.f));
   return b.build("Weapon");
+}
+
+// --- the hero
+
+// How the hero holds the weapon at step `t` of the ready animation (0 standing ready, 1 in
+// the aim): the grip's place and the weapon's heading, the hands on it, the body's lean.
+struct Hold {
+  mat4 weapon;
+  Models::Pose pose;
+};
+
+Hold heroHold(Models::Weapon w, float t) {
+  Hold h;
+  Models::Pose& p = h.pose;
+  auto mixv = [t](vec3 a, vec3 b) { return glm::mix(a, b, t * t * (3.f - 2.f * t)); };
+  auto mixf = [t](float a, float b) { return a + (b - a) * t * t * (3.f - 2.f * t); };
+  p.leg[0] = {4.f, 6.f, 4.f};
+  p.leg[1] = {-6.f, 4.f, 4.f};
+  p.leg[0].swing = mixf(4.f, 12.f);
+  p.leg[0].knee = mixf(6.f, 16.f);
+  p.pelvis = vec3(0.f, mixf(0.93f, 0.91f), 0.f);
+  switch (w) {
+    case Models::Weapon::Rifle: {
+      // From low ready, the muzzle down before the feet, up into the shoulder.
+      const vec3 grip = mixv(vec3(-0.15f, 1.08f, 0.24f), vec3(-0.17f, 1.36f, 0.3f));
+      const float pitch = mixf(28.f, 0.f), yaw = mixf(10.f, 4.f);
+      h.weapon = at(grip, vec3(pitch, yaw, 0.f), vec3(1.f));
+      p.lean = mixf(4.f, 9.f);
+      p.twist = mixf(0.f, -6.f);
+      p.nod = mixf(8.f, 16.f);
+      p.turn = mixf(0.f, -8.f);
+      p.reach[1] = true;
+      p.handAt[1] = vec3(h.weapon * glm::vec4(0.f, -0.06f, -0.01f, 1.f));
+      p.reach[0] = true;
+      p.handAt[0] = vec3(h.weapon * glm::vec4(0.f, -0.03f, 0.3f, 1.f));
+      break;
+    }
+    case Models::Weapon::Spear: {
+      // From the spear held across the body to raised over the shoulder for the throw.
+      const vec3 grip = mixv(vec3(-0.2f, 1.05f, 0.2f), vec3(-0.26f, 1.72f, -0.08f));
+      const float pitch = mixf(-25.f, -6.f), yaw = mixf(12.f, 2.f);
+      h.weapon = at(grip, vec3(pitch, yaw, 0.f), vec3(1.f));
+      p.lean = mixf(3.f, -4.f);
+      p.twist = mixf(0.f, -14.f);
+      p.reach[1] = true;
+      p.handAt[1] = vec3(h.weapon * glm::vec4(0.f, 0.f, 0.02f, 1.f));
+      p.arm[0] = {mixf(25.f, 80.f), 10.f, mixf(25.f, 10.f), mixf(60.f, 10.f)};  // reaching on to the target
+      break;
+    }
+    case Models::Weapon::Bow: {
+      // From the bow low in the left hand to the arm out at the target and the string drawn.
+      const vec3 grip = mixv(vec3(0.22f, 1.02f, 0.3f), vec3(0.06f, 1.43f, 0.56f));
+      const float pitch = mixf(30.f, 0.f), roll = mixf(-20.f, -6.f);
+      h.weapon = at(grip, vec3(pitch, 0.f, roll), vec3(1.f));
+      p.twist = mixf(0.f, 8.f);
+      p.nod = mixf(6.f, 4.f);
+      p.reach[0] = true;
+      p.handAt[0] = vec3(h.weapon * glm::vec4(0.f, 0.f, 0.f, 1.f));
+      p.reach[1] = true;
+      p.handAt[1] = vec3(h.weapon * glm::vec4(0.f, 0.f, mixf(-0.08f, -0.52f), 1.f));
+      break;
+    }
+  }
+  return h;
+}
+
+std::shared_ptr<eng::Mesh> makeHeroFrame(Models::Weapon w, float t) {
+  MeshBuilder b;
+  const Hold h = heroHold(w, t);
+  addPersonTo(b, Models::hunterOutfit(), h.pose);
+  // The rifle's barrel and bigger scopes are the upgrade parts that ride on the model.
+  if (w == Models::Weapon::Rifle)
+    rifleBase(b, h.weapon);
+  else if (w == Models::Weapon::Bow)
+    bowParts(b, h.weapon, 0.47f * t, t >= 0.5f);
+  else
+    spearParts(b, h.weapon);
+  return b.build("Hero");
 }
 
 // --- boats
@@ -542,7 +879,13 @@ std::shared_ptr<eng::Mesh> makeJetSki(MeshBuilder& b) {
   const float riderScale = 0.8f;
   MeshBuilder rider;
   rider.coarse(b.smallest() / riderScale, b.coarseLevel());
-  addPerson(rider, Color(0.85f, 0.12f, 0.15f), Color(0.7f, 0.52f, 0.4f), true);
+  Models::Pose seated = Models::pose(Models::Stance::Drive);
+  seated.pelvis = vec3(0.f, 0.62f, 0.f);
+  for (Models::Leg& leg : seated.leg) leg = {70.f, 95.f, 14.f};
+  addPersonTo(rider,
+              {Color(0.85f, 0.12f, 0.15f), Color(0.7f, 0.52f, 0.4f), Color(0.12f, 0.12f, 0.14f),
+               Color(0.1f, 0.1f, 0.1f), Color(0.15f, 0.1f, 0.06f), false, Color(0.f, 0.f, 0.f)},
+              seated);
   auto r = rider.build();
   b.append(*r, at(vec3(0, -0.05f, -0.35f), vec3(riderScale)));
   return b.build("JetSki");
@@ -707,8 +1050,174 @@ glm::vec3 Models::boatWakeAnchor() { return vec3(0.f, 0.f, -2.3f); }
 
 std::shared_ptr<eng::Mesh> Models::hero(Weapon weapon) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
-  return cached(slots, static_cast<int>(weapon), [&] { return makeHero(weapon); });
+  return cached(slots, static_cast<int>(weapon), [&] { return makeHeroFrame(weapon, 0.f); });
 }
+
+const std::vector<std::shared_ptr<eng::Mesh>>& Models::heroFrames(Weapon weapon) {
+  static std::array<std::vector<std::shared_ptr<eng::Mesh>>, 3> slots;
+  auto& frames = slots[static_cast<std::size_t>(weapon) % 3];
+  if (frames.empty()) {
+    frames.push_back(hero(weapon));
+    for (std::size_t i = 1; i < kHeroFrames; ++i)
+      frames.push_back(makeHeroFrame(weapon, static_cast<float>(i) / static_cast<float>(kHeroFrames - 1)));
+  }
+  return frames;
+}
+
+glm::mat4 Models::heroWeaponAt(Weapon weapon, std::size_t frame) {
+  const std::size_t f = std::min(frame, kHeroFrames - 1);
+  return heroHold(weapon, static_cast<float>(f) / static_cast<float>(kHeroFrames - 1)).weapon;
+}
+
+Models::Outfit Models::hunterOutfit() {
+  return {Color(0.95f, 0.55f, 0.1f), Color(0.87f, 0.66f, 0.5f), Color(0.16f, 0.22f, 0.38f),
+          Color(0.12f, 0.1f, 0.08f), Color(0.2f, 0.13f, 0.08f), true,
+          Color(0.85f, 0.3f, 0.12f)};
+}
+
+Models::Joints Models::joints(const Pose& pose) {
+  const Skeleton k = skeleton(pose);
+  Joints j;
+  for (int i = 0; i < 2; ++i) {
+    j.hand[i] = k.hand[i];
+    j.foot[i] = k.ankle[i];
+  }
+  j.head = vec3(k.head[3]);
+  j.chest = vec3(k.torso * glm::vec4(0.f, 0.34f, 0.f, 1.f));
+  return j;
+}
+
+std::shared_ptr<eng::Mesh> Models::person(const Outfit& outfit, const Pose& pose) {
+  MeshBuilder b;
+  addPersonTo(b, outfit, pose);
+  return b.build("Person");
+}
+
+Models::Pose Models::pose(Stance stance, float phase) {
+  Pose p;
+  const float c = glm::two_pi<float>() * phase;
+  auto still = [&p] {
+    for (int i = 0; i < 2; ++i) {
+      p.arm[i] = {4.f, 7.f, 0.f, 12.f};
+      p.leg[i] = {0.f, 2.f, 3.f};
+    }
+  };
+  still();
+  switch (stance) {
+    case Stance::Stand:
+      break;
+    case Stance::Walk:
+    case Stance::Run: {
+      const bool run = stance == Stance::Run;
+      for (int i = 0; i < 2; ++i) {
+        const float f = c + glm::pi<float>() * static_cast<float>(i);
+        const float swing = (run ? 38.f : 22.f) * std::sin(f);
+        p.leg[i] = {swing, (run ? 15.f : 6.f) + (run ? 75.f : 30.f) * std::max(std::cos(f), 0.f), 2.f};
+        // Each arm swings with the other side's leg.
+        p.arm[i] = {-(run ? 42.f : 20.f) * std::sin(f), run ? 10.f : 6.f, run ? 12.f : 0.f,
+                    run ? 85.f : 16.f};
+      }
+      p.lean = run ? 13.f : 3.f;
+      p.pelvis.y = (run ? 0.89f : 0.925f) + (run ? 0.03f : 0.012f) * std::cos(2.f * c);
+      p.twist = (run ? 8.f : 4.f) * std::sin(c);
+      break;
+    }
+    case Stance::Drive:
+      for (int i = 0; i < 2; ++i) p.arm[i] = {62.f, 2.f, 18.f, 30.f};
+      p.leg[0].out = p.leg[1].out = 6.f;
+      p.lean = 4.f;
+      break;
+    case Stance::HandsUp:
+      for (int i = 0; i < 2; ++i) p.arm[i] = {168.f + 6.f * std::sin(c + 3.f * i), 22.f, 0.f, 12.f};
+      p.lean = -8.f;
+      p.nod = -15.f;
+      break;
+    case Stance::Crouch:
+      p.pelvis = vec3(0.f, 0.42f, -0.1f);
+      for (int i = 0; i < 2; ++i) {
+        p.leg[i] = {95.f, 130.f, 8.f};
+        p.arm[i] = {150.f, 25.f, 10.f, 70.f};  // hands over the head
+      }
+      p.lean = 40.f;
+      p.nod = 30.f;
+      break;
+    case Stance::Sit:
+      p.pelvis = vec3(0.f, 0.48f, 0.f);
+      for (int i = 0; i < 2; ++i) {
+        p.leg[i] = {88.f, 88.f, 5.f};
+        p.arm[i] = {25.f, 6.f, 8.f, 45.f};
+      }
+      break;
+    case Stance::Grabbed:  // caught round the middle, fighting
+      p.arm[0] = {110.f + 40.f * std::sin(c), 40.f, 0.f, 30.f};
+      p.arm[1] = {130.f - 40.f * std::sin(c), 40.f, 0.f, 30.f};
+      p.leg[0] = {20.f * std::sin(c), 30.f + 20.f * std::cos(c), 8.f};
+      p.leg[1] = {-20.f * std::sin(c), 30.f - 20.f * std::cos(c), 8.f};
+      p.lean = -15.f;
+      p.nod = -20.f;
+      break;
+    case Stance::Flail:  // thrown off the boat
+      for (int i = 0; i < 2; ++i) {
+        const float f = c + glm::pi<float>() * static_cast<float>(i);
+        p.arm[i] = {150.f + 30.f * std::sin(f), 55.f + 15.f * std::cos(f), 0.f, 25.f};
+        p.leg[i] = {30.f * std::sin(f), 35.f, 15.f};
+      }
+      p.lean = -10.f;
+      p.nod = -10.f;
+      break;
+    case Stance::Panic:
+      for (int i = 0; i < 2; ++i)
+        p.arm[i] = {150.f + 25.f * std::sin(c + glm::pi<float>() * static_cast<float>(i)), 25.f, 0.f, 35.f};
+      p.lean = -6.f;
+      p.nod = -10.f + 5.f * std::sin(c);
+      p.turn = 20.f * std::sin(c);
+      break;
+  }
+  return p;
+}
+
+std::vector<std::shared_ptr<eng::Mesh>> Models::cycle(const Outfit& outfit, Stance stance, int count) {
+  // Built once a run for each outfit and stance: the story's people and every attacker's
+  // meal share them.
+  struct Kept {
+    Outfit outfit;
+    Stance stance;
+    int count;
+    std::vector<std::shared_ptr<eng::Mesh>> frames;
+  };
+  static std::vector<Kept> kept;
+  auto same = [](const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  for (const Kept& k : kept)
+    if (k.stance == stance && k.count == count && same(k.outfit.shirt, outfit.shirt) &&
+        same(k.outfit.skin, outfit.skin) && same(k.outfit.trousers, outfit.trousers) &&
+        same(k.outfit.boots, outfit.boots) && same(k.outfit.hair, outfit.hair) &&
+        k.outfit.cap == outfit.cap && same(k.outfit.hat, outfit.hat))
+      return k.frames;
+  Kept k{outfit, stance, std::max(count, 1), {}};
+  for (int i = 0; i < k.count; ++i)
+    k.frames.push_back(person(outfit, pose(stance, static_cast<float>(i) / static_cast<float>(k.count))));
+  kept.push_back(k);
+  return k.frames;
+}
+
+void Models::addRifle(MeshBuilder& b, const glm::mat4& xf) { rifleBase(b, xf); }
+void Models::addRifleBarrel(MeshBuilder& b, const glm::mat4& xf, Color colour) { rifleBarrel(b, xf, colour); }
+void Models::addRifleScope(MeshBuilder& b, const glm::mat4& xf, Color tube, Color rings) {
+  rifleScope(b, xf, 0.019f, -0.13f, 0.25f, tube, rings);
+}
+void Models::addMuzzleBrake(MeshBuilder& b, const glm::mat4& xf, Color colour) {
+  b.cylinder(0.017f, 0.075f, 10, xf * along(vec3(0.f, 0.036f, 0.75f)), colour);
+  for (float s : {-1.f, 1.f})  // the ports either side
+    for (float z : {0.765f, 0.8f})
+      b.box(vec3(0.006f, 0.014f, 0.018f), xf * at(vec3(s * 0.016f, 0.036f, z)), Color(0.05f, 0.05f, 0.05f));
+}
+void Models::addSpear(MeshBuilder& b, const glm::mat4& xf) { spearParts(b, xf); }
+void Models::addBow(MeshBuilder& b, const glm::mat4& xf, float draw, bool withArrow) {
+  bowParts(b, xf, draw, withArrow);
+}
+void Models::addArrow(MeshBuilder& b, const glm::mat4& xf) { arrowParts(b, xf); }
 
 std::shared_ptr<eng::Mesh> Models::weapon(Weapon weapon) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
@@ -887,4 +1396,18 @@ Models::BoatParts Models::addBoat(eng::GameObject* root) {
 
 eng::GameObject* Models::addHero(eng::GameObject* parent, Weapon weapon) {
   return addModel(parent, "HeroModel", hero(weapon));
+}
+
+eng::GameObject* Models::addFigure(eng::GameObject* parent, const std::string& name,
+                                   std::shared_ptr<eng::Mesh> rest, eng::Animator* animator,
+                                   std::vector<MeshFrames::Clip> clips) {
+  eng::GameObject* o = addModel(parent, name, rest);
+  if (animator && !clips.empty()) {
+    auto* f = o->addComponent<MeshFrames>();
+    f->animator = animator;
+    f->renderer = o->getComponent<eng::MeshRenderer>();
+    f->rest = std::move(rest);
+    f->clips = std::move(clips);
+  }
+  return o;
 }

@@ -3,9 +3,14 @@
 // vertex and lit. Every mesh is built once per run and shared by all scenes. Models face +z
 // (forward), stand on y = 0 (boats and the hero at the waterline or deck) and are in metres.
 #include <functional>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/color.h"
+#include "scenes/parts/MeshFrames.h"
 
 namespace eng {
 class GameObject;
@@ -33,6 +38,56 @@ class Models {
   static glm::vec3 boatWakeAnchor();                        // stern point at the waterline
   static std::shared_ptr<eng::Mesh> hero(Weapon weapon);    // the hunter holding that weapon
   static std::shared_ptr<eng::Mesh> weapon(Weapon weapon);  // the weapon alone, grip at the origin
+
+  // --- people
+  // A person about 1.8 m tall standing on y = 0 facing +z: a lofted torso, a round head,
+  // limbs as tapered capsules, all smooth shaded. The pose's angles are in degrees.
+  struct Outfit {
+    eng::Color shirt, skin, trousers, boots, hair;
+    bool cap = false;  // a peaked cap (in `hat`) instead of bare hair
+    eng::Color hat;
+  };
+  struct Arm {
+    float raise = 0.f;   // forward from hanging down: 90 held out level, 180 straight up
+    float out = 0.f;     // out to the side
+    float inward = 0.f;  // turned in across the body (hands together before the chest)
+    float elbow = 0.f;   // the forearm bent on forward and up from the upper arm
+  };
+  struct Leg {
+    float swing = 0.f;  // the thigh forward from hanging down (negative: back)
+    float knee = 0.f;   // the shin bent back from the thigh
+    float out = 0.f;    // out to the side
+  };
+  struct Pose {
+    glm::vec3 pelvis{0.f, 0.93f, 0.f};  // the hips' centre (lower it to sit or crouch)
+    float lean = 0.f;                   // the torso forward from upright
+    float twist = 0.f;                  // the torso turned about the up axis
+    float side = 0.f;                   // the torso bent to the left (positive) or right
+    float nod = 0.f, turn = 0.f;        // the head down and round
+    Arm arm[2];                         // [0] left (+x), [1] right
+    Leg leg[2];
+    // A hand put on a place instead (on a weapon), the elbow bending down and out to it.
+    bool reach[2] = {false, false};
+    glm::vec3 handAt[2]{};
+  };
+  // Where a pose puts the parts the game hangs things on, in the person's model space.
+  struct Joints {
+    glm::vec3 hand[2], foot[2], head, chest;
+  };
+  static Joints joints(const Pose& pose);
+  static std::shared_ptr<eng::Mesh> person(const Outfit& outfit, const Pose& pose);
+  // The poses the game's people take; `phase` runs 0..1 through a cycle (a stride of the
+  // walk and the run, a kick of the struggle, a wave of the panic).
+  enum class Stance { Stand, Walk, Run, Drive, HandsUp, Crouch, Sit, Grabbed, Flail, Panic };
+  static Pose pose(Stance stance, float phase = 0.f);
+  static Outfit hunterOutfit();  // the hero's orange life vest
+  // Frames of a cycle of a stance: `count` poses evenly over one cycle, built once a run.
+  static std::vector<std::shared_ptr<eng::Mesh>> cycle(const Outfit& outfit, Stance stance, int count);
+  // The hero's frames: [0] standing with the weapon ready, then the ready animation raising
+  // it to the aim; and the weapon's grip placed in each (what rides with the weapon follows it).
+  static const std::vector<std::shared_ptr<eng::Mesh>>& heroFrames(Weapon weapon);
+  static glm::mat4 heroWeaponAt(Weapon weapon, std::size_t frame);
+  static constexpr std::size_t kHeroFrames = 5;
   static std::shared_ptr<eng::Mesh> bird();
   static std::shared_ptr<eng::Mesh> jetSki();  // with its rider
   static std::shared_ptr<eng::Mesh> treasureBox();
@@ -81,4 +136,20 @@ class Models {
   };
   static BoatParts addBoat(eng::GameObject* root);
   static eng::GameObject* addHero(eng::GameObject* parent, Weapon weapon);
+  // A figure `name` drawing `rest`, moved through the clips' frames while `animator` is in
+  // their states (MeshFrames, which makes them on first need); with no animator it stands.
+  static eng::GameObject* addFigure(eng::GameObject* parent, const std::string& name,
+                                    std::shared_ptr<eng::Mesh> rest, eng::Animator* animator,
+                                    std::vector<MeshFrames::Clip> clips);
+
+  // --- the weapons' parts, in the weapon's own metres with the grip at the origin along +z
+  // (the first-person view and the boat-view hero draw the same rifle, spear and bow).
+  static void addRifle(eng::MeshBuilder& b, const glm::mat4& xf);  // stock, action, barrel
+  static void addRifleScope(eng::MeshBuilder& b, const glm::mat4& xf, eng::Color tube, eng::Color rings);
+  static void addMuzzleBrake(eng::MeshBuilder& b, const glm::mat4& xf, eng::Color colour);
+  static void addRifleBarrel(eng::MeshBuilder& b, const glm::mat4& xf, eng::Color colour);
+  static void addSpear(eng::MeshBuilder& b, const glm::mat4& xf);
+  // `draw`: how far the string is pulled back from rest, in metres; an arrow on it or none.
+  static void addBow(eng::MeshBuilder& b, const glm::mat4& xf, float draw = 0.f, bool withArrow = false);
+  static void addArrow(eng::MeshBuilder& b, const glm::mat4& xf);
 };
