@@ -246,6 +246,8 @@ bool Bot::deadThere(const glm::vec3& place, float within) const {
   return false;
 }
 
+bool Bot::shotUnderWay() const { return shotPending_ || eng::Time::realtimeSinceStartup() < holdUntil_; }
+
 void Bot::markDead(const glm::vec3& place, bool shot) { kills_.push_back({place, eng::Time::time(), shot}); }
 
 const std::vector<Bot::Seen>& Bot::look(const eng::Camera& view) {
@@ -353,9 +355,12 @@ void Bot::decide() {
   }
   // The shot is over: when the target display counts one less, the shark aimed at died
   // where it was seen (its dot stays on the radar while it sinks).
-  if (shotPending_) {
+  if (shotPending_ && eng::Time::realtimeSinceStartup() >= holdUntil_) {  // (a throw leaves late)
     shotPending_ = false;
-    if (remainingTargets() < targetsBefore_) markDead(hitSeen_ ? hitAt_ : shotAt_, true);
+    // (The bullet camera's picture is judged from close by and in motion: far from where the
+    // shark was aimed at, it is misjudged.)
+    if (remainingTargets() < targetsBefore_)
+      markDead(hitSeen_ && glm::distance(hitAt_, shotAt_) < 25.f ? hitAt_ : shotAt_, true);
     hitSeen_ = false;
   }
   const eng::Camera* view = viewCamera();

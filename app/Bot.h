@@ -89,6 +89,10 @@ class Bot {
   bool deadThere(const glm::vec3& place, float within) const;
   void markDead(const glm::vec3& place, bool shot = false);
   static int remainingTargets();
+  // A shot of its own is on its way (the fire control was pressed and the shot has not left,
+  // or is still being watched): no new decision about aiming until it is over.
+  bool shotUnderWay() const;
+  float aimGain() const { return gain_; }  // drag pixels per pixel of wanted view change
 
  private:
   struct Event {

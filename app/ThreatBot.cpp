@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "hero/PlayerController.h"
 #include "play/GameUI.h"
+#include "play/SharkFinder.h"
 #include "sharks/AttackingShark.h"
 
 namespace {
@@ -116,11 +117,13 @@ void ThreatBot::readRadar(const eng::Camera& view) {
   for (; killsMatched_ < kills().size(); ++killsMatched_) {
     const Kill& k = kills()[killsMatched_];
     if (!k.shot) continue;
+    const int kind = killsMatched_ < killKinds_.size() ? killKinds_[killsMatched_] : -1;
     const float reach = 20.f + 0.5f * glm::distance(k.place, eye);
     const bot::Dot* match = nullptr;
     float best = reach;
     for (const bot::Dot& d : dots_) {
       if (d.onRim || std::find(deadDots_.begin(), deadDots_.end(), d.id) != deadDots_.end()) continue;
+      if (kind >= 0 && d.kind != kind) continue;  // the target display told its kind
       const float off = glm::distance(glm::vec2(placeOf(d).x, placeOf(d).z), glm::vec2(k.place.x, k.place.z));
       if (off < best) {
         best = off;
@@ -128,32 +131,56 @@ void ThreatBot::readRadar(const eng::Camera& view) {
       }
     }
     if (match) deadDots_.push_back(match->id);
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: a kill " + std::to_string(static_cast<int>(glm::distance(k.place, eye))) +
+                      " m out, kind " + std::to_string(kind) +
+                      (match ? ", its dot found" : ", no dot there"));
   }
   for (bot::Dot& d : dots_)
     if (std::find(deadDots_.begin(), deadDots_.end(), d.id) != deadDots_.end()) d.pixels = -1.f;
   for (bot::Dot& d : dots_)
-    if (!d.onRim && deadThere(placeOf(d), 12.f + 0.15f * d.pixels * eyes_.metresPerPixel())) d.pixels = -1.f;
-  bool found = false;
+    if (!d.onRim && !attacker(d.kind) &&
+        deadThere(placeOf(d), 12.f + 0.15f * d.pixels * eyes_.metresPerPixel()))
+      d.pixels = -1.f;  // (an attacker's dot is known by the match above: another may pass there)
   const bot::Dot* best = nullptr;
   for (const bot::Dot& d : dots_) {
     if (!attacker(d.kind) || d.onRim || d.pixels < 3.f) continue;  // on the boat: one just shot
-    const float reach = d.pixels * eyes_.metresPerPixel();
-    if (reach > kHunting + 60.f) continue;
-    if (!found || d.pixels < best->pixels) {
-      best = &d;
-      found = true;
-    }
+    if (d.pixels * radarScale() > kHunting + 60.f) continue;
+    if (!best || d.pixels < best->pixels) best = &d;
   }
-  if (found) {
+  if (best) {
+    // Back from the scope: how far its dot came while the boat stood.
+    if (best->id == baselineDot_ && now - baselineAt_ > 1.2) {
+      const float pxRate = (baselinePixels_ - best->pixels) / static_cast<float>(now - baselineAt_);
+      if (pxRate * radarScale() > 6.f) {
+        closing_ = kAttackSpeed;
+        approaching_ = true;
+        scaleFromRate_ = std::clamp(kAttackSpeed / pxRate, 1.5f, 10.f);
+      } else {
+        closing_ = 0.f;
+        approaching_ = false;
+        scaleFloor_ = std::max(scaleFloor_, (kHunting + 5.f) / std::max(best->pixels, 1.f));
+      }
+      if (eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: the attacker's dot came " + std::to_string(pxRate) + " px/s, scale " +
+                        std::to_string(radarScale()));
+    }
+    baselineDot_ = nullptr;
+    if (best->id != threatDot_) {  // another one: whether it comes is not known yet
+      closing_ = -1.f;
+      approaching_ = false;
+    }
+    threatDot_ = best->id;
     const float a = glm::radians(best->bearing);
     // From the heading, turned by the bearing (positive to the right).
     threat_ = true;
     threatDirection_ = glm::normalize(heading * std::cos(a) + right * std::sin(a));
-    threatDistance_ = best->pixels * eyes_.metresPerPixel();
+    threatDistance_ = best->pixels * radarScale();
     threatKind_ = best->kind;
     threatSeenAt_ = now;
   } else if (threat_ && now - threatSeenAt_ > 0.6) {
     threat_ = false;  // the radar shows no attacker near any more
+    threatDot_ = nullptr;
   }
 }
 
@@ -170,7 +197,7 @@ bool ThreatBot::attackersLeft(float within) const {
   if (!wanted(bot::Black) && !wanted(bot::White)) return false;
   for (const bot::Dot& d : dots_)
     if (attacker(d.kind) && d.pixels >= 3.f && !(d.onRim && within < 1e8f) &&
-        d.pixels * eyes_.metresPerPixel() <= within)
+        d.pixels * radarScale() <= within)
       return true;
   return !radarShown_;  // the radar not read: the target display still asks for some
 }
@@ -194,20 +221,135 @@ bool ThreatBot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) 
   return !attackersLeft(kHunting + 60.f) || out.distance <= 0.8f * weaponRange();
 }
 
+float ThreatBot::radarScale() const {
+  if (scaleFromRate_ > 0.f) return scaleFromRate_;
+  return std::max(eyes_.metresPerPixel(), scaleFloor_);
+}
+
+float ThreatBot::recalledDistance(double now) const {
+  // Not known yet whether it comes: within its hunting reach it is taken to come at full speed.
+  const float rate = closing_ >= 0.f ? closing_ : threatDistance_ <= kHunting + 10.f ? kAttackSpeed : 0.f;
+  return threatDistance_ - rate * static_cast<float>(now - threatSeenAt_);
+}
+
+void ThreatBot::readStrip(std::vector<StripDot>& out) const {
+  out.clear();
+  const SharkFinder* f = SharkFinder::instance.get();
+  const eng::GameObject* strip = f ? f->strip.get() : nullptr;
+  if (!strip || !strip->activeInHierarchy() || f->stripHalfWidth <= 0.f) return;
+  for (const auto& ref : f->stripDots) {
+    const eng::Image* img = ref.get();
+    if (!img || !img->sprite || !img->gameObject()->activeInHierarchy()) continue;
+    const auto* rt = img->getComponent<eng::RectTransform>();
+    if (!rt) continue;
+    const std::string& icon = img->sprite->name;
+    const bot::Kind kind = icon == "BlackSharkDot"   ? bot::Black
+                           : icon == "WhiteSharkDot" ? bot::White
+                                                     : bot::Blue;
+    const float x = rt->anchoredPosition.x;
+    out.push_back({kind, x / f->stripHalfWidth * f->stripHalfSpan, std::fabs(x) >= f->stripHalfWidth - 0.5f});
+  }
+}
+
+void ThreatBot::followOnStrip(const eng::Camera& view) {
+  readStrip(strip_);
+  if (!threat_) return;
+  const glm::vec2 ahead = flatForward(view.transform().forward());
+  const float was = signedAngle(ahead, threatDirection_);
+  const glm::vec3 eye = view.transform().position();
+  const StripDot* best = nullptr;
+  for (const StripDot& d : strip_) {
+    if (!attacker(d.kind)) continue;
+    if (d.atEnd ? (d.bearing > 0.f) != (was > 0.f) || std::fabs(was) < 50.f
+                : std::fabs(d.bearing - was) > 20.f)
+      continue;
+    // The dot of a shark just shot, sinking where it went down.
+    bool dead = false;
+    for (const Kill& k : kills()) {
+      if (eng::Time::time() - k.at > 20.0) continue;
+      const glm::vec3 to = k.place - eye;
+      dead = dead || std::fabs(signedAngle(ahead, glm::vec2(to.x, to.z)) - d.bearing) < 3.f;
+    }
+    if (dead) continue;
+    if (!best || std::fabs(d.bearing - was) < std::fabs(best->bearing - was)) best = &d;
+  }
+  if (!best) return;
+  stripSeenAt_ = eng::Time::realtimeSinceStartup();
+  if (best->atEnd) return;  // round beyond the strip: the old bearing stands
+  const float a = glm::radians(best->bearing);
+  const glm::vec2 right(ahead.y, -ahead.x);
+  threatDirection_ = glm::normalize(ahead * std::cos(a) + right * std::sin(a));
+}
+
+bool ThreatBot::screenedAlong(const eng::Camera& view, glm::vec2 direction, float reach) {
+  const glm::vec3 eye = view.transform().position();
+  for (float d = 20.f; d <= reach; d += 15.f) {
+    const glm::vec3 p = eye + glm::vec3(direction.x, 0.f, direction.y) * d;
+    if (blocked(view, glm::vec3(p.x, 0.5f, p.z))) return true;
+  }
+  return false;
+}
+
+void ThreatBot::lookOut(const eng::Camera& view, glm::vec2 direction, float distance) {
+  const glm::vec3 eye = view.transform().position();
+  const glm::vec3 there = eye + glm::vec3(direction.x, 0.f, direction.y) * distance;
+  const glm::vec3 p = view.worldToScreenPoint(glm::vec3(there.x, -0.15f, there.z));
+  const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
+  if (p.z < 1.f) {
+    turnView(view, signedAngle(flatForward(view.transform().forward()), direction));
+    return;
+  }
+  glm::vec2 by = (glm::vec2(p.x, p.y) - centre) * aimGain();
+  const float len = glm::length(by);
+  if (len < 10.f) return;  // the crosshair is on the line it comes in on
+  if (len > 400.f) by *= 400.f / len;
+  drag(kDragPoint - by * 0.5f, by, 6);
+}
+
 bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (eng::Log::enabled(eng::LogLevel::Debug)) logAttackers(view, seen());
-  readRadar(view);
   const double now = eng::Time::realtimeSinceStartup();
+  const glm::vec3 eye = view.transform().position();
+  // A shark shot where the threat was: that threat is over. Which kind went down the target
+  // display shows (its count went down since the last look).
+  const GameUI* ui = GameUI::instance.get();
+  const int counts[3] = {ui ? ui->targetBlueSharks : 0, ui ? ui->targetBlackSharks : 0,
+                         ui ? ui->targetWhiteSharks : 0};
+  for (; killsSeen_ < kills().size(); ++killsSeen_) {
+    int kind = -1;
+    for (int i = 0; i < 3; ++i)
+      if (counts[i] < lastCounts_[i]) kind = i;
+    killKinds_.push_back(kind);
+    const Kill& k = kills()[killsSeen_];
+    if (!k.shot || !threat_) continue;
+    // Where it was last made out, or where it has got to since.
+    bool there = false;
+    for (const float d : {threatDistance_, std::max(0.f, recalledDistance(now))}) {
+      const glm::vec3 p = eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * d;
+      there = there || glm::distance(glm::vec2(k.place.x, k.place.z), glm::vec2(p.x, p.z)) < 30.f + 0.3f * d;
+    }
+    if (there) {
+      threat_ = false;
+      threatDot_ = nullptr;
+      closing_ = -1.f;
+      watched_ = nullptr;
+    }
+  }
+  for (int i = 0; i < 3; ++i) lastCounts_[i] = counts[i];
+  readRadar(view);
+  if (sniper) followOnStrip(view);
   Seen inView;
   bool visible = attackerInView(5.f, inView);
-  const bool remembered = threat_ && now - threatSeenAt_ < memorySeconds;
+  const bool remembered =
+      threat_ && (now - threatSeenAt_ < memorySeconds || (sniper && now - stripSeenAt_ < 0.8) || glancing_);
   if (!visible && !remembered) {
     settle_ = 0;
+    glancing_ = false;
     return false;
   }
   // Where the remembered attacker is by now, had it kept coming; a nearer one that the radar
   // showed comes before a farther one in the picture.
-  const float recalled = threatDistance_ - kAttackSpeed * static_cast<float>(now - threatSeenAt_);
+  const float recalled = recalledDistance(now);
   if (visible && remembered && inView.distance > recalled + 25.f) {
     const glm::vec2 seenWay = flatForward(inView.ray);
     visible = glm::dot(seenWay, threatDirection_) > 0.94f;  // the same shark, slower than feared
@@ -222,15 +364,18 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: light " + std::to_string(bot::Eyes::sunLight()) + ", attacker " +
                     std::string(visible ? "in view" : "on the radar") + " at " +
-                    std::to_string(static_cast<int>(threatDistance_)) + " m bearing " +
+                    std::to_string(static_cast<int>(visible ? threatDistance_ : recalled)) + " m bearing " +
                     std::to_string(static_cast<int>(
                         signedAngle(flatForward(view.transform().forward()), threatDirection_))) +
-                    ", " + (sniper ? "sniper view" : "boat view"));
-  if (settle_ > 0) {  // the ready animation runs
+                    ", closing " + std::to_string(static_cast<int>(closing_)) + " m/s, scale " +
+                    std::to_string(radarScale()) + ", " + (sniper ? "sniper view" : "boat view"));
+  if (settle_ > 0 && !sniper) {  // the ready animation runs
     --settle_;
     return true;
   }
+  settle_ = 0;
   const float recalledNow = visible ? inView.distance : std::max(0.f, recalled);
+  const float sight = bot::Eyes::visibleRange(threatKind_);
   if (!sniper && now < sidestepUntil_) {
     // Out from behind the rock: drive across the attacker's line for a moment.
     const glm::vec2 heading = flatForward(view.transform().forward());
@@ -240,23 +385,40 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     return true;
   }
   if (!sniper) {
+    glancing_ = false;
     // Face the attacker; while it is still out of its hunting reach drive on towards it (it
     // comes once the boat is near enough, alone rather than with others); near enough, stop
-    // the boat by going to the sniper view and let it come.
+    // the boat by going to the sniper view and let it come, with a clear line to where it
+    // comes from.
     const glm::vec2 heading = flatForward(view.transform().forward());
     const float off = signedAngle(heading, threatDirection_);
     const bool near = recalledNow <= kHunting - 20.f || (approaching_ && recalledNow <= kHunting + 60.f);
-    if (!near || (std::fabs(off) > 60.f && recalledNow > attackRange() + 60.f)) {
+    if (!near) {
       if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
+      return true;
+    }
+    // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
+    if (!visible && recalledNow > 100.f && now - sidestepUntil_ > 3.0 &&
+        screenedAlong(view, threatDirection_, std::min(recalledNow, sight))) {
+      sidestepUntil_ = now + 1.2;
       return true;
     }
     if (shown("BoatHide/SniperButton")) {
       tapControl("BoatHide/SniperButton");
       settle_ = 2;  // the ready animation
       waitingSince_ = now;
+      sniperSince_ = now;
+      baselineDot_ = nullptr;
+      for (const bot::Dot& d : dots_)
+        if (radarShown_ && d.id == threatDot_) {
+          baselineDot_ = d.id;
+          baselinePixels_ = d.pixels;
+          baselineAt_ = now;
+        }
     }
     return true;
   }
+  if (shotUnderWay()) return true;  // the throw or the shot is still leaving
   if (visible) {
     if (inView.shark != watched_) {
       watched_ = inView.shark;
@@ -265,8 +427,9 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     }
     watchTrack_.add(eng::Time::time(), inView.at);
     const glm::vec3 v = watchTrack_.velocity();
-    const glm::vec3 toEye = glm::normalize(view.transform().position() - inView.at);
+    const glm::vec3 toEye = glm::normalize(eye - inView.at);
     approaching_ = glm::dot(v, toEye) > 6.f;
+    if (approaching_) closing_ = kAttackSpeed;
     if (inView.distance <= attackRange()) {
       aim(view, true, &inView);  // on target it fires
       return true;
@@ -286,36 +449,38 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     if (glm::length(off) > 40.f) drag(kDragPoint - off * 0.5f, off, 6);
     return true;
   }
-  // Out of the picture: turn the view towards where the radar last showed it. Looking that
-  // way and seeing nothing there for a while, it was a dying one or a misread dot: forget it,
-  // unless a rock or an island stands that way, behind which it may be coming.
+  // Out of sight. A rock or an island on its line hides it until it is close: get a clear line
+  // while there is time.
   const float off = signedAngle(flatForward(view.transform().forward()), threatDirection_);
-  lookedInVain_ = std::fabs(off) < 8.f ? lookedInVain_ + 1 : 0;
-  const glm::vec3 eye = view.transform().position();
-  const glm::vec3 there =
-      eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * std::max(recalled, 20.f);
-  const bool screened = blocked(view, glm::vec3(there.x, 0.5f, there.z));
-  if (screened && lookedInVain_ >= 2 && recalled > 100.f && shown("BoatHide/BoatIconButton")) {
-    // A rock or an island hides it: get a clear line before it comes round (a near one comes
-    // out of the scenery before the boat would be clear: wait for it in the scope).
+  if (recalled > 100.f && now - sidestepUntil_ > 3.0 &&
+      screenedAlong(view, threatDirection_, std::clamp(recalled, 20.f, sight)) &&
+      shown("BoatHide/BoatIconButton")) {
     tapControl("BoatHide/BoatIconButton");
     sidestepUntil_ = now + 1.5;
-    lookedInVain_ = 0;
     return true;
   }
-  // Out of what the light lets the eye make out, it is not there to be seen yet: keep facing
-  // the way it comes.
-  const bool shouldShow = recalled < 0.8f * bot::Eyes::visibleRange(threatKind_);
-  if (lookedInVain_ >= 4 && shouldShow && (!screened || recalled < -30.f)) {
-    markDead(eye + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * threatDistance_);
-    threat_ = false;
-    lookedInVain_ = 0;
+  // A glance at the radar: whether it comes and how fast (once the boat has stood a while), or
+  // where it is when it should have shown by now.
+  const bool learn = closing_ < 0.f && now - sniperSince_ > 2.0 && recalled > 80.f;
+  const bool overdue = recalled < std::min(0.8f * sight, attackRange()) - 2.f * kAttackSpeed &&
+                       now - std::max(glancedAt_, sniperSince_) > 1.5;
+  if ((learn || overdue) && shown("BoatHide/BoatIconButton")) {
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug(std::string("autoplay: a glance at the radar, ") +
+                      (learn ? "is it coming" : "overdue"));
+    tapControl("BoatHide/BoatIconButton");
+    glancing_ = true;
+    glancedAt_ = now;
     return true;
   }
-  if (eng::Log::enabled(eng::LogLevel::Debug))
-    eng::Log::debug("autoplay: turning the view by " + std::to_string(static_cast<int>(off)) + " degrees");
-
-  turnView(view, off);
+  // Face the way it comes, the crosshair on the water where it will first show.
+  if (std::fabs(off) > 20.f) {
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: turning the view by " + std::to_string(static_cast<int>(off)) + " degrees");
+    turnView(view, off);
+    return true;
+  }
+  lookOut(view, threatDirection_, std::clamp(std::min(recalled, 0.85f * sight), 25.f, attackRange()));
   return true;
 }
 

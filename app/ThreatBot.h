@@ -24,9 +24,30 @@ class ThreatBot : public Bot {
   void steer(const Seen* target) override;
 
  private:
+  // A dot of the sniper view's bearing strip: the kind by its icon, the bearing from where the
+  // scope looks by its place along the strip (its ticks every 15 degrees).
+  struct StripDot {
+    bot::Kind kind;
+    float bearing;
+    bool atEnd;  // held at an end of the strip: farther round than it shows
+  };
   void readRadar(const eng::Camera& view);
+  void readStrip(std::vector<StripDot>& out) const;
+  // In the sniper view: where the strip shows the attacker now (the dot nearest to where it
+  // was), unless the dot is that of a shark just shot.
+  void followOnStrip(const eng::Camera& view);
   bool attackerInView(float nearest, Seen& out) const;
   float attackRange() const;
+  // Metres per pixel of the scope for an attacker's dot: the scale its own dots have shown
+  // (a hunting shark closes at a known speed; one that does not come is out of hunting reach),
+  // else the one the eyes have learnt.
+  float radarScale() const;
+  // Where the remembered attacker is by now.
+  float recalledDistance(double now) const;
+  // Scenery between the eye and the water along `direction`, out to `reach` metres.
+  static bool screenedAlong(const eng::Camera& view, glm::vec2 direction, float reach);
+  // Puts the crosshair on the water `distance` metres out along `direction`.
+  void lookOut(const eng::Camera& view, glm::vec2 direction, float distance);
   // Black or white sharks the target still asks for, still on the radar.
   // (Within `within` metres by the radar, when given.)
   bool attackersLeft(float within = 1e9f) const;
@@ -35,21 +56,37 @@ class ThreatBot : public Bot {
   static float signedAngle(glm::vec2 from, glm::vec2 to);  // degrees, positive to the right
 
   std::vector<bot::Dot> dots_;  // the radar at the last look
+  std::vector<StripDot> strip_;
   // The dots of sharks it has shot: a player knows the dot that stays where the shark went
   // down, and follows it with the eye while it sinks.
   std::vector<const void*> deadDots_;
   size_t killsMatched_ = 0;
+  size_t killsSeen_ = 0;
+  std::vector<int> killKinds_;  // per kill, the kind that went down (-1 not known)
+  int lastCounts_[3] = {-1, -1, -1};
   bot::Kind threatKind_ = bot::Black;
   bool radarShown_ = false;
-  bool threat_ = false;  // an attacker is near enough to hunt the boat
+  bool threat_ = false;              // an attacker is near enough to hunt the boat
+  const void* threatDot_ = nullptr;  // its dot on the radar
   glm::vec2 threatDirection_{0.f, 1.f};
   float threatDistance_ = 0.f;
-  double threatSeenAt_ = -1.0;
+  double threatSeenAt_ = -1.0;  // when its distance was read (radar or picture)
+  double stripSeenAt_ = -1.0;   // when the strip last showed it
+  // Its dot while the boat stood (read just before the scope went up): a glance at the radar
+  // after the wait shows whether, and how fast, it comes.
+  const void* baselineDot_ = nullptr;
+  float baselinePixels_ = 0.f;
+  double baselineAt_ = -1.0;
+  float closing_ = -1.f;       // metres per second it comes at the boat; below 0 not known yet
+  float scaleFromRate_ = 0.f;  // metres per pixel, from the closing speed of a hunting shark
+  float scaleFloor_ = 0.f;     // metres per pixel at least: a dot that did not come was out of reach
+  double sniperSince_ = 0.0;
+  double glancedAt_ = -1.0;
+  bool glancing_ = false;               // back on the boat for a look at the radar
   int settle_ = 0;                      // decisions to wait for the sniper view to come up
   eng::GameObject* watched_ = nullptr;  // the attacker watched through the scope
   bot::Track watchTrack_;
-  bool approaching_ = false;  // it comes at the boat
-  int lookedInVain_ = 0;
+  bool approaching_ = false;    // it comes at the boat
   double sidestepUntil_ = 0.0;  // driving out from behind scenery that hides the attacker
   double waitingSince_ = 0.0;
   glm::vec3 boatWas_{0.f};  // where the view was at the last radar-led turn, and when
