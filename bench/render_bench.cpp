@@ -22,6 +22,7 @@
 #include "engine/scenes.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "play/Target.h"
 #include "scenes/Scenes.h"
 #include "scenes/kit/Models.h"
 
@@ -153,17 +154,29 @@ void BM_RenderedFrame_GameplayAmbient(benchmark::State& state) {
 }
 
 // Where the time of the rainy frame (1 above) goes, pass by pass, at full scale (100) and at
-// half the window's size each side (50).
+// half the window's size each side (50): with the target popup up over its shade (second
+// argument 0), and in play under the night's rain, the popup gone (1).
 void BM_RenderedFrame_Passes(benchmark::State& state) {
+  const bool playing = state.range(1) != 0;
   renderedGameplayFrames(
-      state, [] { benchsupport::setAmbientLife(true); }, static_cast<int>(state.range(0)), true);
+      state,
+      [playing] {
+        benchsupport::setAmbientLife(true);
+        if (!playing) return;
+        if (WeatherManager* weather = WeatherManager::instance.get()) weather->initializeEffects(5);
+        eng::Engine::frames(10);  // the popup's animator ready
+        if (Target* target = Target::instance.get()) target->gameStart();
+      },
+      static_cast<int>(state.range(0)), true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_RenderedFrame_Passes)
-    ->Arg(100)
-    ->Arg(50)
+    ->Args({100, 0})
+    ->Args({50, 0})
+    ->Args({100, 1})
+    ->Args({50, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -34,6 +34,16 @@ void main() {
 }
 )";
 
+// Panels, shades and bars: the colour alone, no texel fetched (most of the UI's pixels).
+const char* kFlatFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+out vec4 oColour;
+void main() {
+  oColour = vColour;
+}
+)";
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 // Next code point of UTF-8 text; bad bytes read as '?'.
@@ -62,6 +72,8 @@ bool UiRenderer::init(const std::string& fontPath, std::string& error) {
   if (!program_.build("ui", kUiVertex, kUiFragment, {"aPos", "aUv", "aColour"}, error)) return false;
   projection_ = program_.uniform("uProjection");
   sampler_ = program_.uniform("uTexture");
+  if (!flat_.build("ui flat", kUiVertex, kFlatFragment, {"aPos", "aUv", "aColour"}, error)) return false;
+  flatProjection_ = flat_.uniform("uProjection");
   if (!font_.load(fontPath, error)) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -76,30 +88,8 @@ bool UiRenderer::init(const std::string& fontPath, std::string& error) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
-  vertices_.reserve(16384);
   lines_.reserve(64);
   return true;
-}
-
-void UiRenderer::useTexture(GLuint texture) {
-  if (texture == currentTexture_) return;
-  flush();
-  currentTexture_ = texture;
-}
-
-void UiRenderer::flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, currentTexture_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > vboCapacity_) {
-    vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  vertices_.clear();
-  ++batches_;
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -107,7 +97,7 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
   const uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b), a = toByte(c.a);
   const Vertex p00{x0, y0, u0, v0, r, g, b, a}, p10{x1, y0, u1, v0, r, g, b, a},
       p11{x1, y1, u1, v1, r, g, b, a}, p01{x0, y1, u0, v1, r, g, b, a};
-  vertices_.insert(vertices_.end(), {p00, p10, p11, p00, p11, p01});
+  batcher_.staging().insert(batcher_.staging().end(), {p00, p10, p11, p00, p11, p01});
 }
 
 GLuint UiRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
@@ -132,7 +122,6 @@ GLuint UiRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, currentTexture_);
   t.owner = sprite;
   t.version = sprite->version;
   return t.texture;
@@ -140,7 +129,6 @@ GLuint UiRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
 
 void UiRenderer::render(int width, int height, float flash) {
   ++frame_;
-  batches_ = 0;
   if (frame_ % 600 == 0) {
     for (auto it = sprites_.begin(); it != sprites_.end();) {
       if (it->second.owner.expired()) {
@@ -152,22 +140,10 @@ void UiRenderer::render(int width, int height, float flash) {
     }
   }
   const glm::vec2 canvas = UI::canvasSize();
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  glUniform4f(projection_, 2.f / canvas.x, 2.f / canvas.y, -1.f, -1.f);
-  glUniform1i(sampler_, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  currentTexture_ = font_.texture();
-  vertices_.clear();
-
+  batcher_.clear();
   if (flash > 0.f) {
-    quad(0, 0, canvas.x, canvas.y, font_.whiteU(), font_.whiteV(), font_.whiteU(), font_.whiteV(),
+    begin(0);
+    quad(0, 0, canvas.x, canvas.y, 0.f, 0.f, 0.f, 0.f,
          Color(0.92f, 0.95f, 1.f, std::min(flash, 1.f) * 0.55f));
   }
   for (Graphic* g : UI::drawList()) {
@@ -183,14 +159,52 @@ void UiRenderer::render(int width, int height, float flash) {
     const Rect r = UI::rectOf(focused->gameObject());
     const float t = 4.f, x0 = r.x - t, y0 = r.y - t, x1 = r.x + r.width + t, y1 = r.y + r.height + t;
     const Color ring(1.f, 0.86f, 0.2f, 1.f);
-    const float u = font_.whiteU(), v = font_.whiteV();
-    useTexture(font_.texture());
-    quad(x0, y0, x1, y0 + t, u, v, u, v, ring);
-    quad(x0, y1 - t, x1, y1, u, v, u, v, ring);
-    quad(x0, y0 + t, x0 + t, y1 - t, u, v, u, v, ring);
-    quad(x1 - t, y0 + t, x1, y1 - t, u, v, u, v, ring);
+    begin(0);
+    quad(x0, y0, x1, y0 + t, 0, 0, 0, 0, ring);
+    quad(x0, y1 - t, x1, y1, 0, 0, 0, 0, ring);
+    quad(x0, y0 + t, x0 + t, y1 - t, 0, 0, 0, 0, ring);
+    quad(x1 - t, y0 + t, x1, y1 - t, 0, 0, 0, 0, ring);
   }
-  flush();
+  batcher_.build();
+  const std::vector<Vertex>& vertices = batcher_.vertices();
+  if (vertices.empty()) return;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  // The whole frame's vertices in one upload, then a draw per batch out of it.
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const std::size_t bytes = vertices.size() * sizeof(Vertex);
+  if (bytes > vboCapacity_) {
+    vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  const GlProgram* current = nullptr;
+  GLuint bound = 0;
+  for (const UiBatcher::Draw& d : batcher_.draws()) {
+    const GlProgram* p = d.texture ? &program_ : &flat_;
+    if (p != current) {
+      current = p;
+      p->use();
+      if (p == &program_) {
+        glUniform4f(projection_, 2.f / canvas.x, 2.f / canvas.y, -1.f, -1.f);
+        glUniform1i(sampler_, 0);
+      } else {
+        glUniform4f(flatProjection_, 2.f / canvas.x, 2.f / canvas.y, -1.f, -1.f);
+      }
+    }
+    if (d.texture && d.texture != bound) {
+      bound = d.texture;
+      glBindTexture(GL_TEXTURE_2D, bound);
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -205,8 +219,8 @@ void UiRenderer::drawImage(const Image& image) {
   const Color c = image.displayedColor();
   if (c.a <= 0.f || r.width <= 0.f || r.height <= 0.f) return;
 
-  GLuint tex = font_.texture();
-  float u0 = font_.whiteU(), v0 = font_.whiteV(), u1 = u0, v1 = v0;
+  GLuint tex = 0;
+  float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;
   const Sprite* sprite = image.sprite.get();
   if (sprite && !sprite->plain()) {
     if (GLuint t = spriteTexture(image.sprite)) {
@@ -215,8 +229,8 @@ void UiRenderer::drawImage(const Image& image) {
       u0 = 0.f, u1 = 1.f, v0 = 1.f, v1 = 0.f;
     }
   }
-  useTexture(tex);
-  const bool textured = tex != font_.texture();
+  begin(tex);
+  const bool textured = tex != 0;
 
   if (textured && image.preserveAspect && sprite->height > 0) {
     const float aspect = static_cast<float>(sprite->width) / sprite->height;
@@ -276,6 +290,7 @@ void UiRenderer::drawImage(const Image& image) {
     return;
   }
   quad(r.x, r.y, r.x + r.width, r.y + r.height, u0, v0, u1, v1, c);
+  if (!textured && toByte(c.a) == 255) batcher_.markOpaqueRect();
 }
 
 void UiRenderer::turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1,
@@ -294,7 +309,7 @@ void UiRenderer::turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float
   };
   const Vertex p00 = at(r.x, r.y, u0, v0), p10 = at(r.x + r.width, r.y, u1, v0),
                p11 = at(r.x + r.width, r.y + r.height, u1, v1), p01 = at(r.x, r.y + r.height, u0, v1);
-  vertices_.insert(vertices_.end(), {p00, p10, p11, p00, p11, p01});
+  batcher_.staging().insert(batcher_.staging().end(), {p00, p10, p11, p00, p11, p01});
 }
 
 void UiRenderer::drawRadial(const Rect& r, float u0, float v0, float u1, float v1, const Image& image,
@@ -330,8 +345,9 @@ void UiRenderer::drawRadial(const Rect& r, float u0, float v0, float u1, float v
     float pu, pv, qu, qv;
     uvOf(px, py, pu, pv);
     uvOf(qx, qy, qu, qv);
-    vertices_.insert(vertices_.end(), {Vertex{cx, cy, cu, cv, R, G, B, A}, Vertex{px, py, pu, pv, R, G, B, A},
-                                       Vertex{qx, qy, qu, qv, R, G, B, A}});
+    batcher_.staging().insert(batcher_.staging().end(),
+                              {Vertex{cx, cy, cu, cv, R, G, B, A}, Vertex{px, py, pu, pv, R, G, B, A},
+                               Vertex{qx, qy, qu, qv, R, G, B, A}});
     px = qx, py = qy;
   }
 }
@@ -403,7 +419,7 @@ void UiRenderer::drawText(const Text& text) {
   else
     top = r.y + block;
 
-  useTexture(font_.texture());
+  begin(font_.texture());
   for (std::size_t li = 0; li < lines_.size(); ++li) {
     const Line& line = lines_[li];
     float x = column == 0   ? r.x

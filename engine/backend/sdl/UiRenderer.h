@@ -1,7 +1,9 @@
 #pragma once
 // Draws the UI in canvas pixels: images (sprites, colours, simple, sliced and filled:
-// horizontal, vertical, radial) and texts in DejaVu Sans, in the UI's drawing order, batched
-// into as few draws as the textures allow.
+// horizontal, vertical, radial) and texts in DejaVu Sans, as in the UI's drawing order. The
+// frame's quads go through a UiBatcher (engine/ui_batch.h): one vertex upload a frame, a draw
+// per run of one texture, flat colours through a program that samples nothing, and what an
+// opaque panel hides left out.
 #include <GLES3/gl3.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/color.h"
 #include "engine/rect.h"
+#include "engine/ui_batch.h"
 
 namespace eng {
 
@@ -34,13 +37,12 @@ class UiRenderer {
   bool init(const std::string& fontPath, std::string& error);
   // Draws the whole UI over the frame; `flash` (0..1) first whitens the picture (lightning).
   void render(int width, int height, float flash);
-  int batches() const { return batches_; }
+  // Of the last frame: GL draws, and graphics left out as hidden.
+  int batches() const { return static_cast<int>(batcher_.draws().size()); }
+  int hidden() const { return batcher_.hidden(); }
 
  private:
-  struct Vertex {
-    float x, y, u, v;
-    uint8_t r, g, b, a;
-  };
+  using Vertex = UiVertex;
   struct SpriteTexture {
     GLuint texture = 0;
     uint32_t version = 0;
@@ -51,8 +53,8 @@ class UiRenderer {
     float width;
   };
 
-  void useTexture(GLuint texture);
-  void flush();
+  // Starts the next graphic, drawn with `texture` (0: a flat colour).
+  void begin(GLuint texture) { batcher_.begin(texture); }
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
   void turnedQuad(const Rect& r, glm::vec2 pivot, float radians, float u0, float v0, float u1, float v1,
                   const Color& c);
@@ -62,16 +64,14 @@ class UiRenderer {
   GLuint spriteTexture(const std::shared_ptr<Sprite>& sprite);
   float measure(const std::string& s, std::size_t begin, std::size_t end, float scale, bool bold) const;
 
-  GlProgram program_;
-  GLint projection_ = -1, sampler_ = -1;
+  GlProgram program_, flat_;
+  GLint projection_ = -1, sampler_ = -1, flatProjection_ = -1;
   GLuint vao_ = 0, vbo_ = 0;
   std::size_t vboCapacity_ = 0;
   FontAtlas font_;
-  GLuint currentTexture_ = 0;
-  std::vector<Vertex> vertices_;
+  UiBatcher batcher_;
   std::vector<Line> lines_;
   std::unordered_map<const Sprite*, SpriteTexture> sprites_;
-  int batches_ = 0;
   uint64_t frame_ = 0;
 };
 
