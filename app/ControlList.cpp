@@ -37,6 +37,8 @@ bool reachable(const eng::Button* b) {
 
 }  // namespace
 
+bool controlIsUp(const eng::Button* b) { return b && reachable(b); }
+
 std::vector<std::string> controlList() {
   std::vector<std::string> lines;
   for (const eng::Button* b : eng::Button::all()) {

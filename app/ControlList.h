@@ -12,5 +12,11 @@
 #include <string>
 #include <vector>
 
+// Whether a player can tap the control now (it would be listed).
+namespace eng {
+class Button;
+}
+bool controlIsUp(const eng::Button* b);
+
 std::vector<std::string> controlList();
 void writeControlList(std::ostream& out);

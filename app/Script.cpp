@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <glm/geometric.hpp>
 #include <iostream>
 #include <sstream>
 
@@ -240,6 +241,12 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
   std::istringstream in(text);
   std::string line;
   int n = 0;
+  struct Block {
+    std::size_t from;  // its first line in `out`
+    long long count;
+    int line;  // the line of its `repeat`
+  };
+  std::vector<Block> blocks;
   while (std::getline(in, line)) {
     ++n;
     ScriptLine sl;
@@ -269,6 +276,38 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
     }
     if (inWord) sl.words.push_back(word);
     if (sl.words.empty()) continue;
+    // A block between `repeat N` and `end` is written out N times (blocks may nest).
+    if (sl.words[0] == "repeat") {
+      long long count;
+      if (sl.words.size() != 2 || !readInt(sl.words[1], count, 1, maxScriptRepeat)) {
+        error = "line " + std::to_string(n) + ": usage: repeat N (then the lines, then end)";
+        return false;
+      }
+      blocks.push_back({out.size(), count, n});
+      continue;
+    }
+    if (sl.words[0] == "end") {
+      if (sl.words.size() != 1 || blocks.empty()) {
+        error = "line " + std::to_string(n) + (blocks.empty() ? ": end without a repeat" : ": usage: end");
+        return false;
+      }
+      const Block b = blocks.back();
+      blocks.pop_back();
+      const std::size_t length = out.size() - b.from;
+      // The whole script is written out before it runs: a bound on its length keeps a few
+      // nested repeats from filling the memory.
+      if (length > 0 &&
+          static_cast<double>(length) * static_cast<double>(b.count) + static_cast<double>(b.from) >
+              static_cast<double>(maxScriptLines)) {
+        error = "line " + std::to_string(n) + ": the repeats make more than " +
+                std::to_string(maxScriptLines) + " lines";
+        return false;
+      }
+      out.reserve(b.from + length * static_cast<std::size_t>(b.count));  // no copy from a moved buffer
+      for (long long k = 1; k < b.count; ++k)
+        for (std::size_t i = 0; i < length; ++i) out.push_back(out[b.from + i]);
+      continue;
+    }
     // The whole script is checked before its first line runs: a bad line 3 must not leave
     // the changes of lines 1 and 2 behind.
     if (!checkLine(sl, error)) {
@@ -276,6 +315,10 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
       return false;
     }
     out.push_back(std::move(sl));
+  }
+  if (!blocks.empty()) {
+    error = "line " + std::to_string(blocks.back().line) + ": repeat without an end";
+    return false;
   }
   return true;
 }
@@ -466,6 +509,190 @@ ScriptResult cmdTouch(const ScriptLine& l) {
   return {};
 }
 
+// --- drag-to: a drag aimed by what the screen shows ---------------------------------------
+
+// What a drag-to line aims at, in order of choice: names, each with the offset after its `by`
+// (0 0 without one) from the centre of what the name finds.
+struct DragAim {
+  std::string name;
+  glm::vec2 offset{0.f};
+};
+
+bool splitDragTo(const std::vector<std::string>& w, std::vector<DragAim>& aims, double& lead) {
+  aims.clear();
+  lead = 0;
+  std::size_t words = w.size();
+  if (words >= 3 && w[words - 2] == "lead") {
+    if (!readNumber(w[words - 1], lead) || lead < 0 || lead > maxDragLead) return false;
+    words -= 2;
+  }
+  for (std::size_t i = 1; i < words;) {
+    const std::string& n = w[i];
+    // Names joined by '/'; only the last may end in '*', one at the very end.
+    if (n == "by" || n == "lead" || n.empty() || n.front() == '/' || n.back() == '/' ||
+        n.find("//") != std::string::npos)
+      return false;
+    const std::size_t star = n.find('*');
+    if (star != std::string::npos && star + 1 != n.size()) return false;
+    DragAim a{n, glm::vec2(0.f)};
+    ++i;
+    if (i < words && w[i] == "by") {
+      double dx, dy;
+      if (i + 2 >= words || !readNumber(w[i + 1], dx) || !readNumber(w[i + 2], dy) ||
+          std::abs(dx) > maxTouchCoordinate || std::abs(dy) > maxTouchCoordinate)
+        return false;
+      a.offset = glm::vec2(static_cast<float>(dx), static_cast<float>(dy));
+      i += 3;
+    }
+    aims.push_back(std::move(a));
+  }
+  return !aims.empty();
+}
+
+bool validDragTo(const std::vector<std::string>& w, std::string&) {
+  std::vector<DragAim> aims;
+  double lead;
+  return splitDragTo(w, aims, lead);
+}
+
+// Whether an object's name, and its parents' for a pattern "a/b/c", fit the pattern; the last
+// name may end in '*' (any ending).
+bool nameFits(const eng::GameObject* o, const std::string& pattern) {
+  std::size_t end = pattern.size();
+  bool last = true;
+  while (o) {
+    const std::size_t slash = pattern.rfind('/', end == 0 ? 0 : end - 1);
+    const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view part(pattern.data() + from, end - from);
+    const bool fits = last && !part.empty() && part.back() == '*'
+                          ? o->name.compare(0, part.size() - 1, part.substr(0, part.size() - 1)) == 0
+                          : o->name == part;
+    if (!fits) return false;
+    if (slash == std::string::npos) return true;
+    end = slash;
+    last = false;
+    o = o->parent();
+  }
+  return false;
+}
+
+// Whether an object is drawn now: shown, and its rect's centre on the screen.
+bool onScreen(const eng::GameObject* o) {
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  const eng::Rect r = eng::UI::rectOf(o);
+  return o->activeInHierarchy() && r.width > 0.f && r.height > 0.f &&
+         eng::Rect(0.f, 0.f, canvas.x, canvas.y).contains(r.centre());
+}
+
+// What a player would drag to now: for the first name with anything drawn (a graphic on the
+// object or under it, not see-through, the object's rect centred on the screen), the fitting
+// object whose rect's centre lies nearest the middle of the screen, and that name's offset.
+// Null when nothing of any name is drawn.
+const eng::GameObject* drawnAim(const std::vector<DragAim>& aims, glm::vec2 middle, glm::vec2& offset) {
+  eng::UI::refreshDrawList();
+  for (const DragAim& aim : aims) {
+    const eng::GameObject* best = nullptr;
+    float bestDistance = 0.f;
+    for (const eng::Graphic* g : eng::UI::drawList()) {
+      if (g->displayedColor().a <= 0.f) continue;
+      for (const eng::GameObject* o = g->gameObject(); o; o = o->parent()) {
+        if (!nameFits(o, aim.name)) continue;
+        if (!onScreen(o)) break;
+        const float d = glm::length(eng::UI::rectOf(o).centre() - middle);
+        if (!best || d < bestDistance) {
+          best = o;
+          bestDistance = d;
+        }
+        break;
+      }
+    }
+    if (best) {
+      offset = aim.offset;
+      return best;
+    }
+  }
+  return nullptr;
+}
+
+// Puts a finger on the middle of the screen (where the crosshair is) and drags it towards
+// what is drawn there now, as a player looks at the screen and then drags: the whole way
+// from the middle to the point, in even moves one frame apart, and lifts it there. With a
+// lead, the player first watches the thing for a moment and drags to where it will be drawn
+// that many seconds on, at the pace it crossed the screen while watched (a swimming shark's
+// marker drifts: the shot has to go ahead of it).
+ScriptResult cmdDragTo(const ScriptLine& l) {
+  std::vector<DragAim> aims;
+  double lead;
+  if (!splitDragTo(l.words, aims, lead)) return usage(l);
+  const glm::vec2 middle = eng::UI::canvasSize() * 0.5f;
+  glm::vec2 offset;
+  const eng::GameObject* seen = drawnAim(aims, middle, offset);
+  if (!seen) {
+    eng::Log::info("script line " + std::to_string(l.number) + ": drag-to: none of it is drawn; no drag");
+    runFrames(1);
+    return {};
+  }
+  glm::vec2 to = eng::UI::rectOf(seen).centre();
+  if (lead > 0) {
+    const double from = eng::Time::unscaledTime();
+    runFrames(dragLeadWatchFrames);
+    const double watched = eng::Time::unscaledTime() - from;
+    if (!onScreen(seen)) seen = drawnAim(aims, middle, offset);  // it went: look again
+    if (!seen) {
+      eng::Log::info("script line " + std::to_string(l.number) + ": drag-to: it went out of sight; no drag");
+      return {};
+    }
+    const glm::vec2 now = eng::UI::rectOf(seen).centre();
+    to = watched > 0 ? now + (now - to) * static_cast<float>(lead / watched) : now;
+  }
+  to += offset;
+  eng::Input::injectTouch(eng::TouchPhase::Began, 0, middle);
+  runFrames(1);
+  for (int i = 1; i <= dragMoves; ++i) {
+    eng::Input::injectTouch(eng::TouchPhase::Moved, 0,
+                            middle + (to - middle) * (static_cast<float>(i) / dragMoves));
+    runFrames(1);
+  }
+  eng::Input::injectTouch(eng::TouchPhase::Ended, 0, to);
+  runFrames(1);
+  return {};
+}
+
+// A tap on the control only when it is up, and with `when`, only while one of the names is
+// drawn too: a player taps AIM when it shows, FIRE when a shark is in the scope, and goes on
+// otherwise (a frame passes then).
+ScriptResult cmdTapIf(const ScriptLine& l) {
+  std::vector<DragAim> shown;
+  if (l.words.size() > 2) {
+    // "tap-if PATH when NAME..." reads its names as drag-to does.
+    std::vector<std::string> names(l.words.begin() + 2, l.words.end());
+    names.front() = "drag-to";
+    double lead;
+    if (!splitDragTo(names, shown, lead)) return usage(l);
+  }
+  std::string unused;
+  eng::GameObject* o = findControl(l.words[1], unused);
+  const eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
+  glm::vec2 offset;
+  if (controlIsUp(b) && (shown.empty() || drawnAim(shown, eng::UI::canvasSize() * 0.5f, offset)))
+    tapAt(o);
+  else
+    runFrames(1);
+  return {};
+}
+
+bool validTapIf(const std::vector<std::string>& w, std::string&) {
+  if (w.size() == 2) return true;
+  if (w.size() < 4 || w[2] != "when") return false;
+  for (std::size_t i = 3; i < w.size(); ++i)
+    if (w[i] == "by" || w[i] == "lead") return false;
+  std::vector<std::string> names(w.begin() + 2, w.end());
+  names.front() = "drag-to";
+  std::vector<DragAim> aims;
+  double lead;
+  return splitDragTo(names, aims, lead);
+}
+
 ScriptResult cmdKey(const ScriptLine& l) {
   const std::string k = lowered(l.words[1]);
   if (k == "back" || k == "escape")
@@ -579,8 +806,11 @@ const ScriptCommand commands[] = {
     {"frames", 1, 1, "frames N", cmdFrames, validFrames},
     {"wait", 1, 1, "wait SECONDS", cmdWait, validWait},
     {"tap", 1, 1, "tap PATH", cmdTap, nullptr},
+    {"tap-if", 1, anyCount, "tap-if PATH [when NAME...]", cmdTapIf, validTapIf},
     {"tap-random", 0, 0, "tap-random (a control that is up, picked by the seed)", cmdTapRandom, nullptr},
     {"touch", 4, 4, "touch down|move|up ID X Y", cmdTouch, validTouch},
+    {"drag-to", 1, anyCount, "drag-to NAME [by DX DY] [NAME [by DX DY]]... [lead SECONDS]", cmdDragTo,
+     validDragTo},
     {"key", 1, 1, "key back|escape|tab|space|f11", cmdKey, validKey},
     {"wheel", 1, 1, "wheel STEPS", cmdWheel, validWheel},
     {"app", 1, 1, "app pause|resume|focus-lost|focus-gained|quit", cmdApp, validApp},

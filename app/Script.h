@@ -1,11 +1,13 @@
 #pragma once
 // The headless script: one command a line, '#' starts a comment.
-//   frames N | wait SECONDS | tap PATH | tap-random | touch down|move|up ID X Y
+//   frames N | wait SECONDS | tap PATH | tap-if PATH [when NAME...] | tap-random | touch down|move|up ID X Y
+//   drag-to NAME [by DX DY] [NAME [by DX DY]]... [lead SECONDS] (a drag from the middle to what is drawn)
 //   key back|escape|tab|space|f11 | wheel STEPS
 //   app pause|resume|focus-lost|focus-gained|quit
 //   call Component.operation [ARG...] | set Component.field VALUE | setting KEY VALUE
 //   expect Component.field OP VALUE | expect setting KEY OP VALUE | expect scene OP INDEX
 //   expect query "SELECT ..." OP VALUE | state FILE | controls
+//   repeat N ... end (the lines between, N times over)
 #include <cstddef>
 #include <span>
 #include <string>
@@ -40,8 +42,17 @@ constexpr long long maxScriptFrames = 100'000'000;
 constexpr double maxScriptWait = 1'000'000;
 constexpr long long maxTouchId = 1000;
 constexpr double maxTouchCoordinate = 1'000'000;
+// A `repeat` runs its block at most this many times, and a script written out with its
+// repeats has at most this many lines.
+constexpr long long maxScriptRepeat = 1'000'000;
+constexpr std::size_t maxScriptLines = 1'000'000;
 // An `expect query` that has not answered in this many seconds is stopped and fails.
 constexpr double maxQuerySeconds = 5;
+// A drag-to: its finger moves this many times, a frame apart; with a lead the thing is
+// watched this many frames first; a lead is at most this many seconds.
+constexpr int dragMoves = 12;
+constexpr int dragLeadWatchFrames = 6;
+constexpr double maxDragLead = 10;
 
 // Every command, in the order the usage lists them; null when no command has that name.
 std::span<const ScriptCommand> scriptCommands();

@@ -137,30 +137,26 @@ void SharkFinder::lateUpdate() {
       }
       // Over the shark by a fixed number of pixels, so a zoomed scope keeps it beside the shark.
       glm::vec3 p = view->worldToScreenPoint(at);
-      if (p.z <= 0.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y || used >= markers.size())
+      if (p.z <= 0.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
+      if (s == aimed && ring) {
+        // The ring sits on the shark itself, in place of its marker: the shot is on.
+        onTarget = true;
+        place(ring->gameObject(), glm::vec2(p.x, p.y), onTargetSize);
         continue;
-      const glm::vec2 shark(p.x, p.y);
+      }
+      if (used >= markers.size()) continue;
       p.y += markerSize * 1.2f;
       eng::Image* m = markers[used++].get();
       if (!m) continue;
-      const bool locked = s == aimed;
-      onTarget = onTarget || locked;
       show(m->gameObject(), true);
-      if (locked) {
-        // The ring sits on the shark itself: the shot is on.
-        place(m->gameObject(), shark, onTargetSize);
-        m->sprite = onTargetSprite;
-        m->color = eng::Color::white;
-      } else {
-        place(m->gameObject(), glm::vec2(p.x, p.y), markerSize);
-        m->sprite = markerSprite;
-        m->color = k.colour;
-      }
+      place(m->gameObject(), glm::vec2(p.x, p.y), markerSize);
+      m->color = k.colour;
     }
   }
-  markersShown = static_cast<int>(used);
+  markersShown = static_cast<int>(used) + (onTarget ? 1 : 0);
   for (std::size_t i = used; i < markers.size(); ++i)
     if (markers[i]) show(markers[i]->gameObject(), false);
+  if (ring) show(ring->gameObject(), onTarget);
 
   // The edge pointer, when the nearest wanted shark is out of the picture.
   pointerShown = false;

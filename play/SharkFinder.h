@@ -30,6 +30,7 @@ class SharkFinder : public eng::Component {
   eng::Ref<eng::GameObject> layer;            // holds the markers and the pointer
   std::vector<eng::Ref<eng::Image>> markers;  // a pool, drawn over the sharks
   std::shared_ptr<eng::Sprite> markerSprite, onTargetSprite;
+  eng::Ref<eng::Image> ring;  // the ring on the shark under the crosshair, in place of its marker
   float markerSize = 34.f, onTargetSize = 64.f;  // canvas pixels, whatever the zoom
   eng::Ref<eng::GameObject> pointer;             // an arrow turned towards the shark
   eng::Ref<eng::Image> pointerArrow;
@@ -48,8 +49,8 @@ class SharkFinder : public eng::Component {
   float pointerX = 0.f, pointerY = 0.f;  // canvas pixels
   float pointerAngle = 0.f;              // degrees, 0 pointing up, positive to the left
   int pointerDistance = 0;               // metres
-  int markersShown = 0;
-  bool onTarget = false;  // a wanted shark is under the crosshair
+  int markersShown = 0;                  // the markers and the ring
+  bool onTarget = false;                 // a wanted shark is under the crosshair
   int stripDotsShown = 0;
 
   void awake() override;

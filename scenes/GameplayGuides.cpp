@@ -138,6 +138,10 @@ void buildSharkFinder(GameObject* canvas, float reach) {
     m->gameObject()->setActive(false);
     finder->markers.push_back(m);
   }
+  auto* ring = icon(layer, "OnTarget", kCentre, {0.f, 0.f}, finder->onTargetSize, finder->onTargetSprite);
+  ring->raycastTarget = false;
+  ring->gameObject()->setActive(false);
+  finder->ring = ring;
   // The pointer: a round plate with the arrow turned towards the shark and its distance.
   auto* pointer = node(layer, "Pointer", kCentre, {0.f, 0.f}, {96.f, 96.f});
   auto* disc = plate(pointer, "Plate", kCentre, {0.f, 0.f}, {88.f, 88.f}, kShade);

@@ -186,6 +186,10 @@ eng::GameObject* buildBoat(GameObject* root, GameplayPlayerParts& parts) {
   // drag is measured in canvas pixels, which follow the screen's height, so a phone's wider
   // screen steers with the same feel.
   input->TouchSensMult = kBoatDegreesPerPixel / controller->sensitivityX;
+  // The boat drives along its own forward, so it stays level: a drag's up and down part
+  // would tilt its bow into the sea (it dived under the water, the hero's view with it) or
+  // up into the sky.
+  controller->minimumY = controller->maximumY = 0.f;
   auto* manager = boat->addComponent<BoatManager>();
   manager->boatWaterParticles = addWake(boat, Models::boatWakeAnchor());
   for (eng::Component* c : std::initializer_list<eng::Component*>{motor, controller, input, manager})

@@ -1,6 +1,6 @@
 // Steering the real boat as a finger does: a 150-pixel drag held for a second turns it a
-// newcomer's amount on a 16:9 screen and on a wide phone's, and left alone on level 1 it drives
-// on through open water instead of running aground.
+// newcomer's amount on a 16:9 screen and on a wide phone's, an up or down drag leaves it level,
+// and left alone on level 1 it drives on through open water instead of running aground.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +55,31 @@ TEST_F(Steering, A150PixelDragHeldASecondTurnsTheBoatANewcomersAmountOnBothScree
     EXPECT_GE(turn, 15.f);
     EXPECT_LE(turn, 45.f);
     eng::Engine::reset();
+  }
+}
+
+// The boat drives along its own forward: a drag's up or down part must not tip its bow, or it
+// drives down into the sea (the hero's view with it) or up into the sky.
+TEST_F(Steering, AnUpOrDownDragLeavesTheBoatLevelOnTheWater) {
+  startPlaying();
+  frames(30);
+  const float sea = boat().transform().position().y;
+  for (const float dy : {-200.f, 200.f}) {
+    SCOPED_TRACE(dy < 0.f ? "dragged down" : "dragged up");
+    const glm::vec2 from = eng::Screen::canvasSize() * 0.5f;
+    eng::Input::injectTouch(eng::TouchPhase::Began, 0, from);
+    frames(1);
+    for (int i = 1; i <= 15; ++i) {
+      eng::Input::injectTouch(eng::TouchPhase::Moved, 0,
+                              from + glm::vec2(0.f, dy * static_cast<float>(i) / 15.f));
+      frames(1);
+    }
+    frames(90);  // held: 1.5 s of driving
+    eng::Input::injectTouch(eng::TouchPhase::Ended, 0, from + glm::vec2(0.f, dy));
+    frames(1);
+    EXPECT_NEAR(boat().transform().position().y, sea, 0.01f);
+    EXPECT_NEAR(glm::dot(boat().transform().forward(), glm::vec3(0.f, 1.f, 0.f)), 0.f, 1e-3f)
+        << "the bow tipped";
   }
 }
 

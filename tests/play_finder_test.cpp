@@ -99,10 +99,13 @@ TEST_F(Finder, MarkersKeepOneScreenSizeWhateverTheZoomAndRingTheSharkUnderTheCro
     frames(1);
   }
   ASSERT_TRUE(finder().onTarget);
-  bool ring = false;
-  for (const auto& m : finder().markers)
-    if (m && m->gameObject()->activeInHierarchy() && m->sprite == finder().onTargetSprite) ring = true;
-  EXPECT_TRUE(ring);
+  // The ring stands on the shark itself, in place of its marker.
+  eng::Image* ring = find("SharkFinder/OnTarget")->getComponent<eng::Image>();
+  ASSERT_TRUE(ring->gameObject()->activeInHierarchy());
+  EXPECT_EQ(ring->sprite, finder().onTargetSprite);
+  const glm::vec3 onScreen = cam.worldToScreenPoint(nearest->transform().position());
+  EXPECT_NEAR(eng::UI::rectOf(ring->gameObject()).centre().x, onScreen.x, 2.f);
+  EXPECT_NEAR(eng::UI::rectOf(ring->gameObject()).centre().y, onScreen.y, 2.f);
 }
 
 TEST_F(Finder, ThePointerTurnsToTheNearestWantedSharkOutOfThePictureInBothViews) {
