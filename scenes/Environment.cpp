@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "data/Names.h"
 #include "engine/log.h"
@@ -83,6 +84,9 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
   s.skyMaterial->setColor("_GroundColor", look.skyGround);
   s.skyMaterial->setColor("_Tint", look.skyTintMul);
   s.skyMaterial->setFloat("_Exposure", look.exposure);
+  s.skyMaterial->setFloat("_Clouds", 0.34f);
+  s.skyMaterial->setColor("_CloudColor", Color::white);
+  s.skyMaterial->setColor("_CloudShade", Color(0.7f, 0.77f, 0.87f));
   eng::RenderSettings::skybox = s.skyMaterial;
   eng::RenderSettings::ambientLight = look.ambient;
   eng::RenderSettings::fog = true;
@@ -111,8 +115,9 @@ EnvironmentScenery buildBase(int environment, const char* rootName) {
 // triangles it is drawn with, so boats and shots stop at what the player sees, whatever
 // shape the model has.
 eng::GameObject* place(eng::GameObject* parent, const char* name, const std::shared_ptr<eng::Mesh>& mesh,
-                       vec3 position, float yaw, float scale) {
-  auto* o = Models::addModel(parent, name, mesh);
+                       vec3 position, float yaw, float scale,
+                       std::shared_ptr<eng::Material> material = Models::sceneryMaterial()) {
+  auto* o = Models::addModel(parent, name, mesh, std::move(material));
   o->tag = tags::environment;
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
@@ -155,7 +160,8 @@ void snowScenery(eng::GameObject* root) {
   for (int i = 0; i < 12; ++i) {
     float a = i * 30.f + 7.f * static_cast<float>(i % 3);
     float r = (i % 2 ? 95.f : 150.f) + 20.f * static_cast<float>(i % 4);
-    place(root, "Iceberg", Models::iceberg(i), onRing(a, r), a * 1.3f, 1.f + 0.35f * (i % 3));
+    place(root, "Iceberg", Models::iceberg(i), onRing(a, r), a * 1.3f, 1.f + 0.35f * (i % 3),
+          Models::iceMaterial());
   }
   for (int i = 0; i < 4; ++i) {
     float a = 200.f + i * 55.f;

@@ -36,6 +36,8 @@ constexpr float kSunRest = 2.f;
 struct SkyLook {
   Color top, horizon, ground;
   float stars;
+  float clouds;                // how much of the sky they cover, 0..1
+  Color cloudLit, cloudShade;  // their sunlit and shaded sides
 };
 
 struct WaterLook {
@@ -71,6 +73,9 @@ std::shared_ptr<eng::Material> skyMaterial(const char* name, const SkyLook& look
   m->setColor("_Tint", Color::white);
   m->setFloat("_Exposure", 1.f);
   if (look.stars > 0.f) m->setFloat("_Stars", look.stars);
+  m->setFloat("_Clouds", look.clouds);
+  m->setColor("_CloudColor", look.cloudLit);
+  m->setColor("_CloudShade", look.cloudShade);
   return m;
 }
 
@@ -96,9 +101,11 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.earlyMorningExposure = 1.f + env.exposure;
   w.earlyMorningTint = Color(1.f, 0.9f, 0.88f);
   w.earlyMorningFog = Color(0.86f, 0.72f, 0.70f) * h;
-  w.earlyMorningSkyBox = skyMaterial(
-      "EarlyMorningSky",
-      {Color(0.36f, 0.48f, 0.78f), Color(1.f, 0.74f, 0.64f), Color(0.45f, 0.4f, 0.44f), 0.f}, env);
+  w.earlyMorningSkyBox =
+      skyMaterial("EarlyMorningSky",
+                  {Color(0.36f, 0.48f, 0.78f), Color(1.f, 0.74f, 0.64f), Color(0.45f, 0.4f, 0.44f), 0.f,
+                   0.42f, Color(1.f, 0.8f, 0.72f), Color(0.56f, 0.5f, 0.64f)},
+                  env);
   w.earlyMorningWaterBase = waterMaterial("EarlyMorningWater", 0.14f, 0.7f);
   const WaterLook earlyWater{Color(0.9f, 0.82f, 0.95f), Color(0.05f, 0.02f, 0.05f),
                              Color(0.92f, 0.72f, 0.68f)};
@@ -112,9 +119,11 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.morningExposure = 1.12f + env.exposure;
   w.morningTint = Color::white;
   w.morningFog = Color(0.72f, 0.84f, 0.94f) * h;
-  w.morningSkyBox = skyMaterial(
-      "MorningSky", {Color(0.2f, 0.46f, 0.92f), Color(0.72f, 0.85f, 0.96f), Color(0.5f, 0.55f, 0.56f), 0.f},
-      env);
+  w.morningSkyBox =
+      skyMaterial("MorningSky",
+                  {Color(0.2f, 0.46f, 0.92f), Color(0.72f, 0.85f, 0.96f), Color(0.5f, 0.55f, 0.56f), 0.f,
+                   0.36f, Color(1.f, 1.f, 1.f), Color(0.7f, 0.77f, 0.87f)},
+                  env);
   w.morningWaterBase = waterMaterial("MorningWater", 0.22f, 1.f);
   w.morningWaterColor = env.water;
   w.morningWaterReflectionColor = env.reflection;
@@ -137,8 +146,10 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.eveningExpoure = 1.f + env.exposure;
   w.eveningTint = Color(1.f, 0.94f, 0.9f);
   w.eveningFog = Color(0.82f, 0.52f, 0.42f) * h;
-  w.eveningSkyBox = skyMaterial(
-      "EveningSky", {Color(0.2f, 0.18f, 0.44f), Color(1.f, 0.55f, 0.3f), Color(0.3f, 0.2f, 0.22f), 0.f}, env);
+  w.eveningSkyBox = skyMaterial("EveningSky",
+                                {Color(0.2f, 0.18f, 0.44f), Color(1.f, 0.55f, 0.3f), Color(0.3f, 0.2f, 0.22f),
+                                 0.f, 0.5f, Color(1.f, 0.74f, 0.56f), Color(0.34f, 0.22f, 0.4f)},
+                                env);
   w.eveningWaterBase = waterMaterial("EveningWater", 0.18f, 0.8f);
   const WaterLook eveningWater{Color(0.6f, 0.45f, 0.55f), Color(0.1f, 0.04f, 0.06f),
                                Color(0.95f, 0.55f, 0.4f)};
@@ -152,9 +163,11 @@ void setClimateLooks(WeatherManager& w, int environment) {
   w.nightExposure = 1.f + env.exposure;
   w.nightTint = Color(0.85f, 0.9f, 1.f);
   w.nightFog = Color(0.05f, 0.08f, 0.15f);
-  w.nightSkyBox = skyMaterial(
-      "NightSky", {Color(0.012f, 0.025f, 0.09f), Color(0.08f, 0.12f, 0.24f), Color(0.02f, 0.03f, 0.06f), 1.f},
-      env);
+  w.nightSkyBox =
+      skyMaterial("NightSky",
+                  {Color(0.012f, 0.025f, 0.09f), Color(0.08f, 0.12f, 0.24f), Color(0.02f, 0.03f, 0.06f), 1.f,
+                   0.32f, Color(0.2f, 0.24f, 0.36f), Color(0.05f, 0.07f, 0.13f)},
+                  env);
   w.nightWaterBase = waterMaterial("NightWater", 0.2f, 0.9f);
   const WaterLook nightWater{Color(0.16f, 0.18f, 0.26f), Color(0.f, 0.004f, 0.018f),
                              Color(0.045f, 0.065f, 0.13f)};

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "engine/engine.h"
@@ -97,6 +99,73 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
   int middle = 0;
   for (const auto& p : sheet->positions) middle += std::abs(p.x) < 100.f && std::abs(p.z) < 100.f;
   EXPECT_GE(middle, 19 * 19) << "the middle lost its 10 m spacing";
+}
+
+// The faces of a mesh whose middle and facing pass `where`, and their mean colour.
+struct FaceColours {
+  int count = 0;
+  glm::vec3 mean{0.f};
+};
+template <class Where>
+FaceColours facesWhere(const Mesh& m, Where where) {
+  FaceColours f;
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                    c = m.positions[m.indices[t + 2]];
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a)), centre = (a + b + c) / 3.f;
+    if (!where(centre, n)) continue;
+    ++f.count;
+    f.mean += glm::vec3(m.colours[m.indices[t]]);
+  }
+  if (f.count) f.mean /= static_cast<float>(f.count);
+  return f;
+}
+
+// The scenery is painted by where a face is and which way it faces: an island's beach is
+// sand and its crown grass, a mountain is dark at the water and white at the top, and an
+// iceberg is bluer at its waterline than on its snowy top.
+TEST_F(ModelsTest, SceneryIsPaintedByHeightAndSlope) {
+  const Mesh& island = *Models::island();
+  const auto beach = facesWhere(island, [](glm::vec3 c, glm::vec3 n) {
+    return c.y > 0.f && c.y < 0.9f && n.y > 0.2f && glm::length(glm::vec2(c.x, c.z)) > 9.f;
+  });
+  const auto crown = facesWhere(island, [](glm::vec3 c, glm::vec3 n) {
+    return c.y > 2.2f && c.y < 3.5f && n.y > 0.8f && glm::length(glm::vec2(c.x, c.z)) < 5.f;
+  });
+  ASSERT_GT(beach.count, 10);
+  ASSERT_GT(crown.count, 5);
+  EXPECT_GT(beach.mean.r, beach.mean.b + 0.2f) << "the beach is not sand";
+  EXPECT_GT(crown.mean.g, crown.mean.r + 0.15f) << "the crown is not grass";
+  EXPECT_GT(crown.mean.g, crown.mean.b + 0.15f) << "the crown is not grass";
+
+  for (int v = 0; v < 4; ++v) {
+    SCOPED_TRACE("mountain " + std::to_string(v));
+    const Mesh& mountain = *Models::mountain(v);
+    const float top = mountain.bounds().max.y;
+    const auto peak = facesWhere(mountain, [top](glm::vec3 c, glm::vec3) { return c.y > top * 0.85f; });
+    const auto foot = facesWhere(mountain, [](glm::vec3 c, glm::vec3) { return c.y > 0.f && c.y < 0.6f; });
+    ASSERT_GT(peak.count, 3);
+    ASSERT_GT(foot.count, 3);
+    EXPECT_GT(std::min({peak.mean.r, peak.mean.g, peak.mean.b}), 0.75f) << "no snow on the top";
+    EXPECT_LT(foot.mean.r + foot.mean.g + foot.mean.b, 1.f) << "the foot is not dark wet rock";
+  }
+
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE("iceberg " + std::to_string(v));
+    const Mesh& berg = *Models::iceberg(v);
+    const float top = berg.bounds().max.y;
+    const auto waterline = facesWhere(berg, [](glm::vec3 c, glm::vec3) { return c.y > 0.f && c.y < 0.9f; });
+    const auto snow =
+        facesWhere(berg, [top](glm::vec3 c, glm::vec3 n) { return c.y > top * 0.5f && n.y > 0.6f; });
+    ASSERT_GT(waterline.count, 3);
+    ASSERT_GT(snow.count, 1);
+    EXPECT_GT(waterline.mean.b - waterline.mean.r, snow.mean.b - snow.mean.r + 0.2f)
+        << "the waterline is not the thin blue ice";
+  }
+  // Land is matte and ice glows at its edges; both sink into the haze far off.
+  EXPECT_GT(Models::iceMaterial()->getColor("_EdgeColor", Color::clear).a, 0.f);
+  EXPECT_GT(Models::sceneryMaterial()->getFloat("_Haze"), 0.f);
+  EXPECT_GT(Models::iceMaterial()->getFloat("_Haze"), 0.f);
 }
 
 TEST_F(ModelsTest, SharksGrowFromBlueToBlackToWhite) {

@@ -451,6 +451,71 @@ TEST_F(RenderFixture, ASkyCameraUnderTheWorldShowsItsOwnSkyAroundTheMeshes) {
   crate->setActive(false);
 }
 
+// The sky's cloud layer breaks the clear gradient above the horizon into bright patches, and
+// drifts with time; at night the moon's pale disc shows where the light comes from, and a
+// cloud cover dims it.
+TEST_F(RenderFixture, CloudsBreakUpTheSkyDriftAndTheMoonShowsAtNight) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(12.f, 180.f, 0.f));  // low ahead, shining back
+  auto* sun = sunObject->addComponent<Light>();
+  sun->type = LightType::Directional;
+  RenderSettings::sun = sun;
+  auto sky = std::make_shared<Material>("Skybox", "TestSky");
+  sky->setColor("_SkyTint", Color(0.15f, 0.35f, 0.85f));
+  sky->setColor("_HorizonColor", Color(0.6f, 0.75f, 0.9f));
+  sky->setColor("_CloudColor", Color::white);
+  sky->setColor("_CloudShade", Color(0.75f, 0.78f, 0.85f));
+  RenderSettings::skybox = sky;
+  Camera* cam = camera(glm::vec3(0.f, 2.f, 0.f), glm::vec3(-20.f, 0.f, 0.f));
+  cam->clearFlags = ClearFlags::Skybox;
+  // The luma spread of the upper third, away from the sun's place.
+  auto spread = [](const Picture& p) {
+    double s = 0, s2 = 0;
+    int n = 0;
+    for (int y = 0; y < p.h / 3; ++y)
+      for (int x = 0; x < p.w; ++x, ++n) {
+        const glm::vec3 c = p.at(x, y);
+        const double l = 0.3 * c.x + 0.59 * c.y + 0.11 * c.z;
+        s += l, s2 += l * l;
+      }
+    return static_cast<float>(std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n))));
+  };
+  sun->color = Color(1.f, 0.95f, 0.9f);
+  sky->setFloat("_Clouds", 0.f);
+  const Picture clear = shoot("sky-clear", 1);
+  sky->setFloat("_Clouds", 0.6f);
+  const Picture cloudy = shoot("sky-cloudy", 1);
+  const int third = clear.h / 3;
+  EXPECT_GT(difference(clear, cloudy, 0, 0, clear.w, third), 0.03f) << "no clouds drawn";
+  EXPECT_GT(spread(cloudy), spread(clear) + 0.02f) << "the clouds are not patches";
+  const Picture later = shoot("sky-cloudy-later", 240);  // four seconds on
+  EXPECT_GT(difference(cloudy, later, 0, 0, clear.w, third), 0.002f) << "the clouds do not drift";
+
+  // Night: a dim blue light, stars on, no clouds; the moon sits where the light comes from.
+  sun->color = Color(0.4f, 0.5f, 0.75f);
+  sky->setColor("_SkyTint", Color(0.01f, 0.02f, 0.08f));
+  sky->setColor("_HorizonColor", Color(0.06f, 0.09f, 0.2f));
+  sky->setColor("_CloudColor", Color(0.2f, 0.24f, 0.36f));
+  sky->setColor("_CloudShade", Color(0.05f, 0.07f, 0.13f));
+  sky->setFloat("_Stars", 1.f);
+  sky->setFloat("_Clouds", 0.f);
+  const glm::vec3 moonAt =
+      cam->worldToScreenPoint(cam->transform().position() - sunObject->transform().forward() * 500.f);
+  const int mx = static_cast<int>(moonAt.x * 1280.f / UI::canvasSize().x),
+            my = 720 - static_cast<int>(moonAt.y * 720.f / UI::canvasSize().y);
+  ASSERT_TRUE(mx > 20 && mx < 1260 && my > 20 && my < 700) << "the moon is off the picture";
+  const Picture night = shoot("sky-moon", 1);
+  const float disc = glm::dot(night.at(mx, my), glm::vec3(0.3f, 0.59f, 0.11f));
+  const float beside = glm::dot(night.at(mx + 40, my), glm::vec3(0.3f, 0.59f, 0.11f));
+  EXPECT_GT(disc, 0.7f) << "no moon at " << mx << "," << my;
+  EXPECT_LT(beside, 0.3f) << "the moon's glow floods the night sky";
+  sky->setFloat("_Clouds", 1.f);
+  const Picture overcast = shoot("sky-moon-overcast", 1);
+  EXPECT_LT(glm::dot(overcast.at(mx, my), glm::vec3(0.3f, 0.59f, 0.11f)), disc - 0.2f)
+      << "the clouds do not hide the moon";
+}
+
 // A mesh with a coarse stand-in is drawn by it while small on screen, and by itself up close.
 TEST_F(RenderFixture, AStandInIsDrawnWhileTheMeshIsSmallOnScreen) {
   NEEDS_DISPLAY();

@@ -351,8 +351,11 @@ TEST_F(PlayScene, TheWeatherSwapsTheShadersOfTheHeroTheHeldWeaponAndTheBoatOnly)
     // The scenery and the rest of the lit world keep theirs.
     eng::GameObject* rock = eng::World::get().find("EnvironmentRoot/Rock");
     ASSERT_NE(rock, nullptr);
-    EXPECT_NE(rock->getComponent<eng::MeshRenderer>()->sharedMaterial(), w.playerMaterial);
-    EXPECT_EQ(rock->getComponent<eng::MeshRenderer>()->sharedMaterial()->shader(), "Standard");
+    const auto& rockMaterial = rock->getComponent<eng::MeshRenderer>()->sharedMaterial();
+    EXPECT_NE(rockMaterial, w.playerMaterial);
+    EXPECT_NE(rockMaterial, w.stickMaterial);
+    EXPECT_NE(rockMaterial, w.boatMateril);
+    EXPECT_EQ(rockMaterial->shader(), "Mobile/Bumped Diffuse");  // the matte look it is built with
   }
 }
 

@@ -923,59 +923,166 @@ std::shared_ptr<eng::Mesh> makeTreasureBox() {
   return b.build("TreasureBox");
 }
 
+// --- scenery
+
+// Moves every vertex by `move`, a function of where it is, so the corners a flat-shaded mesh
+// duplicates at one place move together and the surface stays closed; then the normals and
+// bounds follow.
+void sculpt(eng::Mesh& m, const std::function<vec3(vec3)>& move) {
+  for (auto& p : m.positions) p = move(p);
+  m.recalculateNormals();
+  m.recalculateBounds();
+  m.markChanged();
+}
+
+// A lumpy outline round the y axis: 1 at the widest bearings, down to 1 - depth between
+// them, never wider than the round shape it sculpts (scenery keeps its footprint).
+float lobes(vec3 p, float phase, float depth) {
+  const float a = std::atan2(p.x, p.z);
+  const float w = 0.6f * std::sin(3.f * a + phase) + 0.4f * std::sin(5.f * a + 2.3f * phase);  // -1..1
+  return 1.f - depth * 0.5f * (1.f - w);
+}
+
+// Colours each face of a flat-shaded mesh by where its middle is and which way it faces, a
+// touch lighter or darker face by face so a slope does not read as one flat sheet.
+void paintFaces(eng::Mesh& m, uint32_t seed, float jitter, const std::function<Color(vec3, vec3)>& paint) {
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    const vec3 centre = (m.positions[a] + m.positions[b] + m.positions[c]) / 3.f;
+    vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    const float len = glm::length(n);
+    n = len > 1e-12f ? n / len : vec3(0.f, 1.f, 0.f);
+    Color col = paint(centre, n) * (1.f + jitter * hashNoise(centre, seed));
+    col.a = 1.f;
+    m.colours[a] = m.colours[b] = m.colours[c] = col.vec4();
+  }
+  m.markChanged();
+}
+
+// The height of a mesh's top surface over (x, z), or `fallback` where it has none.
+float surfaceHeight(const eng::Mesh& m, float x, float z, float fallback) {
+  float best = fallback;
+  bool found = false;
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const vec3 &a = m.positions[m.indices[t]], &b = m.positions[m.indices[t + 1]],
+               &c = m.positions[m.indices[t + 2]];
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::fabs(d) < 1e-9f) continue;
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    if (u < 0.f || v < 0.f || u + v > 1.f) continue;
+    const float y = u * a.y + v * b.y + (1.f - u - v) * c.y;
+    if (!found || y > best) best = y, found = true;
+  }
+  return best;
+}
+
 std::shared_ptr<eng::Mesh> makeRock(int variant) {
   MeshBuilder b;
-  const Color stone(0.45f, 0.45f, 0.43f), moss(0.36f, 0.42f, 0.3f);
   float k = 1.f + 0.25f * static_cast<float>(variant % 3);
-  b.ellipsoid(vec3(1.6f * k, 1.2f * k, 1.3f * k), 7, 4, at(vec3(0, 0.2f, 0)), stone);
-  b.ellipsoid(vec3(1.0f * k, 0.9f * k, 1.1f * k), 6, 4, at(vec3(0.9f * k, 0.1f, 0.4f * k)), moss);
+  b.ellipsoid(vec3(1.6f * k, 1.2f * k, 1.3f * k), 7, 4, at(vec3(0, 0.2f, 0)), Color::white);
+  b.ellipsoid(vec3(1.0f * k, 0.9f * k, 1.1f * k), 6, 4, at(vec3(0.9f * k, 0.1f, 0.4f * k)), Color::white);
   auto m = b.build("Rock");
   roughen(*m, 0.25f * k, 11u + static_cast<uint32_t>(variant), -1e9f);
+  // Dark and wet at the waterline, weathered grey on the flanks, lichen on the tops.
+  paintFaces(*m, 13u + static_cast<uint32_t>(variant), 0.1f, [](vec3 c, vec3 n) {
+    if (c.y < 0.3f) return Color(0.25f, 0.26f, 0.25f);
+    if (n.y > 0.62f) return Color(0.42f, 0.46f, 0.33f);
+    return Color(0.50f, 0.48f, 0.45f);
+  });
   return m;
 }
 
 std::shared_ptr<eng::Mesh> makeMountain(int variant) {
-  MeshBuilder b;
-  const Color base(0.36f, 0.44f, 0.36f), rockGrey(0.50f, 0.52f, 0.50f), snow(0.94f, 0.95f, 0.97f);
   const float v = static_cast<float>(variant % 4);
   const float h = 38.f + 10.f * v;
-  // Main peak: a grassy foot, a steeper rock cone out of it and a snow cap on the rock's
-  // slope; two lower shoulders beside it.
-  auto peak = [&](vec3 at0, float radius, float height, bool snowy) {
-    b.cone(radius, height * 0.55f, 9, at(at0 + vec3(0, -1.f, 0)), base);
-    const float rockBase = height * 0.2f, rockRadius = radius * 0.62f;  // inside the foot there
-    b.cone(rockRadius, height - rockBase, 9, at(at0 + vec3(0, rockBase - 1.f, 0)), rockGrey);
-    if (snowy) {
-      const float capShare = 0.28f;  // the top 28 % of the rock cone
-      b.cone(rockRadius * capShare * 1.06f, (height - rockBase) * capShare * 1.02f, 9,
-             at(at0 + vec3(0, rockBase - 1.f + (height - rockBase) * (1.f - capShare), 0)), snow);
-    }
+  MeshBuilder b;
+  // A peak: a broad foot of foothills under the water's edge, flanks that steepen and a sharp
+  // top, with ridges down its sides and a lumpy foot; turned and placed at `base`.
+  auto peak = [&](vec3 base, float radius, float height, float phase) {
+    const float shape[][2] = {{1.f, -1.f},  {1.f, 0.02f},  {0.8f, 0.07f},  {0.6f, 0.16f}, {0.44f, 0.31f},
+                              {0.3f, 0.5f}, {0.17f, 0.7f}, {0.07f, 0.86f}, {0.f, 0.95f}};
+    std::vector<vec2> profile;
+    for (const auto& s : shape) profile.push_back({radius * s[0], s[1] < 0.f ? s[1] : height * s[1]});
+    MeshBuilder one;
+    one.lathe(profile, 14, mat4(1.f), Color::white);
+    auto m = one.build();
+    sculpt(*m, [&](vec3 p) {
+      const float t = std::clamp(p.y / height, 0.f, 1.f);
+      const float a = std::atan2(p.x, p.z);
+      const float ridge = 1.f + 0.16f * std::sin(7.f * a + phase) * 4.f * t * (1.f - t);
+      return vec3(p.x * lobes(p, phase, 0.26f), p.y > 0.f ? p.y * ridge : p.y, p.z * lobes(p, phase, 0.26f));
+    });
+    b.append(*m, at(base));
   };
-  peak(vec3(0.f), 30.f, h, true);
-  peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v > 1.f);
-  peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, false);
+  peak(vec3(0.f), 30.f, h, v);
+  peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v + 2.f);
+  peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, v + 4.f);
   auto m = b.build("Mountain");
-  roughen(*m, 2.2f, 101u + static_cast<uint32_t>(variant), -0.9f);
+  roughen(*m, 1.8f, 101u + static_cast<uint32_t>(variant), -0.9f);
+  // Wet dark rock at the water, forest and meadow on the gentle foot, bare rock on the steep
+  // flanks and up high, snow above a ragged snow line on all but the steepest faces.
+  const uint32_t seed = 103u + static_cast<uint32_t>(variant);
+  paintFaces(*m, seed, 0.08f, [h, seed](vec3 c, vec3 n) {
+    const float t = c.y / h, wobble = hashNoise(c * 0.25f, seed);
+    if (c.y < 0.8f) return Color(0.2f, 0.22f, 0.2f);
+    if ((t > 0.55f + 0.08f * wobble && n.y > 0.2f) || t > 0.8f)
+      return n.y > 0.5f ? Color(0.94f, 0.96f, 0.99f) : Color(0.80f, 0.84f, 0.91f);
+    if (n.y < 0.5f || t > 0.36f + 0.08f * wobble)
+      return wobble > 0.2f ? Color(0.34f, 0.32f, 0.30f) : Color(0.44f, 0.41f, 0.37f);
+    return t < 0.12f ? Color(0.32f, 0.45f, 0.25f) : Color(0.2f, 0.33f, 0.19f);
+  });
   return m;
 }
 
+// A leaning, ringed trunk and a crown of arched, feathered fronds, each in three pieces that
+// droop more towards the tip.
 void addPalm(MeshBuilder& b, const mat4& xf) {
-  const Color trunk(0.5f, 0.36f, 0.22f), leaf(0.16f, 0.55f, 0.2f), leafDark(0.1f, 0.42f, 0.16f);
+  const Color trunk(0.50f, 0.37f, 0.23f), trunkDark(0.41f, 0.30f, 0.19f);
+  const Color leaf(0.18f, 0.54f, 0.2f), leafDark(0.11f, 0.41f, 0.16f), leafTip(0.36f, 0.6f, 0.22f);
   vec3 p(0.f);
   float lean = 0.f;
-  for (int i = 0; i < 5; ++i) {  // a curving trunk of short segments
-    b.cylinder(0.28f - i * 0.03f, 1.3f, 6, xf * at(p, vec3(0, 0, lean), vec3(1.f)), trunk, 0.25f - i * 0.03f);
-    float a = glm::radians(lean);
-    p += vec3(-std::sin(a) * 1.25f, std::cos(a) * 1.25f, 0.f);
-    lean -= 5.f;
+  for (int i = 0; i < 6; ++i) {  // a curving trunk of short segments
+    const float r0 = 0.27f - i * 0.022f;
+    b.cylinder(r0, 1.1f, 6, xf * at(p, vec3(0, 0, lean), vec3(1.f)), i % 2 ? trunkDark : trunk, r0 - 0.03f);
+    const float a = glm::radians(lean);
+    p += vec3(-std::sin(a) * 1.05f, std::cos(a) * 1.05f, 0.f);
+    lean -= 4.f;
   }
-  for (int i = 0; i < 7; ++i) {  // fronds drooping out from the crown
-    float yaw = i * (360.f / 7.f);
-    b.extrusion({{0.f, 0.f}, {1.2f, 0.35f}, {2.8f, 0.45f}, {3.6f, 0.f}, {2.8f, -0.45f}, {1.2f, -0.35f}},
-                0.05f, xf * at(p, vec3(0, yaw, -28.f - 8.f * (i % 3)), vec3(1.f)) * topView(vec3(0)),
-                i % 2 ? leaf : leafDark);
+  // A frond piece's outline along x, feathered on both sides.
+  auto piece = [](float length, float width) {
+    std::vector<vec2> up;
+    up.push_back({0.f, width * 0.25f});
+    for (int k = 1; k <= 3; ++k) {
+      const float x = length * static_cast<float>(k) / 3.f,
+                  w = width * (1.f - 0.18f * static_cast<float>(k - 1));
+      up.push_back({x - length * 0.2f, w});
+      up.push_back({x - length * 0.05f, w * 0.45f});
+    }
+    std::vector<vec2> outline = up;
+    outline.back() = {length, 0.f};
+    for (auto it = up.rbegin() + 1; it != up.rend(); ++it) outline.push_back({it->x, -it->y});
+    return outline;
+  };
+  const float lengths[3] = {1.3f, 1.25f, 1.05f}, widths[3] = {0.42f, 0.46f, 0.34f};
+  for (int i = 0; i < 8; ++i) {
+    const float yaw = i * 45.f + 11.f * static_cast<float>(i % 3);
+    float pitch = 28.f - 9.f * static_cast<float>(i % 3);
+    vec3 along(0.f);  // in the frond's upright plane: x out, y up
+    for (int k = 0; k < 3; ++k) {
+      const mat4 frame = xf * at(p, vec3(0, yaw, 0), vec3(1.f)) * at(along, vec3(0, 0, pitch), vec3(1.f));
+      b.extrusion(piece(lengths[k], widths[k]), 0.04f, frame * topView(vec3(0)),
+                  k == 2 ? leafTip : (i % 2 ? leaf : leafDark));
+      const float a = glm::radians(pitch);
+      along += vec3(std::cos(a), std::sin(a), 0.f) * (lengths[k] * 0.96f);
+      pitch -= 30.f;
+    }
   }
-  b.ellipsoid(vec3(0.3f), 5, 3, xf * at(p + vec3(0, -0.2f, 0)), Color(0.35f, 0.25f, 0.12f));  // coconuts
+  for (int i = 0; i < 3; ++i) {  // coconuts under the crown
+    const float a = glm::radians(120.f * static_cast<float>(i) + 30.f);
+    b.ellipsoid(vec3(0.2f), 5, 3, xf * at(p + vec3(std::sin(a) * 0.22f, -0.25f, std::cos(a) * 0.22f)),
+                Color(0.35f, 0.25f, 0.12f));
+  }
 }
 
 std::shared_ptr<eng::Mesh> makePalm() {
@@ -985,28 +1092,81 @@ std::shared_ptr<eng::Mesh> makePalm() {
 }
 
 std::shared_ptr<eng::Mesh> makeIsland() {
+  // The ground: a low lumpy dome, wet sand at the water, a dry beach, grass over the crown
+  // and rock where it is steep.
+  MeshBuilder ground;
+  ground.lathe({{16.f, -1.2f},
+                {16.f, -0.5f},
+                {14.6f, 0.1f},
+                {12.6f, 0.45f},
+                {10.2f, 0.85f},
+                {7.8f, 1.6f},
+                {5.2f, 2.45f},
+                {2.6f, 3.0f},
+                {0.f, 3.2f}},
+               18, mat4(1.f), Color::white);
+  auto land = ground.build();
+  sculpt(*land, [](vec3 p) {
+    const float k = lobes(p, 0.7f, 0.3f);
+    return vec3(p.x * k, p.y, p.z * k);
+  });
+  roughen(*land, 0.45f, 307u, -1.2f);
+  paintFaces(*land, 311u, 0.07f, [](vec3 c, vec3 n) {
+    const float wobble = hashNoise(c * 0.5f, 313u);
+    if (c.y < 0.28f + 0.08f * wobble) return Color(0.80f, 0.70f, 0.50f);
+    if (n.y < 0.55f && c.y > 0.9f) return Color(0.50f, 0.47f, 0.42f);
+    if (c.y < 1.15f + 0.25f * wobble) return Color(0.95f, 0.86f, 0.62f);
+    return wobble > 0.f ? Color(0.33f, 0.60f, 0.24f) : Color(0.26f, 0.51f, 0.2f);
+  });
   MeshBuilder b;
-  const Color sand(0.93f, 0.84f, 0.6f), wetSand(0.82f, 0.72f, 0.5f), grass(0.35f, 0.62f, 0.25f);
-  b.cylinder(16.f, 0.8f, 12, at(vec3(0, -0.6f, 0)), wetSand, 14.f);
-  b.cylinder(14.f, 1.2f, 12, at(vec3(0, 0.2f, 0)), sand, 10.f);
-  b.ellipsoid(vec3(8.f, 2.2f, 7.f), 10, 4, at(vec3(-1.f, 1.1f, 0.5f)), grass);
-  b.ellipsoid(vec3(2.2f, 1.3f, 2.f), 6, 3, at(vec3(5.f, 1.4f, -4.f)), Color(0.5f, 0.5f, 0.47f));
-  addPalm(b, at(vec3(-2.f, 2.6f, 1.f), vec3(0, 20.f, 0), vec3(1.1f)));
-  addPalm(b, at(vec3(3.f, 2.3f, -1.f), vec3(0, 150.f, 0), vec3(0.95f)));
-  addPalm(b, at(vec3(0.5f, 2.4f, 4.f), vec3(0, 260.f, 0), vec3(0.85f)));
+  b.append(*land, mat4(1.f));
+  // Boulders on the beach, and palms leaning out from the crown, each on the ground there.
+  const Color stone(0.52f, 0.5f, 0.47f), stoneDark(0.42f, 0.41f, 0.39f);
+  b.ellipsoid(vec3(2.2f, 1.3f, 2.f), 6, 3, at(vec3(6.5f, 0.5f, -4.f)), stone);
+  b.ellipsoid(vec3(1.2f, 0.8f, 1.1f), 6, 3, at(vec3(8.2f, 0.25f, -2.4f)), stoneDark);
+  const float palms[][4] = {{-2.f, 1.f, 20.f, 1.1f}, {3.f, -1.f, 150.f, 0.95f}, {0.5f, 4.f, 260.f, 0.85f}};
+  for (const auto& q : palms) {
+    const float y = surfaceHeight(*land, q[0], q[1], 2.f) - 0.15f;
+    addPalm(b, at(vec3(q[0], y, q[1]), vec3(0, q[2], 0), vec3(q[3])));
+  }
   return b.build("Island");
 }
 
 std::shared_ptr<eng::Mesh> makeIceberg(int variant) {
-  MeshBuilder b;
-  const Color ice(0.93f, 0.97f, 1.f), iceBlue(0.72f, 0.86f, 0.95f);
-  const float v = static_cast<float>(variant % 3);
-  b.cylinder(9.f + v, 2.f, 8, at(vec3(0, -1.5f, 0)), iceBlue, 8.f + v);
-  b.cone(8.f + v, 11.f + 4.f * v, 7, at(vec3(0, 0.f, 0)), ice);
-  b.cone(5.f, 7.f + 2.f * v, 6, at(vec3(5.f, 0.f, 3.f)), ice);
-  b.ellipsoid(vec3(6.f, 3.f, 5.f), 7, 4, at(vec3(-3.f, 0.5f, -2.f)), iceBlue);
-  auto m = b.build("Iceberg");
-  roughen(*m, 1.1f, 211u + static_cast<uint32_t>(variant), -1.4f);
+  const int kind = variant % 3;
+  const float v = static_cast<float>(kind);
+  // A flat-topped block with cliffs, a tall pinnacle, and a dome with a spire beside it.
+  std::vector<vec2> profile;
+  if (kind == 0)
+    profile = {{9.f, -1.5f}, {9.f, 0.f}, {8.7f, 0.7f}, {8.4f, 4.2f}, {7.2f, 5.8f}, {4.5f, 6.5f}, {0.f, 6.8f}};
+  else if (kind == 1)
+    profile = {{10.f, -1.5f}, {10.f, 0.f},  {8.6f, 2.f}, {6.4f, 6.f},
+               {3.8f, 10.5f}, {1.4f, 14.f}, {0.f, 15.f}};
+  else
+    profile = {{11.f, -1.5f}, {11.f, 0.f}, {10.f, 1.8f}, {8.f, 5.f}, {5.f, 7.5f}, {0.f, 8.6f}};
+  MeshBuilder body;
+  body.lathe(profile, 12, mat4(1.f), Color::white);
+  if (kind == 2) {
+    MeshBuilder spire;
+    spire.lathe({{4.f, -1.5f}, {4.f, 0.f}, {3.2f, 5.f}, {1.6f, 11.f}, {0.f, 13.f}}, 8, mat4(1.f),
+                Color::white);
+    body.append(*spire.build(), at(vec3(4.5f, 0.f, 3.f)));
+  }
+  auto m = body.build("Iceberg");
+  sculpt(*m, [v](vec3 p) {
+    const float k = lobes(p, 1.3f + v, 0.25f);
+    return vec3(p.x * k, p.y, p.z * k);
+  });
+  roughen(*m, 1.f, 211u + static_cast<uint32_t>(variant), -1.4f);
+  // Blue-green where the sea has worn it thin at the waterline, white snow on the tops and
+  // pale blue ice down the cliffs.
+  const uint32_t seed = 217u + static_cast<uint32_t>(variant);
+  paintFaces(*m, seed, 0.05f, [seed](vec3 c, vec3 n) {
+    const float wobble = hashNoise(c * 0.4f, seed);
+    if (c.y < 0.9f + 0.35f * wobble) return Color(0.36f, 0.66f, 0.82f);
+    if (n.y > 0.55f) return Color(0.92f, 0.95f, 0.99f);
+    return wobble > 0.1f ? Color(0.64f, 0.80f, 0.92f) : Color(0.76f, 0.87f, 0.96f);
+  });
   return m;
 }
 
@@ -1353,6 +1513,28 @@ std::shared_ptr<eng::Material> Models::sharkMaterial(SharkKind kind) {
     }
     m->setColor(Color::white);
   }
+  return m;
+}
+
+std::shared_ptr<eng::Material> Models::sceneryMaterial() {
+  static std::shared_ptr<eng::Material> m = [] {
+    auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "Scenery");
+    mat->setColor(Color::white);
+    mat->setFloat("_Haze", 1.8f);
+    return mat;
+  }();
+  return m;
+}
+
+std::shared_ptr<eng::Material> Models::iceMaterial() {
+  static std::shared_ptr<eng::Material> m = [] {
+    auto mat = std::make_shared<eng::Material>("Standard", "Ice");
+    mat->setColor(Color::white);
+    mat->setFloat("_Glossiness", 0.3f);
+    mat->setFloat("_Haze", 1.8f);
+    mat->setColor("_EdgeColor", Color(0.30f, 0.66f, 0.92f, 0.7f));
+    return mat;
+  }();
   return m;
 }
 

@@ -115,6 +115,10 @@ class Models {
   static std::shared_ptr<eng::Material> lit();
   // The shark's material: the white shark's is "Specular" with a faint gold sheen.
   static std::shared_ptr<eng::Material> sharkMaterial(SharkKind kind);
+  // Land and rock: matte, and far off sinking into the haze from the foot up ("_Haze").
+  static std::shared_ptr<eng::Material> sceneryMaterial();
+  // Ice: a little gloss, the haze, and the blue light through its thin edges ("_EdgeColor").
+  static std::shared_ptr<eng::Material> iceMaterial();
 
   // --- scene objects
   // A child object `name` of `parent` drawing `mesh` (with `material`, else lit()).

@@ -76,6 +76,10 @@ uniform float uFogDensity;
 // metre, w body length): a travelling wave sideways along the model's z, nothing at the
 // head and growing to the tail. Off (y = 0) for everything else.
 uniform vec4 uSwim;
+// Scenery: a far piece sinks into the haze from its foot up (uHaze, 0 off), and ice glows
+// with the light through its thin edges (uEdge: colour, strength; 0 off).
+uniform float uHaze;
+uniform vec4 uEdge;
 void main() {
   vec3 pos = aPos;
   vec3 nrm = aNormal;
@@ -117,8 +121,18 @@ void main() {
         c += vec3(0.35 + uGloss * 0.6) * uSunColour * s + uAmbient * rim * (0.5 + uGloss);
       }
     }
+    if (uEdge.a > 0.0) {
+      // Brighter with the sun behind the piece, shining through towards the eye.
+      float edge = 1.0 - abs(dot(n, v));
+      vec3 through = uEdge.rgb * (ambient + uSunColour * (0.45 + 0.55 * max(dot(v, uSunDir), 0.0)));
+      c = mix(c, through, uEdge.a * edge * edge);
+    }
   }
-  float f = exp(-uFogDensity * length(toCam));
+  float dist = length(toCam);
+  float fogDist = dist;
+  if (uHaze > 0.0)
+    fogDist *= 1.0 + uHaze * exp(-max(w.y, 0.0) * (1.0 / 30.0)) * smoothstep(90.0, 300.0, dist);
+  float f = exp(-uFogDensity * fogDist);
   vColour = vec4(mix(uFogColour, c, f), base.a);
   gl_Position = uViewProj * w;
 }
@@ -280,6 +294,11 @@ void main() {
 }
 )";
 
+// The sky: a gradient from the horizon to the zenith (and down to the ground colour below
+// it), the sun's glow and disc or, at night, the moon's, stars, a layer of soft clouds seen in
+// perspective that drifts slowly and is lit from the sun's side (uClouds: cover 0..1 with 0
+// none, drift; uCloudLit and uCloudShade their bright and dark sides), and the haze at the
+// horizon.
 const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
@@ -291,20 +310,54 @@ uniform vec3 uSunColour;
 uniform vec3 uFogColour;
 uniform float uFog;
 uniform float uStars;
+uniform vec2 uClouds;
+uniform vec3 uCloudLit;
+uniform vec3 uCloudShade;
 out vec4 oColour;
+float hash(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), u.x),
+             u.y);
+}
 void main() {
   vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(w.xyz / w.w);
   float y = dir.y;
-  vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
+  vec3 c = y > 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
   float s = max(dot(dir, -uSunDir), 0.0);
-  c += uSunColour * (smoothstep(0.9993, 0.9996, s) * 2.0 + pow(s, 10.0) * 0.15 + pow(s, 200.0) * 0.6);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+  float night = uStars > 0.0 ? 1.0 : 0.0;
+  // The glow round the sun, smaller and fainter round the moon.
+  c += uSunColour * ((s8 * s2 * 0.15 + s64 * s64 * s64 * 0.6) * (1.0 - 0.6 * night));
+  float cover = 0.0;
+  if (uClouds.x > 0.0 && y > 0.0) {
+    // The layer overhead: far off it crowds towards the horizon and thins into the haze.
+    vec2 q = dir.xz * (0.6 / (y + 0.12)) + vec2(uClouds.y, uClouds.y * 0.35);
+    float d = noise(q) * 0.62 + noise(q * 2.7 + vec2(5.2, 1.3)) * 0.38;
+    cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y);
+    vec3 cloud = mix(uCloudShade, uCloudLit, smoothstep(0.35, 0.95, d) * 0.6 + 0.4 * s4);
+    c = mix(c, cloud + uSunColour * (s16 * 0.2), cover);
+  }
+  if (s > 0.9985) {
+    // The disc behind the clouds: the sun's hot and crisp, the moon's larger, pale and mottled.
+    float sun = smoothstep(0.9993, 0.9996, s) * 2.0 * (1.0 - night);
+    float moon = smoothstep(0.99895, 0.9992, s) * night;
+    vec3 disc = uSunColour * sun +
+                vec3(0.86, 0.9, 1.0) * moon * (1.15 - 0.25 * noise(dir.xy * 700.0 + dir.z * 300.0));
+    c = mix(c, c * (1.0 - moon) + disc, 1.0 - 0.85 * cover);
+  }
   if (uStars > 0.0 && y > 0.02) {
     // A fixed field of stars: about one cell in sixty of a fine grid on the sky holds one.
     vec2 cell = floor(vec2(atan(dir.x, dir.z) * 260.0, asin(y) * 260.0));
     float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
     float star = step(0.984, h) * (h - 0.984) * 62.0;
-    c += vec3(0.85, 0.9, 1.0) * star * uStars * smoothstep(0.02, 0.25, y);
+    c += vec3(0.85, 0.9, 1.0) * star * uStars * smoothstep(0.02, 0.25, y) * (1.0 - cover);
   }
   c = mix(c, uFogColour, uFog * exp(-abs(y) * 9.0));
   oColour = vec4(c, 1.0);
@@ -468,6 +521,9 @@ struct Props {
   PropertyId exposure = Material::propertyId("_Exposure");
   PropertyId horizon = Material::propertyId("_HorizonColor");
   PropertyId stars = Material::propertyId("_Stars");
+  PropertyId clouds = Material::propertyId("_Clouds");
+  PropertyId cloudLit = Material::propertyId("_CloudColor");
+  PropertyId cloudShade = Material::propertyId("_CloudShade");
   PropertyId swimPhase = Material::propertyId("_SwimPhase");
   PropertyId swimAmplitude = Material::propertyId("_SwimAmplitude");
   PropertyId swimWave = Material::propertyId("_SwimWave");
@@ -478,6 +534,8 @@ struct Props {
   PropertyId wakeDirZ = Material::propertyId("_WakeDirZ");
   PropertyId wakeSpeed = Material::propertyId("_WakeSpeed");
   PropertyId wakeHull = Material::propertyId("_WakeHull");
+  PropertyId haze = Material::propertyId("_Haze");
+  PropertyId edge = Material::propertyId("_EdgeColor");
 };
 const Props& props() {
   static const Props p;
@@ -577,6 +635,8 @@ bool SceneRenderer::init(std::string& error) {
     m->swim = p.uniform("uSwim");
     m->wake = p.uniform("uWake");
     m->wakeSpeed = p.uniform("uWakeSpeed");
+    m->haze = p.uniform("uHaze");
+    m->edge = p.uniform("uEdge");
   }
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
   skyTop_ = sky_.uniform("uTop");
@@ -587,6 +647,9 @@ bool SceneRenderer::init(std::string& error) {
   skyFogColour_ = sky_.uniform("uFogColour");
   skyFog_ = sky_.uniform("uFog");
   skyStars_ = sky_.uniform("uStars");
+  skyClouds_ = sky_.uniform("uClouds");
+  skyCloudLit_ = sky_.uniform("uCloudLit");
+  skyCloudShade_ = sky_.uniform("uCloudShade");
   partViewProj_ = particles_.uniform("uViewProj");
   partFogColour_ = particles_.uniform("uFogColour");
   partFogDensity_ = particles_.uniform("uFogDensity");
@@ -880,9 +943,9 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   if (sky && leaveSky)
     pendingSky_ = {sky, f, x, y, w, h};
   else if (sky)
-    drawSky(f, sky);
+    drawSky(f, sky, seconds);
   else if (below.material)
-    drawSky(below.frame, below.material);
+    drawSky(below.frame, below.material, seconds);
   endRenderPass(RenderPass::Sky);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -897,7 +960,7 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
   glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
+void SceneRenderer::drawSky(const Frame& f, const Material* sky, float seconds) {
   const Props& P = props();
   const float exposure = sky->getFloat(P.exposure, 1.f);
   const glm::vec3 tint = rgb(sky->getColor(P.tint, Color::white));
@@ -918,6 +981,14 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky) {
   glUniform3fv(skyFogColour_, 1, glm::value_ptr(f.fogColour));
   glUniform1f(skyFog_, f.fogDensity > 0.f ? 0.85f : 0.f);
   glUniform1f(skyStars_, sky->getFloat(P.stars, 0.f));
+  // The clouds drift a cloud's width in about a minute and a half; the drift wraps long
+  // before the float loses the precision the noise needs.
+  const float cover = std::clamp(sky->getFloat(P.clouds, 0.f), 0.f, 1.f);
+  glUniform2f(skyClouds_, cover, std::fmod(seconds * 0.012f, 4096.f));
+  const glm::vec3 cloudLit = rgb(sky->getColor(P.cloudLit, Color::white)) * tint * exposure;
+  const glm::vec3 cloudShade = rgb(sky->getColor(P.cloudShade, Color(0.7f, 0.74f, 0.8f))) * tint * exposure;
+  glUniform3fv(skyCloudLit_, 1, glm::value_ptr(cloudLit));
+  glUniform3fv(skyCloudShade_, 1, glm::value_ptr(cloudShade));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -991,6 +1062,9 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
                     m->getFloat(P.swimLength, 1.f));
       else
         glUniform4f(p.swim, 0.f, 0.f, 0.f, 1.f);
+      glUniform1f(p.haze, m ? m->getFloat(P.haze, 0.f) : 0.f);
+      const Color edge = m ? m->getColor(P.edge, Color::clear) : Color::clear;
+      glUniform4f(p.edge, edge.r, edge.g, edge.b, edge.a);
       if (d.role == 2) {
         Color s = m->getColor(P.specColour, Color(0.3f, 0.3f, 0.3f));
         glUniform3f(p.specColour, s.r, s.g, s.b);

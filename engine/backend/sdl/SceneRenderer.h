@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D part of a frame: for each enabled camera in depth order its sky (from the
-// sky material's colours, "_Exposure" and "_Tint", an optional "_HorizonColor" and a star
-// field by "_Stars"), the lit meshes, the water with its moving
+// sky material's colours, "_Exposure" and "_Tint", an optional "_HorizonColor", a star
+// field and the moon by "_Stars", soft clouds by "_Clouds", "_CloudColor" and "_CloudShade"),
+// the lit meshes, the water with its moving
 // waves, transparent meshes and the particle billboards, all under the sun, the ambient colour
 // and the exponential fog of the render settings.
 #include <GLES3/gl3.h>
@@ -91,7 +92,7 @@ class SceneRenderer {
     GLint model = -1, normalMat = -1, viewProj = -1, colour = -1, specColour = -1, shininess = -1, gloss = -1,
           role = -1, sunDir = -1, sunColour = -1, ambient = -1, camPos = -1, fogColour = -1, fogDensity = -1,
           time = -1, waveHeight = -1, waveSpeed = -1, baseColour = -1, reflColour = -1, swim = -1, wake = -1,
-          wakeSpeed = -1;
+          wakeSpeed = -1, haze = -1, edge = -1;
   };
 
   // `byFace`: pack a flat-shaded mesh by face, to be lit once per face (for stand-ins).
@@ -99,7 +100,7 @@ class SceneRenderer {
   void collectLighting(Frame& f) const;
   // `leaveSky`: the camera's sky is left to the next camera (see PendingSky).
   void drawCamera(Camera& cam, int width, int height, float seconds, bool leaveSky);
-  void drawSky(const Frame& f, const Material* sky);
+  void drawSky(const Frame& f, const Material* sky, float seconds);
   // `cullClosed`: back faces of closed meshes are skipped (opaque draws only; through a
   // see-through surface its back shows).
   void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed);
@@ -113,7 +114,8 @@ class SceneRenderer {
   MeshProgram lit_, litFaces_, water_;
   GlProgram sky_;
   GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
-        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1, skyStars_ = -1;
+        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1, skyStars_ = -1, skyClouds_ = -1,
+        skyCloudLit_ = -1, skyCloudShade_ = -1;
   GlProgram particles_;
   GLint partViewProj_ = -1, partFogColour_ = -1, partFogDensity_ = -1, partCamPos_ = -1;
   GLuint emptyVao_ = 0;
