@@ -96,6 +96,39 @@ void BM_FrameWith1000Sequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith1000Sequences);
 
+// Removing a tree of N objects at once: a pool under one root, each member with a child, an
+// updating component and a component that runs a sequence (a scene's teardown in small). The
+// time per item is the cost of one member's removal; a linear teardown keeps it flat as N
+// grows.
+void BM_TeardownTree(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  freshEngine();
+  // Other live objects and sequences, as in a scene: the removal must not scan them.
+  for (int i = 0; i < n; ++i) {
+    auto* w = eng::GameObject::create("bystander")->addComponent<Waiter>();
+    w->startSequence(w->everyFrame());
+  }
+  eng::Engine::frames(2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* pool = eng::GameObject::create("pool");
+    for (int i = 0; i < n; ++i) {
+      auto* member = eng::GameObject::create("member", pool);
+      eng::GameObject::create("part", member);
+      member->addComponent<Spinner>();
+      auto* w = member->addComponent<Waiter>();
+      w->startSequence(w->everyFrame());
+    }
+    eng::Engine::frame();  // the members join the update lists
+    state.ResumeTiming();
+    eng::World::get().destroy(pool);
+    eng::World::get().processRemovals();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  eng::Engine::reset();
+}
+BENCHMARK(BM_TeardownTree)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 void BM_EmptyFrame(benchmark::State& state) {
   freshEngine();
   eng::Engine::frames(3);

@@ -51,9 +51,11 @@ class Object {
 
  private:
   friend class World;
+  friend struct SequenceOwnerAccess;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
   bool removalPending_ = false;
+  uint64_t firstSequence_ = 0;  // the id of the newest running sequence it owns (0: none)
 };
 
 // Logs an exception that ended a callback of an engine object: for a component its class

@@ -281,6 +281,7 @@ GameObject* World::newObject(std::string n, GameObject* parent, bool active) {
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
   raw->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+  raw->objectIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   return raw;
 }
@@ -292,6 +293,7 @@ void World::attachComponent(GameObject* o, std::unique_ptr<Component> c) {
   raw->order_ = raw->classInfo().executionOrder;
   if (raw->name.empty()) raw->name = o->name;
   o->components_.push_back(std::move(c));
+  raw->newIndex_ = static_cast<uint32_t>(newComponents_.size());
   newComponents_.push_back(raw);
   if (batchDepth_ > 0) {
     batchComponents_.push_back(raw);
@@ -460,20 +462,20 @@ void World::dontDestroyOnLoad(GameObject* o) {
 
 GameObject* World::findWithTag(std::string_view tag) const {
   for (auto& o : objects_)
-    if (o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) return o.get();
+    if (o && o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) return o.get();
   return nullptr;
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   for (auto& o : objects_)
-    if (o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) out.push_back(o.get());
+    if (o && o->activeInHierarchy_ && !o->removalPending() && o->tag == tag) out.push_back(o.get());
 }
 
 GameObject* World::find(std::string_view path) const {
   auto slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (auto& o : objects_) {
-    if (o->removalPending() || !o->activeInHierarchy_ || o->name != first) continue;
+    if (!o || o->removalPending() || !o->activeInHierarchy_ || o->name != first) continue;
     if (slash == std::string_view::npos) return o.get();
     if (GameObject* g = o->find(path.substr(slash + 1)); g && g->activeInHierarchy_) return g;
   }
@@ -481,19 +483,37 @@ GameObject* World::find(std::string_view path) const {
 }
 
 void World::flushNewComponents() {
-  if (newComponents_.empty()) return;
+  if (newComponents_.empty() || stepping_ > 0) return;  // a step loop's additions wait for its end
+  if (updateListDirty_) compactLists();
   constexpr uint8_t allIdle = Component::kIdleFixed | Component::kIdleUpdate | Component::kIdleLate;
+  // The new ones in order, merged into each list: linear in the lists, however many arrive.
+  std::erase(newComponents_, nullptr);
+  std::sort(newComponents_.begin(), newComponents_.end(), startsBefore);
+  auto mergeInto = [this](std::vector<Component*>& list, auto&& joins, uint32_t Component::*index) {
+    mergeScratch_.clear();
+    std::size_t i = 0;
+    for (Component* c : newComponents_) {
+      if (!joins(c)) continue;
+      while (i < list.size() && startsBefore(list[i], c)) mergeScratch_.push_back(list[i++]);
+      mergeScratch_.push_back(c);
+    }
+    mergeScratch_.insert(mergeScratch_.end(), list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
+    list.swap(mergeScratch_);
+    for (std::size_t k = 0; k < list.size(); ++k) list[k]->*index = static_cast<uint32_t>(k);
+  };
   for (Component* c : newComponents_) {
-    updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, startsBefore), c);
+    c->newIndex_ = Component::kNoIndex;
     // The steps the class lacks are known now: a component with none of them never joins
     // the step list, however long it stays hidden.
     const ClassInfo& info = c->classInfo();
     c->idleSteps_ |= static_cast<uint8_t>((info.hasFixedUpdate ? 0 : Component::kIdleFixed) |
                                           (info.hasUpdate ? 0 : Component::kIdleUpdate) |
                                           (info.hasLateUpdate ? 0 : Component::kIdleLate));
-    if (c->idleSteps_ != allIdle)
-      stepList_.insert(std::upper_bound(stepList_.begin(), stepList_.end(), c, startsBefore), c);
   }
+  mergeInto(
+      updateList_, [](Component*) { return true; }, &Component::updateIndex_);
+  mergeInto(
+      stepList_, [](Component* c) { return c->idleSteps_ != allIdle; }, &Component::stepIndex_);
   newComponents_.clear();
 }
 
@@ -526,10 +546,12 @@ void World::runStep() {
   constexpr uint8_t idle = S == Step::Fixed    ? Component::kIdleFixed
                            : S == Step::Normal ? Component::kIdleUpdate
                                                : Component::kIdleLate;
+  ++stepping_;
   for (std::size_t i = 0; i < stepList_.size(); ++i) {
     Component* c = stepList_[i];
     if (c && c->idleSteps_ == allIdle) {
       stepList_[i] = nullptr;
+      c->stepIndex_ = Component::kNoIndex;
       updateListDirty_ = true;
       continue;
     }
@@ -543,6 +565,7 @@ void World::runStep() {
     else
       guarded(c, "lateUpdate", [c] { c->lateUpdate(); });
   }
+  --stepping_;
 }
 
 void World::runFixedUpdates() { runStep<Step::Fixed>(); }
@@ -556,10 +579,7 @@ void World::removeComponentNow(Component* c) {
     guarded(c, "onDisable", [&] { c->onDisable(); });
   }
   if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
-  std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
-  std::replace(stepList_.begin(), stepList_.end(), c, static_cast<Component*>(nullptr));
-  std::erase(newComponents_, c);
-  updateListDirty_ = true;
+  unlist(c);
   GameObject* o = c->owner_;
   auto& list = o->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -570,6 +590,39 @@ void World::removeComponentNow(Component* c) {
     }
 }
 
+// An entry is found through the index the component keeps; an index that does not name it
+// (which the lists' upkeep never leaves) falls back to a search.
+void World::unlist(Component* c) {
+  auto clear = [c](std::vector<Component*>& list, uint32_t& index) {
+    if (index < list.size() && list[index] == c)
+      list[index] = nullptr;
+    else
+      std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+    index = Component::kNoIndex;
+  };
+  if (c->updateIndex_ != Component::kNoIndex) clear(updateList_, c->updateIndex_);
+  if (c->stepIndex_ != Component::kNoIndex) clear(stepList_, c->stepIndex_);
+  if (c->newIndex_ != Component::kNoIndex) clear(newComponents_, c->newIndex_);
+  updateListDirty_ = true;
+}
+
+void World::compactLists() {
+  auto compact = [](std::vector<Component*>& list, uint32_t Component::*index) {
+    std::erase(list, nullptr);
+    for (std::size_t k = 0; k < list.size(); ++k) list[k]->*index = static_cast<uint32_t>(k);
+  };
+  compact(updateList_, &Component::updateIndex_);
+  compact(stepList_, &Component::stepIndex_);
+  updateListDirty_ = false;
+}
+
+void World::compactObjects() {
+  if (removedObjects_ == 0) return;
+  std::erase(objects_, nullptr);
+  for (std::size_t k = 0; k < objects_.size(); ++k) objects_[k]->objectIndex_ = k;
+  removedObjects_ = 0;
+}
+
 void World::removeTree(GameObject* o) {
   // Children first, then this object's components, then the object itself.
   while (!o->children_.empty()) removeTree(o->children_.back());
@@ -578,20 +631,26 @@ void World::removeTree(GameObject* o) {
     Component* c = o->components_[i].get();
     if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
   }
-  for (auto& c : o->components_) {
-    std::replace(updateList_.begin(), updateList_.end(), c.get(), static_cast<Component*>(nullptr));
-    std::replace(stepList_.begin(), stepList_.end(), c.get(), static_cast<Component*>(nullptr));
-    std::erase(newComponents_, c.get());
-  }
-  updateListDirty_ = true;
+  for (auto& c : o->components_) unlist(c.get());
   o->components_.clear();
-  if (o->parent_) std::erase(o->parent_->children_, o);
+  if (GameObject* p = o->parent_) {
+    auto& siblings = p->children_;
+    if (!siblings.empty() && siblings.back() == o)
+      siblings.pop_back();  // children go last first
+    else if (auto it = std::find(siblings.begin(), siblings.end(), o); it != siblings.end())
+      siblings.erase(it);
+  }
   o->parent_ = nullptr;
-  for (auto it = objects_.begin(); it != objects_.end(); ++it)
-    if (it->get() == o) {
-      objects_.erase(it);
-      break;
-    }
+  // The entry empties here (the object goes now, as its handles do); the end of the removal
+  // pass closes the gaps.
+  const std::size_t at = o->objectIndex_;
+  auto same = [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; };
+  auto it = at < objects_.size() && same(objects_[at]) ? objects_.begin() + static_cast<std::ptrdiff_t>(at)
+                                                       : std::find_if(objects_.begin(), objects_.end(), same);
+  if (it != objects_.end()) {
+    it->reset();
+    ++removedObjects_;
+  }
 }
 
 void World::processRemovals() {
@@ -623,17 +682,59 @@ void World::processRemovals() {
         removeComponentNow(c);
     }
   }
-  if (updateListDirty_) {
-    std::erase(updateList_, nullptr);
-    std::erase(stepList_, nullptr);
-    updateListDirty_ = false;
-  }
+  if (updateListDirty_ && stepping_ == 0) compactLists();
+  compactObjects();
 }
 
 void World::clearScene() {
   for (auto& o : objects_)
-    if (!o->parent_ && !o->survivor_) destroy(o.get());
+    if (o && !o->parent_ && !o->survivor_) destroy(o.get());
   processRemovals();
+}
+
+std::string World::listProblems() const {
+  auto named = [](const Component* c) {
+    return c->className() + " on '" + (c->owner_ ? c->owner_->name : std::string("?")) + "'";
+  };
+  for (std::size_t k = 0; k < objects_.size(); ++k) {
+    const GameObject* o = objects_[k].get();
+    if (!o) return "an empty object entry at " + std::to_string(k);
+    if (o->objectIndex_ != k) return "object '" + o->name + "' notes the wrong place";
+    if (k > 0 && objects_[k - 1]->seq_ >= o->seq_) return "object '" + o->name + "' out of creation order";
+    if (const GameObject* p = o->parent_) {
+      if (p->objectIndex_ >= objects_.size() || objects_[p->objectIndex_].get() != p)
+        return "object '" + o->name + "' has a parent that is gone";
+      if (std::count(p->children_.begin(), p->children_.end(), o) != 1)
+        return "object '" + o->name + "' is not once among its parent's children";
+    }
+    for (const GameObject* ch : o->children_)
+      if (ch->parent_ != o) return "object '" + o->name + "' lists a child that is not its own";
+  }
+  auto check = [&](const std::vector<Component*>& list, uint32_t Component::*index,
+                   const char* what) -> std::string {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const Component* c = list[k];
+      if (!c) return std::string("an empty entry in the ") + what + " list at " + std::to_string(k);
+      if (c->*index != k) return named(c) + " notes the wrong place in the " + what + " list";
+      if (k > 0 && !startsBefore(list[k - 1], c)) return named(c) + " out of order in the " + what + " list";
+      const GameObject* o = c->owner_;
+      if (!o || o->objectIndex_ >= objects_.size() || objects_[o->objectIndex_].get() != o)
+        return named(c) + " in the " + what + " list belongs to no live object";
+    }
+    return {};
+  };
+  if (auto p = check(updateList_, &Component::updateIndex_, "update"); !p.empty()) return p;
+  if (auto p = check(stepList_, &Component::stepIndex_, "step"); !p.empty()) return p;
+  for (const auto& o : objects_)
+    for (const auto& c : o->components_) {
+      const bool listed = c->updateIndex_ < updateList_.size() && updateList_[c->updateIndex_] == c.get();
+      const bool waiting = c->newIndex_ < newComponents_.size() && newComponents_[c->newIndex_] == c.get();
+      if (listed == waiting) return named(c.get()) + (listed ? " is listed twice" : " is in no list");
+      if (c->stepIndex_ != Component::kNoIndex &&
+          (c->stepIndex_ >= stepList_.size() || stepList_[c->stepIndex_] != c.get()))
+        return named(c.get()) + " notes a step place that is not its own";
+    }
+  return {};
 }
 
 template <class F>
@@ -663,9 +764,11 @@ void World::reset() {
   batchDepth_ = 0;
   batchComponents_.clear();
   for (auto& o : objects_)
-    if (!o->parent_) destroy(o.get());
+    if (o && !o->parent_) destroy(o.get());
   processRemovals();
   objects_.clear();
+  removedObjects_ = 0;
+  stepping_ = 0;
   updateList_.clear();
   stepList_.clear();
   newComponents_.clear();

@@ -140,8 +140,12 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  static constexpr uint32_t kNoIndex = UINT32_MAX;
   GameObject* owner_ = nullptr;
   uint64_t seq_ = 0;
+  // Where the component sits in the world's update, step and new lists (kNoIndex: not
+  // there), so that its removal clears its entries without a search.
+  uint32_t updateIndex_ = kNoIndex, stepIndex_ = kNoIndex, newIndex_ = kNoIndex;
   int order_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -231,6 +235,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   bool survivor_ = false;
   uint64_t seq_ = 0;
+  std::size_t objectIndex_ = 0;  // where the world's list holds it
 };
 
 template <class T>
@@ -287,17 +292,20 @@ class World {
   template <class T>
   T* findObjectOfType() const {
     for (auto& o : objects_)
-      if (o->activeInHierarchy_ && !o->removalPending())
+      if (o && o->activeInHierarchy_ && !o->removalPending())
         if (T* p = o->getComponent<T>(); p && p->enabled()) return p;
     return nullptr;
   }
   template <class T>
   void findObjectsOfType(std::vector<T*>& out) const {
     for (auto& o : objects_)
-      if (o->activeInHierarchy_ && !o->removalPending()) o->getComponents(out);
+      if (o && o->activeInHierarchy_ && !o->removalPending()) o->getComponents(out);
   }
+  // Every object in creation order. While the removals at the end of a frame run, removed
+  // objects leave empty entries that the end of the pass closes up; between frames there are
+  // none.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-  std::size_t liveObjectCount() const { return objects_.size(); }
+  std::size_t liveObjectCount() const { return objects_.size() - removedObjects_; }
 
   // Frame phases, called by the engine loop.
   void flushNewComponents();
@@ -308,6 +316,11 @@ class World {
   void processRemovals();
   // Removes every object that does not survive scene loads.
   void clearScene();
+  // The world's own bookkeeping checked against its objects, between frames: every live
+  // component listed once for the updates, in order, each list's places as the components
+  // note them, every object once in creation order with its parent and children agreeing.
+  // Empty when all agree; otherwise the first disagreement. For tests.
+  std::string listProblems() const;
 
   // Application events reach every live component, survivors included.
   void sendApplicationPause(bool paused);
@@ -328,6 +341,11 @@ class World {
   void queueStart(Component* c);
   void removeTree(GameObject* o);
   void removeComponentNow(Component* c);
+  // Clears a removed component's entries in the update, step and new lists.
+  void unlist(Component* c);
+  // Closes up the empty entries that removals left in the lists and renumbers the rest.
+  void compactLists();
+  void compactObjects();
   template <class F>
   void forEachLive(F&& f);
   enum class Step { Fixed, Normal, Late };
@@ -338,9 +356,10 @@ class World {
   static bool refStartsBefore(const Ref<Component>& a, const Ref<Component>& b);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> updateList_;  // sorted by execution order, then creation order
-  std::vector<Component*> stepList_;    // the same, less components that have no step
-  std::vector<Component*> newComponents_;
+  std::vector<Component*> updateList_;     // sorted by execution order, then creation order
+  std::vector<Component*> stepList_;       // the same, less components that have no step
+  std::vector<Component*> newComponents_;  // may hold empty entries (removed before the flush)
+  std::vector<Component*> mergeScratch_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> startScratch_;
   std::vector<Ref<Component>> batchComponents_;
@@ -351,7 +370,9 @@ class World {
   std::vector<Delayed> delayed_;
   std::vector<Ref<Object>> removals_;
   int batchDepth_ = 0;
+  int stepping_ = 0;  // a step loop runs: the lists keep their places until it ends
   uint64_t nextSeq_ = 1;
+  std::size_t removedObjects_ = 0;  // empty entries in objects_
   bool updateListDirty_ = false;
 };
 

@@ -6,6 +6,11 @@
 
 namespace eng {
 
+// The head of an object's list of running sequences.
+struct SequenceOwnerAccess {
+  static uint64_t& head(Object& o) { return o.firstSequence_; }
+};
+
 namespace {
 // Freed sequence frames by size class (64-byte steps up to 2 KiB), linked through
 // themselves. Frames are made and freed on the main thread only.
@@ -93,6 +98,9 @@ struct Record {
   uint64_t frame = 0;  // frame at which a next-frame wait was made
   WaitKind wait = WaitKind::None;
   bool dead = false;
+  // The owner's running sequences are a list through their records, newest first (ids; 0 ends
+  // it), so that ending them at a deactivation or removal finds them without a scan.
+  uint64_t prevOwned = 0, nextOwned = 0;
 };
 
 struct Scheduler {
@@ -111,9 +119,35 @@ Scheduler& sched() {
   return s;
 }
 
+Record* findRecord(uint64_t id);
+
+void linkToOwner(Record& r) {
+  Object* owner = r.ownerRef.get();
+  if (!owner) return;
+  uint64_t& head = SequenceOwnerAccess::head(*owner);
+  r.nextOwned = head;
+  if (Record* next = r.nextOwned ? findRecord(r.nextOwned) : nullptr)
+    next->prevOwned = r.id;
+  else
+    r.nextOwned = 0;
+  head = r.id;
+}
+
+void unlinkFromOwner(Record& r) {
+  Record* prev = r.prevOwned ? findRecord(r.prevOwned) : nullptr;
+  Record* next = r.nextOwned ? findRecord(r.nextOwned) : nullptr;
+  if (prev)
+    prev->nextOwned = r.nextOwned;
+  else if (Object* owner = r.ownerRef.get(); owner && SequenceOwnerAccess::head(*owner) == r.id)
+    SequenceOwnerAccess::head(*owner) = next ? r.nextOwned : 0;
+  if (next) next->prevOwned = prev ? r.prevOwned : 0;
+  r.prevOwned = r.nextOwned = 0;
+}
+
 void kill(Record& r) {
   if (r.dead) return;
   auto& s = sched();
+  unlinkFromOwner(r);
   r.dead = true;
   ++s.deadCount;
   if (r.h && r.h == s.running)
@@ -218,6 +252,7 @@ SequenceHandle Sequences::start(Object* owner, Sequence seq) {
   Ref<Object> ref(owner);
   const std::size_t index = s.records.size();
   s.records.push_back({h, owner, ref, id});
+  linkToOwner(s.records.back());
   ++s.busy;
   bool alive = step(h, ref);
   Record* r = recordAt(index, id);
@@ -237,10 +272,22 @@ void Sequences::stop(SequenceHandle h) {
 }
 
 void Sequences::stopOwnedBy(const Object* owner) {
-  auto& s = sched();
-  if (s.records.empty()) return;
-  for (auto& r : s.records)
-    if (r.owner == owner && !r.dead) kill(r);
+  if (!owner) return;
+  // Oldest first, as they were started.
+  uint64_t id = SequenceOwnerAccess::head(*const_cast<Object*>(owner));
+  for (Record* r = id ? findRecord(id) : nullptr; r && r->nextOwned;) {
+    Record* older = findRecord(r->nextOwned);
+    if (!older) break;
+    id = r->nextOwned;
+    r = older;
+  }
+  while (id != 0) {
+    Record* r = findRecord(id);
+    if (!r || r->dead) break;
+    id = r->prevOwned;
+    kill(*r);
+  }
+  SequenceOwnerAccess::head(*const_cast<Object*>(owner)) = 0;
   compact();
 }
 
