@@ -19,6 +19,7 @@
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "hero/PlayerController.h"
 #include "play/GameManager.h"
 #include "play/GameUI.h"
 
@@ -64,7 +65,12 @@ void Bot::drag(glm::vec2 from, glm::vec2 by, int steps) {
 
 void Bot::tick() {
   watchShot();
-  if (eng::Log::enabled(eng::LogLevel::Debug)) logShotTruth();
+  if (eng::Log::enabled(eng::LogLevel::Debug)) {
+    logShotTruth();
+    const GameManager* gm = GameManager::instance.get();
+    const GameUI* ui = GameUI::instance.get();
+    if (gm && ui && !gm->gamePaused && !gm->stopTime && !ui->gameOver) ++doingFrames_[doing_];
+  }
   if (!gesture_.empty()) {
     const Event e = gesture_.front();
     gesture_.pop_front();
@@ -123,6 +129,18 @@ void Bot::watchShot() {
     dropRate_[w] += (std::max(0.f, fall / flown) - dropRate_[w]) * k;
     return;
   }
+}
+
+void Bot::logTimeSpent() const {
+  static const char* const names[] = {"starting",  "attackers",  "driving to a shark",
+                                      "searching", "unsticking", "readying the sniper view",
+                                      "aiming",    "zooming",    "leaving the scope"};
+  std::string line = "autoplay time:";
+  for (int i = 0; i < kDoings; ++i)
+    line += std::string(" ") + names[i] + " " + std::to_string(doingFrames_[i] / 60) + " s;";
+  eng::Log::debug(line + " shots " + std::to_string(shotsFired_) + ", sniper trips " +
+                  std::to_string(sniperTrips_) + " (" + std::to_string(tripsWithoutShot_) +
+                  " without a shot)");
 }
 
 void Bot::logShotTruth() {
@@ -303,7 +321,28 @@ void Bot::turnView(const eng::Camera& view, float degrees) {
 // The steering drags were sized for a boat turning 0.75 degrees a pixel; the boat's own
 // rate turns them into pixels of today's drag, so the boat turns as far as before. The drag
 // is centred on the point so that a long one stays on the screen.
-void Bot::steerDrag(glm::vec2 at, float dx) {
+void Bot::steerDrag(glm::vec2 at, float dx, bool keepClear) {
+  // A turn that would run the boat onto a shore, an iceberg or a rock close ahead is bent to
+  // the nearest heading with open water, as a helmsman steers round what he sees.
+  if (keepClear) {
+    const float want = dx * 0.75f;
+    if (openWater(want, kClearAhead) < kClearAhead) {
+      float best = want, most = -1.f;
+      for (int k = 1; k <= 8; ++k)
+        for (float side : {1.f, -1.f}) {
+          const float a = want + side * 20.f * static_cast<float>(k);
+          const float open = openWater(a, kClearAhead);
+          if (open > most + 0.5f) {
+            most = open;
+            best = a;
+          }
+        }
+      if (eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: scenery ahead, turning " + std::to_string(static_cast<int>(best)) +
+                        " degrees instead of " + std::to_string(static_cast<int>(want)));
+      dx = std::clamp(best, -170.f, 170.f) / 0.75f;
+    }
+  }
   const BoatInputControllerMobile* in = BoatInputControllerMobile::instance.get();
   const BoatController* c = in ? in->getComponent<BoatController>() : nullptr;
   const float rate = c ? in->TouchSensMult * c->sensitivityX * c->sensitivityXMult : 0.75f;
@@ -311,10 +350,45 @@ void Bot::steerDrag(glm::vec2 at, float dx) {
   drag(at - glm::vec2(by * 0.5f, 0.f), {by, 0.f}, 6);
 }
 
+// Open water from the boat along a heading `degrees` off its own (positive to the right): the
+// distance to the first drawn scenery on the water, up to `reach`, over the hull's width.
+float Bot::openWater(float degrees, float reach) {
+  const PlayerController* pc = PlayerController::instance.get();
+  const eng::GameObject* boat = pc ? pc->boat.get() : nullptr;
+  if (!boat) return reach;
+  glm::vec3 f = boat->transform().forward();
+  f.y = 0.f;
+  if (glm::length(f) < 1e-4f) return reach;
+  f = glm::normalize(f);
+  const float a = glm::radians(degrees);
+  const glm::vec3 right(f.z, 0.f, -f.x);
+  const glm::vec3 dir = f * std::cos(a) + right * std::sin(a);
+  const glm::vec3 side(dir.z, 0.f, -dir.x);
+  glm::vec3 from = boat->transform().position();
+  from.y = 0.6f;
+  static std::vector<eng::RaycastHit> hits;
+  float open = reach;
+  for (float o : {-2.5f, 0.f, 2.5f}) {
+    eng::Physics::raycastAll(from + side * o, dir, reach, hits, false);
+    for (const eng::RaycastHit& h : hits)
+      if (h.gameObject() && h.gameObject()->compareTag(tags::environment)) open = std::min(open, h.distance);
+  }
+  return open;
+}
+
 void Bot::steer(const Seen* target) {
-  // The boat turns by horizontal drags: towards the shark, or round to look for one.
-  const float dx = target ? std::clamp((target->screen.x - 640.f) * 0.4f, -160.f, 160.f) : 180.f;
-  if (std::fabs(dx) > 8.f) steerDrag(kPadPoint, dx);
+  // The boat turns by horizontal drags: towards the shark (as far as it lies off the middle
+  // of the picture), or round to look for one.
+  if (!target) {
+    steerDrag(kPadPoint, 180.f);
+    return;
+  }
+  const eng::Camera* view = viewCamera();
+  const float fov = view ? view->fieldOfView : 60.f;
+  const float focal = 0.5f * eng::UI::canvasSize().y / std::tan(glm::radians(fov) * 0.5f);
+  const float degrees = glm::degrees(std::atan2(target->screen.x - 0.5f * eng::UI::canvasSize().x, focal));
+  if (std::fabs(degrees) > 2.f || openWater(0.f, kClearAhead) < kClearAhead)
+    steerDrag(kPadPoint, std::clamp(degrees, -120.f, 120.f) / 0.75f);
 }
 
 void Bot::decide() {
@@ -324,11 +398,15 @@ void Bot::decide() {
   if (shown("LevelCompletedPopUp")) {
     finished_ = true;
     outcome_ = "completed";
+    if (eng::Log::enabled(eng::LogLevel::Debug) && !logged_) logTimeSpent();
+    logged_ = true;
     return;
   }
   if (ui->gameOver || ui->gameCantinuePanelShow) {
     finished_ = true;
     outcome_ = ui->gameOver ? "game over" : "continue offered";
+    if (eng::Log::enabled(eng::LogLevel::Debug) && !logged_) logTimeSpent();
+    logged_ = true;
     return;
   }
   if (shown("TargetPopUp/StartButton")) {
@@ -367,7 +445,16 @@ void Bot::decide() {
   if (!view) return;
   look(*view);
   const bool sniper = shown("BoatHide/BoatIconButton") && shown("BoatHide/FireButton");
-  if (decideFirst(*view, sniper)) return;
+  if (sniper != wasSniper_) {
+    if (sniper) ++sniperTrips_;
+    if (!sniper && !shotThisTrip_) ++tripsWithoutShot_;
+    shotThisTrip_ = false;
+    wasSniper_ = sniper;
+  }
+  if (decideFirst(*view, sniper)) {
+    doing_ = Attacker;
+    return;
+  }
   // From the boat camera, 13 m behind the hero, a shark nearer than about 30 m is beside or
   // under the boat: the hero goes for one further out.
   Seen target;
@@ -393,10 +480,11 @@ void Bot::decide() {
       if (nowhere) stillDecisions_ = 4;
     }
     if (stillDecisions_ >= 4 || turningAway_ > 0) {
+      doing_ = Unsticking;
       if (turningAway_ == 0) turningAway_ = 6;
       --turningAway_;
       stillDecisions_ = 0;
-      steerDrag(kPadPoint, 260.f);
+      steerDrag(kPadPoint, 260.f, false);
       return;
     }
     if (seen) {
@@ -409,13 +497,17 @@ void Bot::decide() {
       tap(control("BoatHide/SniperButton"));
       waitDecisions_ = 2;  // the ready animation
       sniperSince_ = eng::Time::realtimeSinceStartup();
+      doing_ = Readying;
       return;
     }
+    if (!seen && headByFinder()) return;
+    doing_ = seen ? Driving : Searching;
     steer(seen ? &target : nullptr);
     return;
   }
   if (waitDecisions_ > 0) {
     --waitDecisions_;
+    doing_ = Readying;
     return;
   }
   if (eng::Time::realtimeSinceStartup() < holdUntil_) return;
@@ -423,11 +515,79 @@ void Bot::decide() {
   // Nothing within reach in the scope, or long enough without a look at the radar (an
   // attacker may be coming from behind): back to the boat.
   const bool overdue = eng::Time::realtimeSinceStartup() - sniperSince_ > sniperLookSeconds;
+  if (!seen && !overdue && lookByFinder(*view)) return;
   if (!seen || target.distance > weaponRange() * 1.4f || overdue) {
+    doing_ = Leaving;
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
     return;
   }
+  doing_ = Aiming;
   aim(*view);
+}
+
+// With no wanted shark made out in the picture, the finder still marks those in it (through
+// fog and dark) and points at the nearest one out of it: the boat heads for the mark lowest on
+// the screen (the nearest on the water), or turns the way the pointer points; a shark the
+// pointer puts within reach beside or behind the boat is looked for from the scope (the boat
+// stops) rather than by driving round to it.
+bool Bot::headByFinder() {
+  bot::Finder finder;
+  if (!bot::Eyes::readFinder(finder)) return false;
+  // Among the marks near the lowest, the one nearest the way the boat heads: the boat keeps
+  // to one shark instead of swinging between two far ones.
+  float lowest = 1e9f;
+  for (const bot::Marker& m : finder.markers)
+    if (!m.ring && m.kind == bot::Blue && wanted(m.kind)) lowest = std::min(lowest, m.screen.y);
+  const bot::Marker* best = nullptr;
+  float bestScore = 1e9f;
+  for (const bot::Marker& m : finder.markers) {
+    if (m.ring || m.kind != bot::Blue || !wanted(m.kind)) continue;
+    const float score = (m.screen.y - lowest) + 0.25f * std::fabs(m.screen.x - 640.f);
+    if (score < bestScore) {
+      bestScore = score;
+      best = &m;
+    }
+  }
+  Seen mark;
+  if (best) {
+    mark.screen = best->screen;
+    mark.kind = best->kind;
+    mark.distance = 1e4f;  // how far is not told
+    doing_ = Driving;
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: the finder marks a shark at screen " +
+                      std::to_string(static_cast<int>(mark.screen.x)) + "," +
+                      std::to_string(static_cast<int>(mark.screen.y)));
+    steer(&mark);
+    return true;
+  }
+  if (!finder.pointer || finder.pointerKind != bot::Blue) return false;
+  if (eng::Log::enabled(eng::LogLevel::Debug))
+    eng::Log::debug("autoplay: the finder points " + std::to_string(static_cast<int>(finder.pointerAngle)) +
+                    " degrees, " + std::to_string(finder.pointerMetres) + " m");
+  if (finder.pointerMetres <= weaponRange() && shown("BoatHide/SniperButton")) {
+    tap(control("BoatHide/SniperButton"));
+    waitDecisions_ = 2;  // the ready animation
+    sniperSince_ = eng::Time::realtimeSinceStartup();
+    doing_ = Readying;
+    return true;
+  }
+  // Up is ahead; positive angles point to the left.
+  const float a = finder.pointerAngle;
+  const float side = std::fabs(a) > 90.f ? (a > 0.f ? -1.f : 1.f) : -std::sin(glm::radians(a));
+  mark.screen = glm::vec2(640.f + side * 800.f, 360.f);
+  doing_ = Driving;
+  steer(&mark);
+  return true;
+}
+
+bool Bot::lookByFinder(const eng::Camera& view) {
+  bot::Finder finder;
+  if (!bot::Eyes::readFinder(finder) || !finder.pointer || finder.pointerKind != bot::Blue) return false;
+  if (static_cast<float>(finder.pointerMetres) > weaponRange() * 1.3f) return false;
+  doing_ = Aiming;
+  turnView(view, std::clamp(-finder.pointerAngle, -100.f, 100.f));
+  return true;
 }
 
 void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
@@ -506,12 +666,14 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
         shown("ZoomControls/ZoomButton")) {
       tap(control("ZoomControls/ZoomButton"));
       zoomSteps_ = 1;
+      doing_ = Zooming;
       return;
     }
     if (zoomSteps_ == 1 && small && shown("ZoomControls/ZoomKnob")) {
       const glm::vec2 k = eng::UI::controlCentre(control("ZoomControls/ZoomKnob"));
       drag(k, {0.f, -40.f}, 18);
       zoomSteps_ = 2;
+      doing_ = Zooming;
       return;
     }
     // Not while scenery stands between the hero and where the shark is going, nor just
@@ -530,6 +692,8 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
       }
     if (shown("BoatHide/FireButton")) {
       tap(control("BoatHide/FireButton"));
+      ++shotsFired_;
+      shotThisTrip_ = true;
       eng::Log::debug("autoplay: fire at " + std::to_string(static_cast<int>(t.distance)) + " m, moving " +
                       std::to_string(velocity_.x) + "," + std::to_string(velocity_.z) + ", release " +
                       std::to_string(releaseDelay()));

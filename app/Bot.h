@@ -68,7 +68,10 @@ class Bot {
   void drag(glm::vec2 from, glm::vec2 by, int steps);
   // A steering drag in the boat view that turns the boat as far as `dx` pixels did at 0.75
   // degrees a pixel.
-  void steerDrag(glm::vec2 at, float dx);
+  // Bent round scenery close ahead unless `keepClear` is false.
+  void steerDrag(glm::vec2 at, float dx, bool keepClear = true);
+  static float openWater(float degrees, float reach);
+  static constexpr float kClearAhead = 40.f;
   bool shown(const char* path) const;
   static bool blocked(const eng::Camera& view, const glm::vec3& point);
   void keepFollowed(float nearest, Seen& target) const;
@@ -100,6 +103,8 @@ class Bot {
     glm::vec2 at;
   };
   void decide();
+  bool headByFinder();
+  bool lookByFinder(const eng::Camera& view);
   float weaponSpeed() const;
   float releaseDelay() const;
   // Watches its own shot while it flies in the scope: how fast it falls below the line it
@@ -108,6 +113,25 @@ class Bot {
   // For whoever reads a debug log: how near its own shot really passed the shark it was
   // fired at, in the shark's own frame. Written to the log only; no decision reads it.
   void logShotTruth();
+  // Where the level's time goes, for the debug log at the end: frames of running level time
+  // by what the bot was doing.
+  enum Doing {
+    Starting,
+    Attacker,
+    Driving,
+    Searching,
+    Unsticking,
+    Readying,
+    Aiming,
+    Zooming,
+    Leaving,
+    kDoings
+  };
+  Doing doing_ = Starting;
+  int doingFrames_[kDoings] = {};
+  int shotsFired_ = 0, sniperTrips_ = 0, tripsWithoutShot_ = 0;
+  bool shotThisTrip_ = false, wasSniper_ = false, logged_ = false;
+  void logTimeSpent() const;
   struct ShotTruth {
     bool open = false, thrown = false;
     eng::Ref<eng::GameObject> shark, bullet;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/physics.h"
@@ -10,6 +11,7 @@
 #include "engine/ui.h"
 #include "environment/WeatherManager.h"
 #include "hero/PlayerController.h"
+#include "play/SharkFinder.h"
 #include "scenes/kit/Models.h"
 
 namespace bot {
@@ -110,6 +112,55 @@ void Eyes::look(const eng::Camera& view, std::vector<Sighting>& out) {
   }
   std::sort(out.begin(), out.end(),
             [](const Sighting& a, const Sighting& b) { return a.distance < b.distance; });
+}
+
+bool Eyes::readFinder(Finder& out) {
+  out.markers.clear();
+  out.pointer = out.onTarget = false;
+  const SharkFinder* f = SharkFinder::instance.get();
+  const eng::GameObject* layer = f ? f->layer.get() : nullptr;
+  if (!layer || !layer->activeInHierarchy()) return false;
+  const glm::vec2 canvas = eng::UI::canvasSize();
+  const auto near = [](const eng::Color& a, const eng::Color& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.1f;
+  };
+  for (const auto& ref : f->markers) {
+    const eng::Image* m = ref.get();
+    if (!m || !m->gameObject()->activeInHierarchy()) continue;
+    const auto* rt = m->getComponent<eng::RectTransform>();
+    if (!rt) continue;
+    Marker k;
+    // The chevron stands over the shark by a little more than its own size.
+    k.screen = rt->anchoredPosition + canvas * 0.5f - glm::vec2(0.f, 1.2f * rt->sizeDelta.y);
+    if (near(m->color, f->blackColour))
+      k.kind = Black;
+    else if (near(m->color, f->whiteColour))
+      k.kind = White;
+    else if (!near(m->color, f->blueColour))
+      continue;
+    out.markers.push_back(k);
+  }
+  // The ring sits on the shark under the crosshair, in place of its chevron.
+  if (const eng::Image* r = f->ring.get(); r && r->gameObject()->activeInHierarchy())
+    if (const auto* rt = r->getComponent<eng::RectTransform>()) {
+      Marker k;
+      k.screen = rt->anchoredPosition + canvas * 0.5f;
+      k.ring = true;
+      out.onTarget = true;
+      out.markers.push_back(k);
+    }
+  if (const eng::GameObject* p = f->pointer.get(); p && p->activeInHierarchy()) {
+    out.pointer = true;
+    if (const eng::Image* a = f->pointerArrow.get()) {
+      float z = a->transform().localEulerAngles().z;
+      out.pointerAngle = z > 180.f ? z - 360.f : z;
+      out.pointerKind = near(a->color, f->blackColour)   ? Black
+                        : near(a->color, f->whiteColour) ? White
+                                                         : Blue;
+    }
+    if (const eng::Text* t = f->pointerLabel.get()) out.pointerMetres = std::atoi(t->text.c_str());
+  }
+  return true;
 }
 
 bool Eyes::readRadar(std::vector<Dot>& out) {

@@ -52,8 +52,29 @@ struct Dot {
   float distance = 0.f;  // by the learnt scale
 };
 
+// The shark finder as drawn over the picture: a chevron over each wanted shark in it (its
+// colour tells the kind), a ring on the one under the crosshair, and, when the nearest wanted
+// shark is out of the picture, the pointer at the screen's edge turned towards it with its
+// distance in tens of metres.
+struct Marker {
+  glm::vec2 screen{0.f};  // canvas pixels: the shark under the chevron, or in the ring
+  Kind kind = Blue;
+  bool ring = false;  // under the crosshair: the shot is on
+};
+
+struct Finder {
+  std::vector<Marker> markers;
+  bool pointer = false;
+  float pointerAngle = 0.f;  // degrees the arrow is turned from pointing up, positive to the left
+  int pointerMetres = 0;     // as its label reads
+  Kind pointerKind = Blue;   // by the arrow's colour
+  bool onTarget = false;     // the ring shows
+};
+
 class Eyes {
  public:
+  // The finder's marks, when they are on the screen; false when nothing of it shows.
+  static bool readFinder(Finder& out);
   // Every shark that shows through `view`, nearest first.
   void look(const eng::Camera& view, std::vector<Sighting>& out);
   // The radar's dots, when the radar is on the screen; false when it is not.
