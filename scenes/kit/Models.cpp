@@ -852,11 +852,21 @@ std::shared_ptr<eng::Mesh> makeBoat() {
   roundedBox(b, vec3(1.2f, 0.46f, 0.12f), at(vec3(0, 0.85f, -1.52f), vec3(-10.f, 0, 0), vec3(1.f)), navy);
   // A bow seat in the V.
   roundedBox(b, vec3(0.8f, 0.16f, 0.5f), at(vec3(0, 0.5f, 1.55f)), navy);
-  // The outboard: a rounded cowling on the transom, its leg down into the water, the skeg.
-  roundedBox(b, vec3(0.42f, 0.5f, 0.4f), at(vec3(0, 0.82f, -2.3f)), dark, 0.3f);
-  b.box(vec3(0.16f, 0.06f, 0.3f), at(vec3(0, 0.6f, -2.3f)), Color(0.75f, 0.76f, 0.78f));
-  b.cylinder(0.07f, 0.75f, 8, at(vec3(0, -0.2f, -2.32f)), Color(0.2f, 0.2f, 0.22f));
-  b.box(vec3(0.05f, 0.25f, 0.3f), at(vec3(0, -0.25f, -2.34f)), Color(0.2f, 0.2f, 0.22f));
+  // Twin outboards on the transom: a rounded cowling with a white band, the lower cowl, the
+  // leg down into the water with its anti-ventilation plate, the gearcase, skeg and propeller.
+  const Color leg(0.2f, 0.2f, 0.22f), band(0.92f, 0.92f, 0.9f);
+  for (float x : {-0.36f, 0.36f}) {
+    roundedBox(b, vec3(0.34f, 0.44f, 0.42f), at(vec3(x, 0.86f, -2.32f)), dark, 0.3f);
+    roundedBox(b, vec3(0.35f, 0.07f, 0.43f), at(vec3(x, 0.8f, -2.32f)), band, 0.3f);
+    roundedBox(b, vec3(0.24f, 0.2f, 0.3f), at(vec3(x, 0.56f, -2.3f)), leg, 0.3f);
+    b.box(vec3(0.09f, 0.7f, 0.16f), at(vec3(x, 0.12f, -2.33f)), leg);
+    b.box(vec3(0.26f, 0.025f, 0.3f), at(vec3(x, -0.06f, -2.35f)), leg);
+    b.ellipsoid(vec3(0.055f, 0.055f, 0.16f), 8, 4, at(vec3(x, -0.25f, -2.33f)), leg);
+    b.box(vec3(0.025f, 0.16f, 0.12f), at(vec3(x, -0.36f, -2.36f)), leg);
+    for (int k = 0; k < 3; ++k)
+      b.box(vec3(0.05f, 0.17f, 0.012f), at(vec3(x, -0.25f, -2.5f), vec3(0, 0, 120.f * k + 20.f), vec3(1.f)),
+            Color(0.7f, 0.71f, 0.74f));
+  }
   // Rails along the bow.
   for (float side : {-1.f, 1.f}) {
     b.box(vec3(0.04f, 0.04f, 1.6f), at(vec3(side * 0.72f, 0.8f, 1.2f), vec3(0, side * 22.f, 0), vec3(1.f)),
