@@ -101,6 +101,7 @@ void AudioSource::onDisable() { stop(); }
 ENG_DEFINE_COMPONENT(AudioListener) {}
 
 void AudioListener::setVolume(float v) { volume_ = clamp01(v); }
+void AudioListener::setMuffle(float amount) { muffle_ = clamp01(amount); }
 
 namespace systems {
 void audioUpdate(float dt) {

@@ -82,16 +82,23 @@ class AudioSource : public Component {
   static inline bool mixerDriven_ = false;
 };
 
-// The ear of the scene. The master volume applies to every source.
+// The ear of the scene. The master volume applies to every source; the muffle (0 clear to
+// 1 deep under water) darkens the whole mix, as a mixer that can filter hears it.
 class AudioListener : public Component {
   ENG_COMPONENT(AudioListener)
  public:
   static float volume() { return volume_; }
   static void setVolume(float v);  // clamped to 0..1
-  static void reset() { volume_ = 1.f; }
+  static float muffle() { return muffle_; }
+  static void setMuffle(float amount);  // clamped to 0..1, NaN reads as 0
+  static void reset() {
+    volume_ = 1.f;
+    muffle_ = 0.f;
+  }
 
  private:
   static inline float volume_ = 1.f;
+  static inline float muffle_ = 0.f;
 };
 
 // Makes sound buffers (mono, Synth::sampleRate) from tones, noise, sweeps and envelopes.

@@ -67,17 +67,6 @@ std::shared_ptr<eng::AudioClip> happyChirp() {
   return clip;
 }
 
-std::shared_ptr<eng::AudioClip> throwWhoosh() {
-  static auto clip = [] {
-    auto air = Synth::noise(0.35f, 0.9f, 21);
-    Synth::lowPass(air, 1800.f);
-    Synth::envelope(air, 0.05f, 0.1f, 0.5f, 0.2f);
-    Synth::normalize(air, 0.7f);
-    return Synth::clip("Throw", std::move(air));
-  }();
-  return clip;
-}
-
 eng::AudioSource* addSource(GameObject* parent, const char* name, bool loop) {
   auto* o = GameObject::create(name, parent);
   auto* s = o->addComponent<eng::AudioSource>();
@@ -98,9 +87,9 @@ SoundManager* addSounds(GameObject* root) {
   sm->playerSource = player;
   sm->boatAudioSource = engine;
   sm->sharkDeadSound = Sounds::splash();
-  sm->swardThrowSound = throwWhoosh();
+  sm->swardThrowSound = Sounds::spearThrow();
   sm->gameOverClip = gameOverJingle();
-  sm->playerDeadSound = Sounds::roar();
+  sm->playerDeadSound = Sounds::bite();
   sm->playerHappySound = happyChirp();
   sm->boatMovingSound = Sounds::engine();
   sm->gameAudioSources = {shark, bg, player, engine};

@@ -8,6 +8,7 @@
 #include "scenes/GameplayHud.h"
 #include "scenes/GameplayPlayer.h"
 #include "scenes/GameplaySharks.h"
+#include "scenes/GameplaySounds.h"
 #include "scenes/Scenes.h"
 #include "sharks/SharkSpawner.h"
 
@@ -53,4 +54,5 @@ void buildGameplayScene(int sceneNumber, int environment) {
   const GameplayPlayerParts player = buildGameplayPlayer(sceneNumber, environment);
   buildGameplayHud(sceneNumber, player);
   buildGameplayAmbient(environment, scenery, player, *parts.weather);
+  buildGameplaySounds(sceneNumber, environment, player);
 }

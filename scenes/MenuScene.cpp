@@ -34,6 +34,7 @@
 #include "scenes/parts/PanelSlide.h"
 #include "scenes/parts/ScrollContent.h"
 #include "scenes/parts/TotalsMirror.h"
+#include "scenes/parts/UiClick.h"
 #include "services/FacebookAndTwitter.h"
 #include "sharks/StartSharkMoving.h"
 #include "story/SceneThreeHeroAnimation.h"
@@ -647,12 +648,26 @@ void buildWiring(Menu& m) {
   }
 }
 
-// Every control of the menu clicks.
+// Every control of the menu clicks: the menu's own click for a tap, the set's falling pair
+// for going back or away and its knock for a switch, all on the menu's UI source.
 void addClickSounds(Menu& m) {
+  GameObject* clicks[2] = {};
+  const Sounds::Clip* clips[2] = {&Sounds::clickBack(), &Sounds::clickToggle()};
+  for (int i = 0; i < 2; ++i) {
+    clicks[i] = GameObject::create(i == 0 ? "ClickBack" : "ClickToggle", m.root);
+    auto* c = clicks[i]->addComponent<UiClick>();
+    c->source = m.ui->canvasAudioSource;
+    c->clip = *clips[i];
+  }
   std::vector<eng::Button*> buttons;
   m.canvas->getComponentsInChildren(buttons, true);
-  for (eng::Button* b : buttons)
-    b->onClick.insert(b->onClick.begin(), eng::bind(m.mainObject, "MainUI.makeButtonClickSound"));
+  for (eng::Button* b : buttons) {
+    const UiClick::Role role = UiClick::roleOf(b->gameObject()->name);
+    b->onClick.insert(b->onClick.begin(),
+                      role == UiClick::Role::Tap
+                          ? eng::bind(m.mainObject, "MainUI.makeButtonClickSound")
+                          : eng::bind(clicks[role == UiClick::Role::Back ? 0 : 1], "UiClick.play"));
+  }
 }
 
 }  // namespace

@@ -263,7 +263,10 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
     return std::string();
   };
   const std::string startLine = listed("GameplayRoot/HudCanvas/TargetPopUp/StartButton\t");
-  EXPECT_EQ(startLine, "GameplayRoot/HudCanvas/TargetPopUp/StartButton\tSTART\tTarget.gameStart") << r.output;
+  // Its click first, then what it does.
+  EXPECT_EQ(startLine,
+            "GameplayRoot/HudCanvas/TargetPopUp/StartButton\tSTART\tUiClick.play, Target.gameStart")
+      << r.output;
   // The target popup's shade takes every tap until START: the HUD's controls under it are
   // not up (the pause control stands there dimmed, out of reach).
   for (const char* covered : {"PauseButton", "RadarFrameButton", "TargetSlideButton"})
@@ -281,7 +284,8 @@ TEST_F(AppRun, ListControlsPrintsTheActiveControlsWithPathsThatTapTakes) {
                        s.string() + " --data-dir " + data("d2"));
   EXPECT_EQ(tapped.status, 0) << tapped.output;
   // After START the shade is gone and the HUD is up.
-  EXPECT_NE(tapped.output.find("GameplayRoot/HudCanvas/PauseButton\tII\tGameManager.pauseButtonClicked\n"),
+  EXPECT_NE(tapped.output.find(
+                "GameplayRoot/HudCanvas/PauseButton\tII\tUiClick.play, GameManager.pauseButtonClicked\n"),
             std::string::npos)
       << tapped.output;
   EXPECT_EQ(tapped.output.find("TargetPopUp/StartButton"), std::string::npos) << tapped.output;

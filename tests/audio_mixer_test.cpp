@@ -1,12 +1,14 @@
 // The window build's mixer on SDL's silent "dummy" device: it moves playing sources on by
 // what it mixed, leaves paused ones where they are, stops a one-shot at its end and wraps a
-// loop.
+// loop; what follows the sum: the soft limit under full scale and the muffle under water.
 #include <gtest/gtest.h>
 
 #ifdef SH_HAVE_SDL
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/backend/sdl/AudioMixer.h"
@@ -58,6 +60,62 @@ TEST_F(AudioMixerTest, MixingMovesPlayingSourcesAndHonoursPauseStopAndLoop) {
   EXPECT_LT(loop->time(), 0.01f);
   EXPECT_FALSE(idle->isPlaying());
   EXPECT_EQ(idle->time(), 0.f);
+}
+
+// A tone of `hz` at `amplitude`, `seconds` long at 44.1 kHz stereo; its peak after a warm-up.
+float peakAfterFinish(float hz, float amplitude, float muffle, AudioMixer::Finish& state) {
+  const int rate = 44100, channels = 2;
+  const std::size_t block = 1024;
+  std::vector<float> buf(block * channels);
+  float peak = 0.f;
+  for (int n = 0; n < 40; ++n) {  // about a second: the muffle eases in over the first blocks
+    for (std::size_t f = 0; f < block; ++f) {
+      const float v = amplitude * std::sin(6.2831853f * hz * static_cast<float>(n * block + f) / rate);
+      buf[f * 2] = buf[f * 2 + 1] = v;
+    }
+    AudioMixer::finish(buf.data(), block, channels, rate, muffle, state);
+    if (n >= 20)
+      for (float x : buf) peak = std::max(peak, std::abs(x));
+  }
+  return peak;
+}
+
+TEST(AudioMixerFinish, APileOfLoudSoundsStaysUnderFullScaleAndQuietOnesPassUntouched) {
+  for (float x : {0.f, 0.3f, -0.5f, 0.79f, -0.79f}) EXPECT_EQ(AudioMixer::limit(x), x);
+  float last = 0.f;
+  for (float x : {0.81f, 0.9f, 1.f, 1.2f, 1.5f, 10.f, 1e6f}) {
+    const float y = AudioMixer::limit(x);
+    EXPECT_LT(y, 1.f) << x;
+    if (x <= 1.5f) {
+      EXPECT_GT(y, last) << "louder in stays louder out (no hard edge) at " << x;
+    } else {
+      EXPECT_GE(y, last) << x;
+    }
+    EXPECT_EQ(AudioMixer::limit(-x), -y);
+    last = y;
+  }
+  EXPECT_EQ(AudioMixer::limit(NAN), 0.f);
+  AudioMixer::Finish state;
+  EXPECT_LT(peakAfterFinish(220.f, 2.5f, 0.f, state), 1.f);
+  AudioMixer::Finish clear;
+  EXPECT_NEAR(peakAfterFinish(3000.f, 0.5f, 0.f, clear), 0.5f, 1e-3f) << "a clear mix is left as it is";
+}
+
+TEST(AudioMixerFinish, UnderWaterTheHighsGoAndTheLowsStay) {
+  AudioMixer::Finish hiss, rumble, back;
+  EXPECT_LT(peakAfterFinish(6000.f, 0.5f, 1.f, hiss), 0.05f) << "the highs stay over the water";
+  EXPECT_GT(peakAfterFinish(80.f, 0.5f, 1.f, rumble), 0.4f) << "the lows are lost under it";
+  // Up again: the mix clears.
+  peakAfterFinish(6000.f, 0.5f, 1.f, back);
+  EXPECT_NEAR(peakAfterFinish(6000.f, 0.5f, 0.f, back), 0.5f, 0.02f);
+  // The listener's muffle is clamped and cleared with the scene.
+  AudioListener::setMuffle(3.f);
+  EXPECT_EQ(AudioListener::muffle(), 1.f);
+  AudioListener::setMuffle(NAN);
+  EXPECT_EQ(AudioListener::muffle(), 0.f);
+  AudioListener::setMuffle(0.6f);
+  Engine::reset();
+  EXPECT_EQ(AudioListener::muffle(), 0.f);
 }
 
 }  // namespace

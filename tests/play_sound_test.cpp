@@ -1,5 +1,8 @@
 // The sound manager on the real gameplay scene: the sound switch, one-shot requests, the
 // music switch on the end of a level, and pausing and resuming every governed source.
+#include <set>
+#include <string>
+
 #include "engine/audio.h"
 #include "play/SoundManager.h"
 #include "tests/play_support.h"
@@ -20,9 +23,15 @@ TEST_F(PlayScene, SoundSettingSetsTheVolumeOfEveryGovernedSource) {
     prepareWorking();
     eng::Settings::setInt("SC", c.sc);
     start();
-    ASSERT_EQ(sounds().gameAudioSources.size(),
-              8u);  // the player side's four, the weather's two, the shot report, the clock
-    for (auto& s : sounds().gameAudioSources) EXPECT_EQ(s->volume(), c.volume) << s->gameObject()->name;
+    // The player side's four, the weather's two, the shot report, the clock, the sea, the
+    // rifle's report and the HUD's clicks.
+    ASSERT_EQ(sounds().gameAudioSources.size(), 11u);
+    std::set<std::string> names;
+    for (auto& s : sounds().gameAudioSources) {
+      EXPECT_EQ(s->volume(), c.volume) << s->gameObject()->name;
+      names.insert(s->gameObject()->name);
+    }
+    for (const char* n : {"SeaAudio", "GunAudio", "UiAudio"}) EXPECT_EQ(names.count(n), 1u) << n;
     eng::Engine::reset();
   }
 }

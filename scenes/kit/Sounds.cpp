@@ -24,10 +24,46 @@ using eng::Synth;
 using Wave = eng::Synth::Wave;
 
 struct Sounds::Set {
-  Clip shot, splash, engine, thunder, rain, roar, click, music, purchase;
+  Clip shot, splash, engine, thunder, rain, roar, click, music, purchase, bowRelease, spearThrow, bite,
+      seaMountain, seaIsland, seaSnow, clickBack, clickToggle;
 };
 
 namespace {
+
+// The mix: each clip's peak, so that the loudest moment of play (a shot with its tail over a
+// thunder clap in the rain, the boat's engine and the sea, a shark's death splash and the
+// FIRE button's click) stays under full scale. The loops under everything are the quietest.
+namespace level {
+constexpr float shot = 0.42f, splash = 0.2f, engine = 0.1f, thunder = 0.3f, rain = 0.08f, roar = 0.5f,
+                click = 0.12f, music = 0.4f, purchase = 0.35f, bowRelease = 0.34f, spearThrow = 0.3f,
+                bite = 0.4f, sea = 0.08f;
+}  // namespace level
+
+// A one-pole high-pass (the hiss of spray, the whistle of wind).
+void highPass(std::vector<float>& buf, float cutoffHz) {
+  std::vector<float> low = buf;
+  Synth::lowPass(low, cutoffHz);
+  for (std::size_t i = 0; i < buf.size(); ++i) buf[i] -= low[i];
+}
+
+// A slow swell for a loop of `seconds`: whole cycles only, so the loop joins.
+float swell(float t, float seconds, int cycles, float phase = 0.f) {
+  return 0.5f + 0.5f * std::sin(6.2831853f * (static_cast<float>(cycles) * t / seconds + phase));
+}
+
+// A plucked string (Karplus-Strong): a burst of noise circulating through a delay line of one
+// period, each pass a little darker and quieter.
+std::vector<float> pluck(float frequency, float seconds, float damping, uint32_t seed) {
+  const std::size_t period = static_cast<std::size_t>(Synth::sampleRate / frequency);
+  std::vector<float> line = Synth::noise(static_cast<float>(period) / Synth::sampleRate, 1.f, seed);
+  std::vector<float> out(static_cast<std::size_t>(seconds * Synth::sampleRate));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t a = i % period, b = (i + 1) % period;
+    out[i] = line[a];
+    line[a] = damping * 0.5f * (line[a] + line[b]);
+  }
+  return out;
+}
 
 // Makes a buffer loop without a click: its tail is cross-faded into its head and cut off.
 void crossfadeLoop(std::vector<float>& buf, float seconds) {
@@ -41,6 +77,8 @@ void crossfadeLoop(std::vector<float>& buf, float seconds) {
   buf.resize(tail);
 }
 
+// The crack, the body and the thump of the shot, then its tail: the report rolling back off
+// the water and the far shore, darker and quieter with each return.
 std::vector<float> makeShot() {
   auto crack = Synth::noise(0.05f, 1.f, 3);
   Synth::envelope(crack, 0.001f, 0.03f, 0.2f, 0.02f);
@@ -53,7 +91,20 @@ std::vector<float> makeShot() {
   Synth::mix(out, body, 1.f);
   Synth::mix(out, crack, 0.8f);
   Synth::mix(out, thump, 0.7f);
-  Synth::normalize(out, 0.95f);
+  auto roll = Synth::noise(1.8f, 0.5f, 5);
+  Synth::lowPass(roll, 420.f);
+  Synth::lowPass(roll, 420.f);
+  for (std::size_t i = 0; i < roll.size(); ++i)  // dies away over about a second
+    roll[i] *= std::exp(-3.2f * static_cast<float>(i) / Synth::sampleRate);
+  Synth::envelope(roll, 0.06f, 0.1f, 1.f, 0.4f);
+  Synth::mix(out, roll, 0.9f, 0.05f);
+  const float echoes[][2] = {{0.21f, 0.38f}, {0.47f, 0.22f}, {0.83f, 0.12f}};
+  for (const auto& e : echoes) {
+    auto echo = body;
+    Synth::lowPass(echo, 600.f - 150.f * e[0]);
+    Synth::mix(out, echo, e[1], e[0]);
+  }
+  Synth::normalize(out, level::shot);
   return out;
 }
 
@@ -66,7 +117,7 @@ std::vector<float> makeSplash() {
   std::vector<float> out;
   Synth::mix(out, hiss);
   Synth::mix(out, plop, 0.6f);
-  Synth::normalize(out, 0.85f);
+  Synth::normalize(out, level::splash);
   return out;
 }
 
@@ -87,7 +138,7 @@ std::vector<float> makeEngine() {
   }
   Synth::lowPass(out, 1200.f);
   crossfadeLoop(out, 0.1f);
-  Synth::normalize(out, 0.6f);
+  Synth::normalize(out, level::engine);
   return out;
 }
 
@@ -102,7 +153,7 @@ std::vector<float> makeThunder() {
   std::vector<float> out;
   Synth::mix(out, roll, 1.f);
   Synth::mix(out, crack, 0.5f, 0.05f);
-  Synth::normalize(out, 0.95f);
+  Synth::normalize(out, level::thunder);
   return out;
 }
 
@@ -110,7 +161,7 @@ std::vector<float> makeRain() {
   auto hiss = Synth::noise(2.f, 1.f, 21);
   Synth::lowPass(hiss, 3500.f);
   crossfadeLoop(hiss, 0.1f);
-  Synth::normalize(hiss, 0.4f);
+  Synth::normalize(hiss, level::rain);
   return hiss;
 }
 
@@ -127,7 +178,7 @@ std::vector<float> makeRoar() {
   }
   Synth::lowPass(out, 1500.f);
   Synth::envelope(out, 0.1f, 0.3f, 0.8f, 0.6f);
-  Synth::normalize(out, 0.9f);
+  Synth::normalize(out, level::roar);
   return out;
 }
 
@@ -139,7 +190,7 @@ std::vector<float> makeClick() {
   std::vector<float> out;
   Synth::mix(out, tick);
   Synth::mix(out, low);
-  Synth::normalize(out, 0.7f);
+  Synth::normalize(out, level::click);
   return out;
 }
 
@@ -155,7 +206,7 @@ std::vector<float> makePurchase() {
     Synth::mix(bell, shine);
     Synth::mix(out, bell, 1.f, 0.07f * static_cast<float>(i));
   }
-  Synth::normalize(out, 0.6f);
+  Synth::normalize(out, level::purchase);
   return out;
 }
 
@@ -197,7 +248,181 @@ std::vector<float> makeMusic() {
   // The last notes ring on past the loop point; fold them back over the start.
   out.resize(static_cast<std::size_t>((length + 0.3f) * Synth::sampleRate));
   crossfadeLoop(out, 0.3f);
-  Synth::normalize(out, 0.5f);
+  Synth::normalize(out, level::music);
+  return out;
+}
+
+// The bow: the string's twang, the limbs' knock and the arrow's hiss away.
+std::vector<float> makeBowRelease() {
+  auto twang = pluck(98.f, 0.6f, 0.996f, 41);
+  Synth::lowPass(twang, 2400.f);
+  Synth::envelope(twang, 0.001f, 0.05f, 0.6f, 0.4f);
+  auto knock = Synth::sweep(220.f, 80.f, 0.07f, Wave::Sine, 1.f);
+  Synth::envelope(knock, 0.001f, 0.02f, 0.3f, 0.04f);
+  auto hiss = Synth::noise(0.3f, 0.5f, 42);
+  highPass(hiss, 1500.f);
+  Synth::envelope(hiss, 0.02f, 0.05f, 0.5f, 0.2f);
+  std::vector<float> out;
+  Synth::mix(out, twang);
+  Synth::mix(out, knock, 0.7f);
+  Synth::mix(out, hiss, 0.6f, 0.02f);
+  Synth::normalize(out, level::bowRelease);
+  return out;
+}
+
+// The spear leaving the hand: the thrower's breath and the shaft's rushing whoosh.
+std::vector<float> makeSpearThrow() {
+  auto air = Synth::noise(0.5f, 1.f, 21);
+  Synth::lowPass(air, 1400.f);
+  highPass(air, 250.f);
+  for (std::size_t i = 0; i < air.size(); ++i) {  // rushing past: up and away
+    const float t = static_cast<float>(i) / static_cast<float>(air.size());
+    air[i] *= std::sin(3.14159265f * std::pow(t, 0.6f));
+  }
+  auto grunt = Synth::sweep(170.f, 115.f, 0.18f, Wave::Saw, 0.4f);
+  Synth::lowPass(grunt, 700.f);
+  Synth::envelope(grunt, 0.01f, 0.05f, 0.6f, 0.08f);
+  std::vector<float> out;
+  Synth::mix(out, air);
+  Synth::mix(out, grunt, 0.5f);
+  Synth::normalize(out, level::spearThrow);
+  return out;
+}
+
+// The jaws closing on the hero: a snap, the crunch, the thrash in the water and a growl.
+std::vector<float> makeBite() {
+  auto snap = Synth::noise(0.025f, 1.f, 51);
+  Synth::envelope(snap, 0.0005f, 0.01f, 0.3f, 0.012f);
+  auto thud = Synth::sweep(110.f, 40.f, 0.18f, Wave::Sine, 1.f);
+  Synth::envelope(thud, 0.001f, 0.05f, 0.4f, 0.1f);
+  std::vector<float> out;
+  Synth::mix(out, snap, 1.f);
+  Synth::mix(out, thud, 0.9f);
+  for (int i = 0; i < 6; ++i) {
+    auto crunch = Synth::noise(0.04f, 1.f, 52 + i);
+    Synth::lowPass(crunch, 1600.f);
+    Synth::envelope(crunch, 0.001f, 0.015f, 0.4f, 0.02f);
+    Synth::mix(out, crunch, 0.55f - 0.06f * i, 0.05f + 0.045f * i);
+  }
+  auto thrash = Synth::noise(0.8f, 1.f, 59);
+  Synth::lowPass(thrash, 1800.f);
+  Synth::envelope(thrash, 0.05f, 0.2f, 0.5f, 0.4f);
+  Synth::mix(out, thrash, 0.45f, 0.2f);
+  auto growl = Synth::sweep(85.f, 55.f, 0.9f, Wave::Saw, 0.6f);
+  Synth::lowPass(growl, 500.f);
+  Synth::envelope(growl, 0.1f, 0.2f, 0.7f, 0.4f);
+  Synth::mix(out, growl, 0.5f, 0.15f);
+  Synth::normalize(out, level::bite);
+  return out;
+}
+
+// The sea around the boat, a loop per climate: each swell, gust and call repeats a whole
+// number of times in the loop's length, so it joins.
+constexpr float kSeaSeconds = 4.f;
+
+std::vector<float> seaWash(uint32_t seed, float cutoff) {
+  auto wash = Synth::noise(kSeaSeconds + 0.3f, 1.f, seed);
+  Synth::lowPass(wash, cutoff);
+  Synth::lowPass(wash, cutoff);
+  return wash;
+}
+
+// The mountain lake-sea: small waves lapping at the hull, a light wind off the peaks.
+std::vector<float> makeSeaMountain() {
+  auto lap = seaWash(61, 380.f);
+  auto wind = Synth::noise(kSeaSeconds + 0.3f, 0.4f, 62);
+  Synth::lowPass(wind, 1100.f);
+  highPass(wind, 300.f);
+  for (std::size_t i = 0; i < lap.size(); ++i) {
+    const float t = static_cast<float>(i) / Synth::sampleRate;
+    lap[i] *= 0.35f + 0.65f * std::pow(swell(t, kSeaSeconds, 4), 2.f) * swell(t, kSeaSeconds, 3, 0.2f);
+    wind[i] *= 0.3f + 0.7f * swell(t, kSeaSeconds, 1, 0.6f);
+  }
+  std::vector<float> out;
+  Synth::mix(out, lap);
+  Synth::mix(out, wind, 0.6f);
+  crossfadeLoop(out, 0.3f);
+  Synth::normalize(out, level::sea);
+  return out;
+}
+
+// The island: surf rolling in and hissing up the sand, gulls calling.
+std::vector<float> makeSeaIsland() {
+  auto surf = seaWash(71, 700.f);
+  auto spray = Synth::noise(kSeaSeconds + 0.3f, 0.6f, 72);
+  highPass(spray, 2200.f);
+  for (std::size_t i = 0; i < surf.size(); ++i) {
+    const float t = static_cast<float>(i) / Synth::sampleRate;
+    const float wave = std::pow(swell(t, kSeaSeconds, 2), 3.f);  // two breakers a loop
+    surf[i] *= 0.25f + 0.75f * wave;
+    spray[i] *= wave * wave;
+  }
+  std::vector<float> out;
+  Synth::mix(out, surf);
+  Synth::mix(out, spray, 0.5f);
+  for (float at : {0.9f, 1.15f, 2.9f}) {  // kee-ow
+    auto gull = Synth::sweep(1900.f, 1150.f, 0.22f, Wave::Triangle, 0.25f);
+    for (std::size_t i = 0; i < gull.size(); ++i)
+      gull[i] *= 1.f + 0.3f * std::sin(6.2831853f * 28.f * static_cast<float>(i) / Synth::sampleRate);
+    Synth::envelope(gull, 0.02f, 0.05f, 0.7f, 0.1f);
+    Synth::mix(out, gull, 0.45f, at);
+  }
+  crossfadeLoop(out, 0.3f);
+  Synth::normalize(out, level::sea);
+  return out;
+}
+
+// The snow: a cold wind whistling round the ice, a dull sea, an iceberg creaking.
+std::vector<float> makeSeaSnow() {
+  auto sea = seaWash(81, 300.f);
+  auto wind = Synth::noise(kSeaSeconds + 0.3f, 1.f, 82);
+  Synth::lowPass(wind, 900.f);
+  highPass(wind, 350.f);
+  std::vector<float> whistle(wind.size());
+  float phase = 0.f;
+  for (std::size_t i = 0; i < wind.size(); ++i) {
+    const float t = static_cast<float>(i) / Synth::sampleRate;
+    const float gust = swell(t, kSeaSeconds, 2, 0.1f);
+    wind[i] *= 0.3f + 0.7f * gust;
+    phase += 6.2831853f * (620.f + 140.f * gust) / Synth::sampleRate;
+    whistle[i] = std::sin(phase) * 0.12f * gust * gust;
+    sea[i] *= 0.5f + 0.5f * swell(t, kSeaSeconds, 3);
+  }
+  std::vector<float> out;
+  Synth::mix(out, sea, 0.7f);
+  Synth::mix(out, wind);
+  Synth::mix(out, whistle);
+  auto creak = Synth::sweep(95.f, 70.f, 0.5f, Wave::Saw, 0.3f);
+  Synth::lowPass(creak, 400.f);
+  Synth::envelope(creak, 0.08f, 0.1f, 0.7f, 0.25f);
+  Synth::mix(out, creak, 0.6f, 2.4f);
+  crossfadeLoop(out, 0.3f);
+  Synth::normalize(out, level::sea);
+  return out;
+}
+
+// The UI's other clicks: a falling pair for going back or closing, a soft knock for a switch.
+std::vector<float> makeClickBack() {
+  std::vector<float> out;
+  const float notes[] = {1250.f, 830.f};
+  for (int i = 0; i < 2; ++i) {
+    auto tick = Synth::tone(notes[i], 0.035f, Wave::Triangle, 0.8f);
+    Synth::envelope(tick, 0.001f, 0.012f, 0.2f, 0.018f);
+    Synth::mix(out, tick, 1.f, 0.04f * static_cast<float>(i));
+  }
+  Synth::normalize(out, level::click);
+  return out;
+}
+
+std::vector<float> makeClickToggle() {
+  auto knock = Synth::tone(920.f, 0.03f, Wave::Sine, 0.9f);
+  Synth::envelope(knock, 0.0005f, 0.01f, 0.2f, 0.015f);
+  auto tap = Synth::noise(0.012f, 0.6f, 91);
+  Synth::envelope(tap, 0.0005f, 0.004f, 0.2f, 0.006f);
+  std::vector<float> out;
+  Synth::mix(out, knock);
+  Synth::mix(out, tap, 0.5f);
+  Synth::normalize(out, level::click);
   return out;
 }
 
@@ -207,15 +432,30 @@ struct Job {
   const char* name;
   std::vector<float> (*make)();
 };
-const Job kJobs[] = {{"Shot", makeShot},       {"Splash", makeSplash}, {"Engine", makeEngine},
-                     {"Thunder", makeThunder}, {"Rain", makeRain},     {"Roar", makeRoar},
-                     {"Click", makeClick},     {"Music", makeMusic},   {"Purchase", makePurchase}};
+const Job kJobs[] = {{"Shot", makeShot},
+                     {"Splash", makeSplash},
+                     {"Engine", makeEngine},
+                     {"Thunder", makeThunder},
+                     {"Rain", makeRain},
+                     {"Roar", makeRoar},
+                     {"Click", makeClick},
+                     {"Music", makeMusic},
+                     {"Purchase", makePurchase},
+                     {"BowRelease", makeBowRelease},
+                     {"SpearThrow", makeSpearThrow},
+                     {"Bite", makeBite},
+                     {"SeaMountain", makeSeaMountain},
+                     {"SeaIsland", makeSeaIsland},
+                     {"SeaSnow", makeSeaSnow},
+                     {"ClickBack", makeClickBack},
+                     {"ClickToggle", makeClickToggle}};
 constexpr std::size_t kClips = std::size(kJobs);
 
 using Samples = std::vector<std::vector<float>>;
 
 // --- the cache: the clips as made, kept in the data directory for the next start ----------
-// Layout: the header line "sharkhunt sounds 1 <key>\n", then per clip its sample count
+// Layout: the header line "sharkhunt sounds 2 <key>\n" (the number goes up when the set of
+// sounds changes), then per clip its sample count
 // (uint64), then the samples (float), then a check word over the samples. The key names
 // the program that made them (its size and time), so a rebuilt game makes them afresh.
 
@@ -231,7 +471,7 @@ std::string cacheKey() {
          std::to_string(st.st_mtim.tv_nsec);
 }
 
-std::string cacheHeader(const std::string& key) { return "sharkhunt sounds 1 " + key + "\n"; }
+std::string cacheHeader(const std::string& key) { return "sharkhunt sounds 2 " + key + "\n"; }
 
 uint64_t checkWord(const std::vector<float>& v) {
   uint64_t h = 0x9e3779b97f4a7c15ULL ^ v.size();
@@ -360,7 +600,8 @@ const Sounds::Set& Sounds::all() {
   static const Set set = [] {
     Clip c[kClips];
     for (std::size_t i = 0; i < kClips; ++i) c[i] = Synth::clip(kJobs[i].name, {});
-    return Set{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]};
+    return Set{c[0], c[1],  c[2],  c[3],  c[4],  c[5],  c[6],  c[7], c[8],
+               c[9], c[10], c[11], c[12], c[13], c[14], c[15], c[16]};
   }();
   if (pending().building == 0) finish();
   return set;
@@ -384,8 +625,10 @@ void Sounds::finish() {
   Samples made = p.samples.get();
   p.filled = true;
   const Set& set = all();
-  const Clip* clips[kClips] = {&set.shot, &set.splash, &set.engine, &set.thunder, &set.rain,
-                               &set.roar, &set.click,  &set.music,  &set.purchase};
+  const Clip* clips[kClips] = {
+      &set.shot,        &set.splash,    &set.engine,   &set.thunder,    &set.rain,       &set.roar,
+      &set.click,       &set.music,     &set.purchase, &set.bowRelease, &set.spearThrow, &set.bite,
+      &set.seaMountain, &set.seaIsland, &set.seaSnow,  &set.clickBack,  &set.clickToggle};
   for (std::size_t i = 0; i < kClips; ++i) (*clips[i])->samples = std::move(made[i]);
 #ifdef __GLIBC__
   // The workers' scratch buffers go back to the system rather than waiting in their arenas.
@@ -411,3 +654,11 @@ const Sounds::Clip& Sounds::roar() { return all().roar; }
 const Sounds::Clip& Sounds::click() { return all().click; }
 const Sounds::Clip& Sounds::music() { return all().music; }
 const Sounds::Clip& Sounds::purchase() { return all().purchase; }
+const Sounds::Clip& Sounds::bowRelease() { return all().bowRelease; }
+const Sounds::Clip& Sounds::spearThrow() { return all().spearThrow; }
+const Sounds::Clip& Sounds::bite() { return all().bite; }
+const Sounds::Clip& Sounds::sea(int environment) {
+  return environment == 2 ? all().seaIsland : environment == 3 ? all().seaSnow : all().seaMountain;
+}
+const Sounds::Clip& Sounds::clickBack() { return all().clickBack; }
+const Sounds::Clip& Sounds::clickToggle() { return all().clickToggle; }

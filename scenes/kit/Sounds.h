@@ -15,15 +15,22 @@ struct AudioClip;
 class Sounds {
  public:
   using Clip = std::shared_ptr<eng::AudioClip>;
-  static const Clip& shot();      // rifle crack with a short tail
-  static const Clip& splash();    // a shark or bullet hitting the water
-  static const Clip& engine();    // outboard motor, loops
-  static const Clip& thunder();   // a rolling rumble
-  static const Clip& rain();      // steady rain, loops
-  static const Clip& roar();      // the attacking shark
-  static const Clip& click();     // UI buttons
-  static const Clip& purchase();  // a bought upgrade: a rising bright chime
-  static const Clip& music();     // the menu and play music, loops
+  static const Clip& shot();         // rifle crack with its tail rolling back off the water
+  static const Clip& splash();       // a shark or bullet hitting the water
+  static const Clip& engine();       // outboard motor, loops
+  static const Clip& thunder();      // a rolling rumble
+  static const Clip& rain();         // steady rain, loops
+  static const Clip& roar();         // the attacking shark
+  static const Clip& click();        // UI buttons
+  static const Clip& clickBack();    // back, close, home: a falling pair
+  static const Clip& clickToggle();  // a switch (sound, music, pause)
+  static const Clip& purchase();     // a bought upgrade: a rising bright chime
+  static const Clip& bowRelease();   // the string's twang and the arrow away
+  static const Clip& spearThrow();   // the spear's whoosh
+  static const Clip& bite();         // the jaws closing on the hero
+  // The sea around the boat per environment (1 mountain, 2 island, 3 snow), loops.
+  static const Clip& sea(int environment);
+  static const Clip& music();  // the menu and play music, loops
   // Starts making the sounds on worker threads (or reading them from the cache).
   static void prepare();
   // Keeps the sounds in a cache file: read at the next start instead of making them again,

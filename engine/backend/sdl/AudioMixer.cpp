@@ -130,9 +130,42 @@ void AudioMixer::update() {
     // The model moves on by what was heard (a non-looping source stops at its end).
     s->advanceFrames(static_cast<double>(frames) * step);
   }
-  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(channels_); ++i)
-    out[i] = std::clamp(out[i], -1.f, 1.f);
+  finish(out, frames, channels_, rate_, AudioListener::muffle(), finish_);
   SDL_QueueAudio(device_, out, static_cast<Uint32>(frames * frameBytes));
+}
+
+float AudioMixer::limit(float x) {
+  // Linear up to the knee, then bending smoothly towards full scale, never reaching it.
+  constexpr float knee = 0.8f, room = 1.f - knee;
+  const float a = std::abs(x);
+  if (!(a > knee)) return std::isnan(x) ? 0.f : x;
+  const float bent = knee + room * std::tanh((a - knee) / room);
+  return std::copysign(std::min(bent, 0.9999f), x);
+}
+
+void AudioMixer::finish(float* out, std::size_t frames, int channels, int rate, float muffle, Finish& state) {
+  channels = std::clamp(channels, 1, 8);
+  const float target = std::clamp(muffle, 0.f, 1.f);
+  // The muffle eases in over a few blocks rather than switching with a click.
+  state.muffle += (target - state.muffle) * 0.35f;
+  if (std::abs(target - state.muffle) < 1e-3f) state.muffle = target;
+  if (state.muffle > 1e-3f) {
+    // From the whole band down to a dull 450 Hz, the way water closes over the ears.
+    const float cutoff = 16000.f * std::pow(450.f / 16000.f, state.muffle);
+    const float alpha = 1.f - std::exp(-6.2831853f * cutoff / static_cast<float>(std::max(rate, 1)));
+    for (std::size_t f = 0; f < frames; ++f)
+      for (int c = 0; c < channels; ++c) {
+        float& y = state.low[c];
+        float& v = out[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        y += alpha * (v - y);
+        v = y;
+      }
+  } else if (frames > 0) {
+    // Clear: the filter follows the signal, so it opens and closes without a jump.
+    for (int c = 0; c < channels; ++c)
+      state.low[c] = out[(frames - 1) * static_cast<std::size_t>(channels) + c];
+  }
+  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(channels); ++i) out[i] = limit(out[i]);
 }
 
 }  // namespace eng
