@@ -1,6 +1,7 @@
 #include "data/DataBaseManagement.h"
 
 #include "data/Amounts.h"
+#include "data/CompletedLevels.h"
 #include "data/DataQueries.h"
 #include "data/Names.h"
 #include "engine/log.h"
@@ -149,6 +150,8 @@ void DataBaseManagement::setUpdateShopItems() {
 bool DataBaseManagement::levelCompleted() {
   const int scene = playedScene();
   const int32_t unlocked = getMainLevel(scene);
+  // Every completion counts for the grid's stars, a replay's or a bought level's too.
+  if (currentLevel >= 1 && currentLevel <= 20) progress::markCompleted(scene, currentLevel, unlocked);
   if (currentLevel < 1 || currentLevel > 20 || unlocked != currentLevel) return false;
   return DataQueries::setUnlockedLevel(*db, scene, currentLevel + 1);
 }

@@ -1,5 +1,6 @@
 #include "data/UIDatabase.h"
 
+#include "data/CompletedLevels.h"
 #include "data/DataQueries.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -117,10 +118,14 @@ void UIDatabase::scenUnlock(int scene) {
 
 void UIDatabase::levelsUnlock(int scene) {
   // A scene whose level 20 is already completed (21) keeps that.
-  if (getUnlockLevelValue(scene) >= 20)
+  const int32_t open = getUnlockLevelValue(scene);
+  if (open >= 20)
     eng::Log::info("menu: every level of scene " + std::to_string(scene) + " is already unlocked");
-  else
+  else {
+    // What was completed so far keeps its stars; the levels opened now get none.
+    progress::keepBeforeUnlock(scene, open);
     DataQueries::setUnlockedLevel(*db, scene, 20);
+  }
   unlockAllLevelsButton->setActive(false);
 }
 

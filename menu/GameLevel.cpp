@@ -32,7 +32,7 @@ void GameLevel::onEnable() {
 }
 
 void GameLevel::unlockLevels(int levl) {
-  levels::showUnlocked(levels, levl, buttonOn, buttonOff);
+  levels::showUnlocked(levels, eng::Settings::getInt(keys::scene), levl, buttonOn, buttonOff);
   gameObject()->setActive(true);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/CompletedLevels.h"
 #include "data/Names.h"
 #include "data/UIDatabase.h"
 #include "engine/log.h"
@@ -46,9 +47,10 @@ int levels::sceneIndexOf(int scene, int environment) {
   return 0;
 }
 
-void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int count,
+void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int scene, int count,
                           const std::shared_ptr<eng::Sprite>& on, const std::shared_ptr<eng::Sprite>& off) {
   const int open = std::clamp(count, 0, static_cast<int>(buttons.size()));
+  const uint32_t done = progress::completedLevels(scene, count);
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
     eng::GameObject* b = buttons[static_cast<std::size_t>(i)].get();
     if (!b) continue;
@@ -56,8 +58,7 @@ void levels::showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons,
     if (auto* control = b->getComponent<eng::Button>()) control->interactable = unlocked;
     if (auto* img = b->getComponent<eng::Image>()) img->sprite = unlocked ? on : off;
     if (!b->children().empty()) b->children()[0]->setActive(unlocked);
-    // A level below the open count has been completed: its mark says so.
-    if (eng::GameObject* done = b->child("Done")) done->setActive(i + 1 < count);
+    if (eng::GameObject* mark = b->child("Done")) mark->setActive(progress::completed(done, i + 1));
   }
 }
 
@@ -87,7 +88,7 @@ void UILevel::onEnable() {
 }
 
 void UILevel::unlockLevels(int levl) {
-  levels::showUnlocked(levels, levl, buttonOn, buttonOff);
+  levels::showUnlocked(levels, eng::Settings::getInt(keys::scene), levl, buttonOn, buttonOff);
   unlockedShown = std::clamp(levl, 0, static_cast<int>(levels.size()));
 }
 

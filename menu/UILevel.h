@@ -27,8 +27,9 @@ int lastTwo(int level);
 int sceneIndexOf(int scene, int environment);
 // Shows the first `count` of the buttons (at most all of them) as unlocked: clickable, the
 // `on` sprite and the marker (child 0) shown; the rest locked. A button's "Done" mark shows
-// on the levels already completed (those below the count).
-void showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int count,
+// on the levels of world `scene` the player has completed (data/CompletedLevels), which a
+// purchase that opened them does not make so.
+void showUnlocked(const std::vector<eng::Ref<eng::GameObject>>& buttons, int scene, int count,
                   const std::shared_ptr<eng::Sprite>& on, const std::shared_ptr<eng::Sprite>& off);
 // Sweeps the scrollbar towards its end (direction 1) or its start (-1) by the frame's time
 // a frame (a whole sweep takes a second), in unscaled time when asked; `atEnd` runs on the

@@ -237,6 +237,28 @@ TEST_F(MenuScene, UnlockAllLevelsReturnsTwentyOneLessTheOpenLevelsAndOpensEveryB
   EXPECT_EQ(stored("SELECT TotalDiamonds FROM Store"), 36);
 }
 
+// The grid's stars are the levels played to completion: levels a purchase opened get none,
+// and those completed before it keep theirs.
+TEST_F(MenuScene, LevelsOpenedByAPurchaseShowNoStarAndTheLevelsCompletedKeepTheirs) {
+  start("UPDATE Store SET TotalDiamonds=30; UPDATE MainTable SET Level=5 WHERE Scene=1");
+  ui().sceneButtonClick(1);
+  showOnly(ui().LevelSelection);
+  const auto starred = [] {
+    std::string s;
+    for (auto& b : levels().levels) s += b->child("Done")->activeSelf() ? '*' : '.';
+    return s;
+  };
+  EXPECT_EQ(starred(), "****................");
+  ui().unlockallLevels();
+  ASSERT_EQ(stored("SELECT Level FROM MainTable WHERE Scene=1"), 20);
+  ASSERT_EQ(levels().unlockedShown, 20);
+  EXPECT_EQ(starred(), "****................") << "opened, not completed";
+  // Shown again (the next visit of the grid), it says the same.
+  levels().gameObject()->setActive(false);
+  levels().gameObject()->setActive(true);
+  EXPECT_EQ(starred(), "****................");
+}
+
 TEST_F(MenuScene, APurchaseThatCannotBeStoredLeavesTheWorldLockedAndTheTotalsAsStored) {
   const std::string fail = " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;";
   start(

@@ -3,7 +3,9 @@
 // mark completed levels, and the timer shows the seconds left, red with a tick in the last ten.
 #include <gtest/gtest.h>
 
+#include "data/CompletedLevels.h"
 #include "engine/scenes.h"
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "menu/GameLevel.h"
 #include "play/LevelClock.h"
@@ -110,6 +112,61 @@ TEST_F(PlayScene, TheLevelGridMarksTheLevelsAlreadyCompleted) {
         "LevelWindowGamePlay/Box/PlayLevelViewport/PlayLevelStrip/PlayLevel" + std::to_string(level);
     EXPECT_EQ(active(b + "/Done"), level < 4) << "level " << level;
   }
+}
+
+// A level opened by a purchase and then played to its end gets its star, in the grid the
+// completed panel's LEVELS opens; the other bought levels stay without one.
+TEST_F(PlayScene, ABoughtLevelCompletedGetsItsStar) {
+  start("UPDATE MainTable SET Level=20 WHERE Scene=1; UPDATE CurrentTable SET Level=7;", 1, 1, 2);
+  eng::Settings::setInt(progress::completedKey(1), 0b1111);  // levels 1 to 4 completed, then all bought
+  tap("TargetPopUp/StartButton");
+  frames(1);
+  ASSERT_EQ(db().currentLevel, 7);
+  ui().showLevelCompleted();
+  EXPECT_EQ(eng::Settings::getInt(progress::completedKey(1)), 0b1001111);
+  tap("LevelCompletedPopUp/Box/LevelsButton");
+  ASSERT_TRUE(active("LevelWindowGamePlay"));
+  std::string starred;
+  for (int level = 1; level <= 20; ++level)
+    starred += active("LevelWindowGamePlay/Box/PlayLevelViewport/PlayLevelStrip/PlayLevel" +
+                      std::to_string(level) + "/Done")
+                   ? '*'
+                   : '.';
+  EXPECT_EQ(starred, "****..*.............");
+}
+
+class CompletedLevels : public datatest::DataFixture {};
+
+TEST_F(CompletedLevels, TheRecordOrElseTheLevelsBelowTheUnlockedCount) {
+  eng::Settings::deleteAll();
+  struct Case {
+    int count;
+    uint32_t levels;
+  };
+  // No record: every level below the count (21: level 20 too).
+  for (const Case c : {Case{0, 0u}, Case{1, 0u}, Case{2, 1u}, Case{5, 0b1111u}, Case{20, 0x7FFFFu},
+                       Case{21, 0xFFFFFu}, Case{99, 0xFFFFFu}})
+    EXPECT_EQ(progress::completedLevels(2, c.count), c.levels) << c.count;
+  EXPECT_EQ(progress::completedLevels(0, 5), 0u) << "no world";
+  EXPECT_EQ(progress::completedKey(4), "");
+  // Before a purchase the count is kept as the record, and a later one keeps it as it is.
+  progress::keepBeforeUnlock(2, 3);
+  EXPECT_EQ(progress::completedLevels(2, 20), 0b11u);
+  progress::markCompleted(2, 9, 20);
+  progress::keepBeforeUnlock(2, 20);
+  EXPECT_EQ(progress::completedLevels(2, 20), 0b100000011u);
+  EXPECT_TRUE(progress::completed(progress::completedLevels(2, 20), 9));
+  EXPECT_FALSE(progress::completed(progress::completedLevels(2, 20), 3));
+  EXPECT_FALSE(progress::completed(0xFFFFFFFFu, 21));
+  // The first completion with no record keeps what the count said as well.
+  progress::markCompleted(3, 6, 6);
+  EXPECT_EQ(progress::completedLevels(3, 7), 0b111111u);
+  // Bits of no level (a record edited by hand) are not levels; level 21 is no completion.
+  eng::Settings::setInt(progress::completedKey(1), -1);
+  EXPECT_EQ(progress::completedLevels(1, 1), 0xFFFFFu);
+  progress::markCompleted(1, 21, 20);
+  EXPECT_EQ(eng::Settings::getInt(progress::completedKey(1)), -1);
+  eng::Settings::deleteAll();
 }
 
 TEST(LevelClockSeconds, AreTheFramesLeftBeforeTheBarIsNinetyEightPercentFull) {
