@@ -2,22 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
-float quantizeRenderScale(float scale) {
+float quantizeRenderScale(float scale, float floor) {
   if (!(scale == scale)) return RenderScaleController::ceiling;  // NaN
-  const float c = std::clamp(scale, RenderScaleController::floor, RenderScaleController::ceiling);
+  const float c = std::clamp(scale, floor, RenderScaleController::ceiling);
   return std::round(c / RenderScaleController::step) * RenderScaleController::step;
+}
+
+float defaultRenderScaleFloor(const char* glRenderer) {
+  if (!glRenderer) return RenderScaleController::defaultFloor;
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swiftshader", "Software Rasterizer"})
+    if (std::strstr(glRenderer, software)) return RenderScaleController::softwareFloor;
+  return RenderScaleController::defaultFloor;
+}
+
+float renderScaleFloorFor(int settingPercent, const char* glRenderer) {
+  if (settingPercent <= 0) return defaultRenderScaleFloor(glRenderer);
+  return quantizeRenderScale(static_cast<float>(settingPercent) / 100.f, RenderScaleController::lowestFloor);
 }
 
 void RenderScaleController::setPinnedPercent(int percent) {
   const bool pin = percent > 0;
-  const float s = pin ? quantizeRenderScale(static_cast<float>(percent) / 100.f) : scale_;
+  const float s = pin ? quantizeRenderScale(static_cast<float>(percent) / 100.f, lowestFloor) : scale_;
   if (pin == pinned_ && (!pin || s == scale_)) return;
   pinned_ = pin;
   scale_ = pin ? s : ceiling;  // chosen by the game again: start from the full picture
   count_ = 0;
+}
+
+void RenderScaleController::setFloor(float floor) {
+  floor_ = quantizeRenderScale(floor == floor ? floor : defaultFloor, lowestFloor);
+  if (!pinned_ && scale_ < floor_) {
+    scale_ = floor_;
+    count_ = 0;
+  }
 }
 
 bool RenderScaleController::drew(double drawSeconds, double budgetSeconds) {
@@ -35,13 +56,13 @@ bool RenderScaleController::drew(double drawSeconds, double budgetSeconds) {
   float next = scale_;
   if (load > lowerAbove) {
     next = scale_ * static_cast<float>(std::sqrt(raiseBelow / load));
-    next = std::min(quantizeRenderScale(next), scale_ - step);
+    next = std::min(quantizeRenderScale(next, floor_), scale_ - step);
   } else if (scale_ < ceiling) {
     const float up = scale_ + step;
     const double expected = load * (up * up) / (scale_ * scale_);
     if (expected < raiseBelow) next = up;
   }
-  next = quantizeRenderScale(next);
+  next = quantizeRenderScale(next, floor_);
   if (next == scale_) return false;
   scale_ = next;
   return true;

@@ -5,15 +5,18 @@
 // is most of a frame; drawing fewer pixels is what holds the display's rate there.
 //
 // Pinned (the "RenderScale" setting, in percent) the scale stays where it was put. Chosen by
-// the game, it follows the measured draw time: a draw that keeps missing its budget (the
-// display's refresh period less room for the step and the swap) lowers the scale to what the
-// cost model says fits, clear headroom raises it a step, and a band between the two (and a
-// pause after each change) keeps it from swinging.
+// the game, it follows the measured draw time, never below its floor (half of each side by
+// default; lower on a software rasteriser, where the pixels are nearly all of the cost): a draw that keeps
+// missing its budget (the display's refresh period less room for the step and the swap) lowers the scale to
+// what the cost model says fits, clear headroom raises it a step, and a band between the two (and a pause
+// after each change) keeps it from swinging.
 namespace eng {
 
 class RenderScaleController {
  public:
-  static constexpr float floor = 0.5f;  // never fewer than a quarter of the pixels
+  static constexpr float defaultFloor = 0.5f;    // a quarter of the pixels
+  static constexpr float lowestFloor = 0.25f;    // no floor (and no pin) goes below this
+  static constexpr float softwareFloor = 0.35f;  // on a software rasteriser
   static constexpr float ceiling = 1.f;
   static constexpr float step = 0.05f;  // scales are multiples of this
   static constexpr int window = 30;     // draws measured before each decision
@@ -21,8 +24,12 @@ class RenderScaleController {
   // at the next scale up is expected to take) it goes up.
   static constexpr double lowerAbove = 0.85, raiseBelow = 0.7;
 
-  // Percent from the settings: 0 chooses the scale, 50 to 100 pins it (others are clamped).
+  // Percent from the settings: 0 chooses the scale, 25 to 100 pins it (others are clamped).
   void setPinnedPercent(int percent);
+  // The lowest scale the game chooses (clamped to lowestFloor..1, in steps); a chosen scale
+  // under a new floor comes up to it.
+  void setFloor(float floor);
+  float floor() const { return floor_; }
   bool pinned() const { return pinned_; }
   float scale() const { return scale_; }
   // One draw took `drawSeconds` against a budget of `budgetSeconds`; true when the scale
@@ -33,12 +40,20 @@ class RenderScaleController {
 
  private:
   float scale_ = ceiling;
+  float floor_ = defaultFloor;
   bool pinned_ = false;
   int count_ = 0;
   double samples_[window] = {};
 };
 
+// The floor a renderer starts with, by its GL_RENDERER string: lower on a software rasteriser
+// (Mesa's llvmpipe and softpipe, SwiftShader), where each pixel costs the CPU; null reads as
+// a GPU.
+float defaultRenderScaleFloor(const char* glRenderer);
+// The floor by the "RenderScaleFloor" setting in percent (0: the renderer's default above).
+float renderScaleFloorFor(int settingPercent, const char* glRenderer);
+
 // The scale rounded to the controller's steps and clamped to [floor, ceiling].
-float quantizeRenderScale(float scale);
+float quantizeRenderScale(float scale, float floor = RenderScaleController::defaultFloor);
 
 }  // namespace eng

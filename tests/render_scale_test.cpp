@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,9 +36,9 @@ TEST(RenderScale, FillBoundDrawsSettleWhereTheyFitAndStayThere) {
     for (int w = 0; w < 40; ++w) seen.push_back(feed(c, drawMs(c.scale(), k.fixedMs, k.fullMs)));
     const float settled = seen.back();
     EXPECT_GE(settled, k.lowest) << k.fullMs;
-    EXPECT_GE(settled, eng::RenderScaleController::floor);
+    EXPECT_GE(settled, eng::RenderScaleController::defaultFloor);
     // Where it fits, the draw is inside the budget; and the last ten windows did not move.
-    if (drawMs(eng::RenderScaleController::floor, k.fixedMs, k.fullMs) < kBudget * 1000.0 * 0.85) {
+    if (drawMs(eng::RenderScaleController::defaultFloor, k.fixedMs, k.fullMs) < kBudget * 1000.0 * 0.85) {
       EXPECT_LE(drawMs(settled, k.fixedMs, k.fullMs), kBudget * 1000.0 * 0.85) << k.fullMs;
     }
     for (std::size_t i = seen.size() - 10; i < seen.size(); ++i) EXPECT_EQ(seen[i], settled) << k.fullMs;
@@ -76,7 +77,7 @@ TEST(RenderScale, PinnedHoldsWhateverTheDrawsTakeAndIsClamped) {
   const struct {
     int percent;
     float scale;
-  } cases[] = {{75, 0.75f}, {100, 1.f}, {50, 0.5f}, {30, 0.5f}, {130, 1.f}, {62, 0.6f}};
+  } cases[] = {{75, 0.75f}, {100, 1.f}, {50, 0.5f}, {30, 0.3f}, {10, 0.25f}, {130, 1.f}, {62, 0.6f}};
   for (const auto& k : cases) {
     eng::RenderScaleController c;
     c.setPinnedPercent(k.percent);
@@ -99,9 +100,58 @@ TEST(RenderScale, PinnedHoldsWhateverTheDrawsTakeAndIsClamped) {
   EXPECT_FLOAT_EQ(d.scale(), 1.f);
 }
 
+TEST(RenderScale, ALowerFloorLetsAHeavyDrawGoLowerAndNoFurther) {
+  // A draw of 3 ms fixed and 200 ms at full scale, over the budget down to a quarter of each
+  // side: it goes to the floor, whichever that is, and no further.
+  const struct { float floor, expected; } cases[] = {{0.5f, 0.5f}, {0.35f, 0.35f}, {0.1f, 0.25f}};
+  for (const auto& k : cases) {
+    eng::RenderScaleController c;
+    c.setFloor(k.floor);
+    float lowest = 1.f;
+    for (int w = 0; w < 40; ++w) lowest = std::min(lowest, feed(c, drawMs(c.scale(), 3.0, 200.0)));
+    EXPECT_FLOAT_EQ(lowest, k.expected) << k.floor;
+    EXPECT_FLOAT_EQ(c.floor(), k.expected) << k.floor;
+  }
+  // A floor raised over the chosen scale brings the scale up to it; a pinned scale stays.
+  eng::RenderScaleController c;
+  c.setFloor(0.25f);
+  feed(c, 200.0);
+  EXPECT_FLOAT_EQ(c.scale(), 0.25f);
+  c.setFloor(0.5f);
+  EXPECT_FLOAT_EQ(c.scale(), 0.5f);
+  eng::RenderScaleController pinned;
+  pinned.setPinnedPercent(30);
+  pinned.setFloor(0.5f);
+  EXPECT_FLOAT_EQ(pinned.scale(), 0.3f);
+}
+
+TEST(RenderScale, TheFloorIsLowerOnASoftwareRasteriserAndTheSettingOverridesIt) {
+  const struct {
+    int setting;
+    const char* renderer;
+    float floor;
+  } cases[] = {
+      {0, "llvmpipe (LLVM 15.0.6, 256 bits)", 0.35f},
+      {0, "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+       0.35f},
+      {0, "Mali-G52", 0.5f},
+      {0, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", 0.5f},
+      {0, nullptr, 0.5f},
+      {40, "Mali-G52", 0.4f},
+      {40, "llvmpipe (LLVM 15.0.6, 256 bits)", 0.4f},
+      {5, "llvmpipe", 0.25f},
+      {150, "llvmpipe", 1.f},
+  };
+  for (const auto& k : cases)
+    EXPECT_FLOAT_EQ(eng::renderScaleFloorFor(k.setting, k.renderer), k.floor)
+        << k.setting << " " << (k.renderer ? k.renderer : "null");
+}
+
 TEST(RenderScale, QuantizedToItsStepsWithinTheRange) {
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.73f), 0.75f);
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.1f), 0.5f);
+  EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.1f, 0.35f), 0.35f);
+  EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.42f, 0.35f), 0.4f);
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(3.f), 1.f);
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.f / 0.f), 1.f);
 }

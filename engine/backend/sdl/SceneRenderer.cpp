@@ -418,40 +418,43 @@ void main() {
 }
 )";
 
-// Rain streaks as point sprites: one vertex a drop (a quad costs four and two triangles to set
-// up). The sprite is the streak's height on screen; the fragment keeps the same soft ellipse
-// a streak quad shows, STREAK_WIDTH (1 / kStreakLength) as wide as it is tall, at least a
-// pixel wide.
+// Rain streaks: a quad each, set up on screen round the drop's middle as tall as the streak
+// and STREAK_WIDTH (1 / kStreakLength) of that wide, at least a pixel each way; the fragment
+// keeps the soft upright ellipse inside it. (A square point sprite of the streak's height
+// would shade ten times the pixels, nearly all of them to nothing.)
 constexpr float kStreakLength = 10.f;  // a streak's height in particle sizes (its width is one)
 const char* kStreakVertex = R"(
 in vec3 aPos;
 in float aHeight;
 in vec4 aColour;
+in vec2 aCorner;  // 0 or 1 each way
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
-uniform float uPixels;  // pixels a metre covers at unit depth
+uniform float uPixels;     // pixels a metre covers at unit depth
+uniform vec2 uPixelClip;   // clip units a pixel covers at unit depth: 2 / the viewport's size
 out vec4 vColour;
-out float vAspect;
+out vec2 vUv;
 void main() {
   float f = exp(-uFogDensity * length(uCamPos - aPos));
   vColour = vec4(mix(uFogColour, aColour.rgb, f), aColour.a);
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-  float size = max(aHeight * uPixels / max(gl_Position.w, 1e-4), 1.0);
-  gl_PointSize = size;
-  vAspect = max(STREAK_WIDTH, 1.0 / size);
+  vec4 clip = uViewProj * vec4(aPos, 1.0);
+  float tall = max(aHeight * uPixels / max(clip.w, 1e-4), 1.0);
+  vec2 size = vec2(max(tall * STREAK_WIDTH, 1.0), tall);
+  clip.xy += (aCorner - 0.5) * size * uPixelClip * clip.w;
+  vUv = aCorner;
+  gl_Position = clip;
 }
 )";
 
 const char* kStreakFragment = R"(
 in vec4 vColour;
-in float vAspect;
+in vec2 vUv;
 out vec4 oColour;
 void main() {
-  vec2 d = gl_PointCoord * 2.0 - 1.0;
-  float r = length(vec2(d.x / vAspect, d.y));
-  float a = 1.0 - smoothstep(0.5, 1.0, r);
+  vec2 d = vUv * 2.0 - 1.0;
+  float a = 1.0 - smoothstep(0.5, 1.0, length(d));
   oColour = vec4(vColour.rgb, vColour.a * a);
 }
 )";
@@ -609,7 +612,7 @@ bool SceneRenderer::init(std::string& error) {
     return false;
   const std::string streakWidth = "#define STREAK_WIDTH " + std::to_string(1.f / kStreakLength) + "\n";
   if (!streaks_.build("rain streaks", (streakWidth + kStreakVertex).c_str(), kStreakFragment,
-                      {"aPos", "aHeight", "aColour"}, error))
+                      {"aPos", "aHeight", "aColour", "aCorner"}, error))
     return false;
   for (MeshProgram* m : {&lit_, &litFaces_, &water_}) {
     GlProgram& p = m->program;
@@ -659,9 +662,7 @@ bool SceneRenderer::init(std::string& error) {
   streakFogDensity_ = streaks_.uniform("uFogDensity");
   streakCamPos_ = streaks_.uniform("uCamPos");
   streakPixels_ = streaks_.uniform("uPixels");
-  GLfloat pointSizes[2] = {1.f, 1.f};
-  glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
-  maxPointSize_ = std::max(pointSizes[1], 1.f);
+  streakPixelClip_ = streaks_.uniform("uPixelClip");
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
@@ -678,9 +679,11 @@ bool SceneRenderer::init(std::string& error) {
   glGenBuffers(1, &streakVbo_);
   glBindVertexArray(streakVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
-  attribute(0, 3, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, x));          // position
-  attribute(1, 1, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, height));     // height
-  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(StreakVertex), offsetof(StreakVertex, r));  // colour
+  attribute(0, 3, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, x));           // position
+  attribute(1, 1, GL_FLOAT, sizeof(StreakVertex), offsetof(StreakVertex, height));      // height
+  attribute(2, 4, GL_UNSIGNED_BYTE, sizeof(StreakVertex), offsetof(StreakVertex, r));   // colour
+  attribute(3, 2, GL_UNSIGNED_BYTE, sizeof(StreakVertex), offsetof(StreakVertex, cu));  // corner
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);  // the particles' quad corners
   glBindVertexArray(0);
   (void)props();
 
@@ -689,7 +692,7 @@ bool SceneRenderer::init(std::string& error) {
   water_draws_.reserve(8);
   transparent_.reserve(256);
   particleVerts_.reserve(4096);
-  streakVerts_.reserve(1024);
+  streakVerts_.reserve(4096);
   return true;
 }
 
@@ -916,7 +919,8 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
     GpuMesh* g = upload(*mesh, mesh != &r->mesh);  // a stand-in is lit per face
     if (!g || g->indexCount == 0) continue;
     int role = mat ? roleOf(mat->role()) : 1;
-    Draw d{r, mat, g, glm::length(c - f.cameraPos), role};
+    const float distance = glm::length(c - f.cameraPos);
+    Draw d{r, mat, g, distance, std::max(distance - radius, 0.f), role};
     if (role == 3)
       water_draws_.push_back(d);
     else if (mat && mat->transparent())
@@ -924,9 +928,11 @@ void SceneRenderer::drawCamera(Camera& cam, int width, int height, float seconds
     else
       opaque_.push_back(d);
   }
+  // Front to back by the nearest each mesh can come (its bounding sphere): what is drawn
+  // first hides, through the depth test before shading, the pixels of what lies behind it.
   std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.distance < b.distance;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.mesh < b.mesh;
   });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
@@ -1092,6 +1098,20 @@ uint8_t unorm8(float v) {
 
 }  // namespace
 
+void SceneRenderer::quadIndices(std::size_t quads) {
+  if (quads <= particleQuads_) return;
+  // Corners 0 1 2 and 0 2 3 of every quad, written once for the most quads yet.
+  particleQuads_ = std::max(quads, particleQuads_ * 2);
+  std::vector<uint32_t> indices(particleQuads_ * 6);
+  for (std::size_t q = 0; q < particleQuads_; ++q) {
+    const auto b = static_cast<uint32_t>(q * 4);
+    const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::copy(quad, quad + 6, &indices[q * 6]);
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+}
+
 void SceneRenderer::drawStreaks(const Frame& f, std::size_t count, float pixels) {
   if (count == 0) return;
   streaks_.use();
@@ -1100,10 +1120,13 @@ void SceneRenderer::drawStreaks(const Frame& f, std::size_t count, float pixels)
   glUniform1f(streakFogDensity_, f.fogDensity);
   glUniform3fv(streakCamPos_, 1, glm::value_ptr(f.cameraPos));
   glUniform1f(streakPixels_, pixels);
+  glUniform2f(streakPixelClip_, 2.f / static_cast<float>(std::max(f.width, 1)),
+              2.f / static_cast<float>(std::max(f.height, 1)));
   glBindVertexArray(streakVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streakVbo_);
-  streamArray(streakBytes_, streakVerts_.data(), count * sizeof(StreakVertex));
-  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+  streamArray(streakBytes_, streakVerts_.data(), count * 4 * sizeof(StreakVertex));
+  quadIndices(count);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   ++drawCalls_;
 }
@@ -1134,13 +1157,11 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   }
   // Grows to the most quads ever seen, then stays: no allocation in a steady frame.
   if (particleVerts_.size() < live * 4) particleVerts_.resize(live * 4);
-  if (streakVerts_.size() < live) streakVerts_.resize(live);
+  if (streakVerts_.size() < live * 4) streakVerts_.resize(live * 4);
   const Frustum frustum(f.viewProj);
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
   const float pixels = f.proj[1][1] * static_cast<float>(f.height) * 0.5f;
-  const float invWidth = 1.f / static_cast<float>(std::max(f.width, 1)),
-              invHeight = 1.f / static_cast<float>(std::max(f.height, 1));
   ParticleVertex* out = particleVerts_.data();
   StreakVertex* streakOut = streakVerts_.data();
   for (ParticleSystem* ps : ParticleSystem::all()) {
@@ -1198,17 +1219,17 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       const uint8_t red = unorm8(pt.color.r), green = unorm8(pt.color.g), blue = unorm8(pt.color.b),
                     a = unorm8(alpha);
       if (streak) {
-        // A sprite while the GL draws one that big (near the eye a streak is a quad) and while
-        // its square is wholly on screen: GL ES drops a point whose middle leaves the view
-        // (Mesa's software rasterizer draws its part anyway), where a quad shows the part in it.
-        // `side` is the square's side in pixels times clip.w; over the viewport's size it is
-        // the square's half in clip units.
-        const glm::vec4 clip = f.viewProj * glm::vec4(pt.position, 1.f);
-        const float side = pt.size * kStreakLength * pixels;
-        if (clip.w > 1e-3f && side < maxPointSize_ * clip.w && std::abs(clip.x) + side * invWidth < clip.w &&
-            std::abs(clip.y) + side * invHeight < clip.w) {
-          *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, pt.size * kStreakLength,
-                          red,           green,         blue,          a};
+        // Set up on screen while its middle is before the eye; one that passes by the eye is a
+        // quad in the world as other particles are.
+        const float w = f.viewProj[0][3] * pt.position.x + f.viewProj[1][3] * pt.position.y +
+                        f.viewProj[2][3] * pt.position.z + f.viewProj[3][3];
+        if (w > 0.05f) {
+          const float height = pt.size * kStreakLength;
+          for (uint8_t k = 0; k < 4; ++k) {
+            const uint8_t cu = k == 1 || k == 2 ? 255 : 0, cv = k >= 2 ? 255 : 0;
+            *streakOut++ = {pt.position.x, pt.position.y, pt.position.z, height, red, green, blue, a, cu, cv,
+                            {0, 0}};
+          }
           continue;
         }
       }
@@ -1220,7 +1241,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
       }
     }
   }
-  drawStreaks(f, static_cast<std::size_t>(streakOut - streakVerts_.data()), pixels);
+  drawStreaks(f, static_cast<std::size_t>(streakOut - streakVerts_.data()) / 4, pixels);
   const std::size_t quads = static_cast<std::size_t>(out - particleVerts_.data()) / 4;
   if (quads == 0) return;
   particles_.use();
@@ -1231,18 +1252,7 @@ void SceneRenderer::drawParticles(const Frame& f, uint32_t cullingMask) {
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   streamArray(particleBytes_, particleVerts_.data(), quads * 4 * sizeof(ParticleVertex));
-  if (quads > particleQuads_) {
-    // Corners 0 1 2 and 0 2 3 of every quad, written once for the most quads yet.
-    particleQuads_ = std::max(quads, particleQuads_ * 2);
-    std::vector<uint32_t> indices(particleQuads_ * 6);
-    for (std::size_t q = 0; q < particleQuads_; ++q) {
-      const auto b = static_cast<uint32_t>(q * 4);
-      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(quad, quad + 6, &indices[q * 6]);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-  }
+  quadIndices(quads);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   ++drawCalls_;

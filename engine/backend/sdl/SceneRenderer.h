@@ -71,8 +71,9 @@ class SceneRenderer {
     MeshRenderer* renderer;
     const Material* material;
     GpuMesh* mesh;
-    float distance;
-    int role;  // 0 unlit, 1 standard, 2 specular, 3 water, 4 plain
+    float distance;  // of the bounds' centre from the eye
+    float nearest;   // the nearest the bounding sphere comes to the eye
+    int role;        // 0 unlit, 1 standard, 2 specular, 3 water, 4 plain
   };
   struct Frame {
     glm::mat4 view, proj, viewProj;
@@ -106,8 +107,11 @@ class SceneRenderer {
   void drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed);
   // The particle effects on the camera's layers.
   void drawParticles(const Frame& f, uint32_t cullingMask);
-  // The first `count` of streakVerts_ as point sprites; `pixels` a metre covers at unit depth.
+  // The first `count` streaks of streakVerts_ (four corners each); `pixels` a metre covers at
+  // unit depth.
   void drawStreaks(const Frame& f, std::size_t count, float pixels);
+  // The bound element buffer (particleIbo_) holds the corners of at least `quads` quads.
+  void quadIndices(std::size_t quads);
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
   void pruneMeshes();
 
@@ -128,18 +132,18 @@ class SceneRenderer {
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   std::size_t particleBytes_ = 0;  // what the vertex buffer holds
   std::size_t particleQuads_ = 0;  // quads the index buffer covers
-  // A rain streak: one point sprite, its height in metres; the sprite's square is the
-  // streak's height on screen and the fragment shader keeps the thin upright ellipse in it.
+  // A corner of a rain streak's quad: the drop's middle, the streak's height in metres, its
+  // colour and which corner (0 or 1 each way); the vertex shader sets the quad up on screen.
   struct StreakVertex {
     float x, y, z, height;
     uint8_t r, g, b, a;
+    uint8_t cu, cv, pad[2];
   };
   GlProgram streaks_;
   GLint streakViewProj_ = -1, streakFogColour_ = -1, streakFogDensity_ = -1, streakCamPos_ = -1,
-        streakPixels_ = -1;
+        streakPixels_ = -1, streakPixelClip_ = -1;
   GLuint streakVao_ = 0, streakVbo_ = 0;
   std::size_t streakBytes_ = 0;  // what the vertex buffer holds
-  float maxPointSize_ = 1.f;     // the largest point sprite the GL draws, in pixels
   std::vector<StreakVertex> streakVerts_;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;

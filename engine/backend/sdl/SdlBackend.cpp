@@ -174,8 +174,10 @@ class SdlBackend final : public Backend {
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   int drawsUntilSettingRead_ = 0;
-  int lastScalePercent_ = -1;
+  int lastScalePercent_ = -1, lastFloorPercent_ = -1;
+  std::string glRenderer_;  // GL_RENDERER, for the render scale's default floor
   Uint64 lastDrawStart_ = 0;
+  Uint64 frameStart_ = 0;  // the end of the last present: this frame's input and steps began
   uint32_t drawsSeen_ = 0;
   // The run's draws, for its closing log line: the time from one draw's start to the next's
   // and a draw's own time (its start to the end of its swap), in tenths of a millisecond.
@@ -328,6 +330,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   Input::setTouchSupported(SDL_GetNumTouchDevices() > 0);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  glRenderer_ = renderer ? renderer : "";
   Log::info(std::string("window: ") + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + ", " +
             (version ? version : "?") + " on " + (renderer ? renderer : "?") + ", paced to " +
             std::to_string(static_cast<int>(1.0 / refreshPeriod_ + 0.5)) + " Hz");
@@ -611,12 +614,19 @@ void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
 // --- drawing --------------------------------------------------------------------------------
 
 void SdlBackend::readRenderScaleSetting() {
+  if (const int floor = Settings::getInt(kRenderScaleFloorKey, 0); floor != lastFloorPercent_) {
+    lastFloorPercent_ = floor;
+    if (floor < 0 || (floor > 0 && floor < 25) || floor > 100)
+      Log::warn("window: " + std::string(kRenderScaleFloorKey) + " " + std::to_string(floor) +
+                " is out of 25 to 100 (0 lets the renderer decide); clamped");
+    scale_.setFloor(renderScaleFloorFor(floor, glRenderer_.c_str()));
+  }
   const int percent = Settings::getInt(kRenderScaleKey, 0);
   if (percent == lastScalePercent_) return;
   lastScalePercent_ = percent;
-  if ((percent < 0 || (percent > 0 && percent < 50) || percent > 100))
+  if ((percent < 0 || (percent > 0 && percent < 25) || percent > 100))
     Log::warn("window: " + std::string(kRenderScaleKey) + " " + std::to_string(percent) +
-              " is out of 50 to 100 (0 lets the game choose); clamped");
+              " is out of 25 to 100 (0 lets the game choose); clamped");
   const bool was = scale_.pinned();
   const float before = scale_.scale();
   scale_.setPinnedPercent(std::max(percent, 0));
@@ -709,10 +719,12 @@ void SdlBackend::render() {
   swapStart_ = start;
   drawFrame();
   if (scale_.pinned()) return;
-  // The draw's own time, the renderer's work included (not the wait for the display that a
-  // swap with vsync adds): the measure the scale is chosen by.
+  // The frame's own time, from the end of the last present (this frame's input and steps) to
+  // the end of the renderer's work on the draw, without the wait for the display that a swap
+  // with vsync adds: the measure the scale is chosen by. All of it has to fit in a refresh.
   glFinish();
-  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+  const Uint64 from = frameStart_ != 0 && frameStart_ <= start ? frameStart_ : start;
+  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - from) / frequency;
   const double budget = std::max(refreshPeriod_, frameSeconds());  // at most one draw a step
   if (scale_.drew(seconds, budget))
     Log::debug("window: 3D drawn at " + std::to_string(static_cast<int>(scale_.scale() * 100.f + 0.5f)) +
@@ -722,6 +734,7 @@ void SdlBackend::render() {
 void SdlBackend::present() {
   swapPaced();
   mixer_.update();
+  frameStart_ = SDL_GetPerformanceCounter();
 }
 
 void SdlBackend::readRefreshRate() {
