@@ -5,6 +5,7 @@
 
 #include "data/Names.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -60,6 +61,12 @@ void logAttackers(const eng::Camera& view, const std::vector<bot::Sighting>& see
               std::to_string(reinterpret_cast<uintptr_t>(o) % 9973) + ":" +
               std::to_string(static_cast<int>(d)) + (a->boatDetected ? "h" : "c") + why + "@" +
               std::to_string(static_cast<int>(bearingFromView(view, o->transform().position())));
+      if (why == 'o') {  // what stands between: its name and how far from the eye
+        const glm::vec3 eye = view.transform().position(), to = o->transform().position() - eye;
+        eng::RaycastHit hit;
+        if (eng::Physics::raycast(eye, glm::normalize(to), glm::length(to), hit) && hit.gameObject())
+          line += "[" + hit.gameObject()->name + "@" + std::to_string(static_cast<int>(hit.distance)) + "]";
+      }
     }
   }
   if (!line.empty()) eng::Log::debug("autoplay truth t=" + std::to_string(eng::Time::time()) + line);
@@ -281,13 +288,46 @@ void ThreatBot::followOnStrip(const eng::Camera& view) {
   threatDirection_ = glm::normalize(ahead * std::cos(a) + right * std::sin(a));
 }
 
-bool ThreatBot::screenedAlong(const eng::Camera& view, glm::vec2 direction, float reach) {
-  const glm::vec3 eye = view.transform().position();
-  for (float d = 20.f; d <= reach; d += 15.f) {
-    const glm::vec3 p = eye + glm::vec3(direction.x, 0.f, direction.y) * d;
-    if (blocked(view, glm::vec3(p.x, 0.5f, p.z))) return true;
+// Where the hero is: the eye in the scope, the boat (seen on the screen) in the boat view.
+glm::vec3 ThreatBot::heroPlace(const eng::Camera& view, bool sniper) {
+  const PlayerController* pc = PlayerController::instance.get();
+  if (sniper || !pc || !pc->boat) return view.transform().position();
+  return pc->boat->transform().position() + glm::vec3(0.f, 2.5f, 0.f);
+}
+
+bool ThreatBot::sceneryBetween(const glm::vec3& from, const glm::vec3& to) {
+  const glm::vec3 d = to - from;
+  const float len = glm::length(d);
+  eng::RaycastHit hit;
+  return len > 1.f && eng::Physics::raycast(from, d / len, len, hit) && hit.gameObject() &&
+         hit.gameObject()->compareTag("Environment");
+}
+
+bool ThreatBot::screenedAlong(const glm::vec3& from, glm::vec2 direction, float reach) {
+  for (float d = 4.f; d <= reach; d += 8.f) {
+    const glm::vec3 p = from + glm::vec3(direction.x, 0.f, direction.y) * d;
+    if (sceneryBetween(from, glm::vec3(p.x, 0.5f, p.z))) return true;
   }
   return false;
+}
+
+// Across the attacker's line, to the side that is open water (the nearer turn when both are).
+void ThreatBot::startSidestep(const eng::Camera& view, bool sniper, double now) {
+  const glm::vec3 from = heroPlace(view, sniper);
+  const glm::vec2 heading = flatForward(view.transform().forward());
+  const glm::vec2 right(threatDirection_.y, -threatDirection_.x);
+  const auto open = [&](glm::vec2 d) {
+    const glm::vec3 p = from + glm::vec3(d.x, 0.f, d.y) * 30.f;
+    return !sceneryBetween(from, glm::vec3(p.x, 0.5f, p.z));
+  };
+  const bool rightOpen = open(right), leftOpen = open(-right);
+  if (rightOpen != leftOpen)
+    sidestepSide_ = rightOpen ? 1.f : -1.f;
+  else if (rightOpen || !open(-threatDirection_))
+    sidestepSide_ = glm::dot(heading, right) >= 0.f ? 1.f : -1.f;
+  else
+    sidestepSide_ = 0.f;  // shut in at the shore: straight away from it, the scenery farther off
+  sidestepUntil_ = now + 1.4;
 }
 
 void ThreatBot::lookOut(const eng::Camera& view, glm::vec2 direction, float distance) {
@@ -379,8 +419,10 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (!sniper && now < sidestepUntil_) {
     // Out from behind the rock: drive across the attacker's line for a moment.
     const glm::vec2 heading = flatForward(view.transform().forward());
-    const float off = signedAngle(heading, threatDirection_);
-    const float want = off >= 0.f ? off - 90.f : off + 90.f;
+    const glm::vec2 across = sidestepSide_ == 0.f
+                                 ? -threatDirection_
+                                 : glm::vec2(threatDirection_.y, -threatDirection_.x) * sidestepSide_;
+    const float want = signedAngle(heading, across);
     if (std::fabs(want) > 10.f) steerDrag(kDragPoint, std::clamp(want * 3.f, -220.f, 220.f));
     return true;
   }
@@ -398,9 +440,9 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
       return true;
     }
     // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
-    if (!visible && recalledNow > 100.f && now - sidestepUntil_ > 3.0 &&
-        screenedAlong(view, threatDirection_, std::min(recalledNow, sight))) {
-      sidestepUntil_ = now + 1.2;
+    if (!visible && recalledNow > 60.f && now - sidestepUntil_ > 3.0 &&
+        screenedAlong(heroPlace(view, false), threatDirection_, std::min(recalledNow, sight))) {
+      startSidestep(view, false, now);
       return true;
     }
     if (shown("BoatHide/SniperButton")) {
@@ -452,17 +494,16 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   // Out of sight. A rock or an island on its line hides it until it is close: get a clear line
   // while there is time.
   const float off = signedAngle(flatForward(view.transform().forward()), threatDirection_);
-  if (recalled > 100.f && now - sidestepUntil_ > 3.0 &&
-      screenedAlong(view, threatDirection_, std::clamp(recalled, 20.f, sight)) &&
-      shown("BoatHide/BoatIconButton")) {
+  const bool screened = screenedAlong(eye, threatDirection_, std::clamp(recalled, 20.f, sight));
+  if (screened && recalled > 100.f && now - sidestepUntil_ > 3.0 && shown("BoatHide/BoatIconButton")) {
     tapControl("BoatHide/BoatIconButton");
-    sidestepUntil_ = now + 1.5;
+    startSidestep(view, true, now);
     return true;
   }
   // A glance at the radar: whether it comes and how fast (once the boat has stood a while), or
   // where it is when it should have shown by now.
   const bool learn = closing_ < 0.f && now - sniperSince_ > 2.0 && recalled > 80.f;
-  const bool overdue = recalled < std::min(0.8f * sight, attackRange()) - 2.f * kAttackSpeed &&
+  const bool overdue = !screened && recalled < std::min(0.8f * sight, attackRange()) - 2.f * kAttackSpeed &&
                        now - std::max(glancedAt_, sniperSince_) > 1.5;
   if ((learn || overdue) && shown("BoatHide/BoatIconButton")) {
     if (eng::Log::enabled(eng::LogLevel::Debug))

@@ -44,8 +44,12 @@ class ThreatBot : public Bot {
   float radarScale() const;
   // Where the remembered attacker is by now.
   float recalledDistance(double now) const;
-  // Scenery between the eye and the water along `direction`, out to `reach` metres.
-  static bool screenedAlong(const eng::Camera& view, glm::vec2 direction, float reach);
+  // Scenery between `from` and the water along `direction`, out to `reach` metres.
+  static bool screenedAlong(const glm::vec3& from, glm::vec2 direction, float reach);
+  static bool sceneryBetween(const glm::vec3& from, const glm::vec3& to);
+  static glm::vec3 heroPlace(const eng::Camera& view, bool sniper);
+  // Drives across the attacker's line for a moment, out from behind the scenery.
+  void startSidestep(const eng::Camera& view, bool sniper, double now);
   // Puts the crosshair on the water `distance` metres out along `direction`.
   void lookOut(const eng::Camera& view, glm::vec2 direction, float distance);
   // Black or white sharks the target still asks for, still on the radar.
@@ -88,6 +92,7 @@ class ThreatBot : public Bot {
   bot::Track watchTrack_;
   bool approaching_ = false;    // it comes at the boat
   double sidestepUntil_ = 0.0;  // driving out from behind scenery that hides the attacker
+  float sidestepSide_ = 1.f;    // to the attacker's right (1) or left (-1)
   double waitingSince_ = 0.0;
   glm::vec3 boatWas_{0.f};  // where the view was at the last radar-led turn, and when
   double boatWasAt_ = -1.0;
