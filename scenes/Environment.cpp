@@ -122,7 +122,12 @@ eng::GameObject* place(eng::GameObject* parent, const char* name, const std::sha
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);
-  if (mesh) o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
+  if (mesh) {
+    o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
+    // The foam where the sea meets it: drawn only, boats and shots pass over it.
+    if (auto foam = Models::shoreFoam(*mesh))
+      Models::addModel(o, "ShoreFoam", std::move(foam), Models::foamMaterial());
+  }
   return o;
 }
 
@@ -135,7 +140,7 @@ void mountainScenery(eng::GameObject* root) {
   const float angles[] = {-70.f, -35.f, 0.f, 30.f, 65.f, 110.f, 160.f, 205.f, 250.f};
   for (int i = 0; i < 9; ++i) {
     float r = 230.f + 30.f * static_cast<float>(i % 3);
-    place(root, "Mountain", Models::mountain(i), onRing(angles[i], r), angles[i] * 1.7f,
+    place(root, "Mountain", Models::mountain(i % 4), onRing(angles[i], r), angles[i] * 1.7f,
           1.2f + 0.15f * (i % 2));
   }
   for (int i = 0; i < 6; ++i) {
@@ -165,7 +170,7 @@ void snowScenery(eng::GameObject* root) {
   }
   for (int i = 0; i < 4; ++i) {
     float a = 200.f + i * 55.f;
-    place(root, "Mountain", Models::mountain(i), onRing(a, 300.f), a, 1.4f);
+    place(root, "Mountain", Models::mountain(i + 4), onRing(a, 300.f), a, 1.4f);  // snowbound
   }
 }
 

@@ -148,6 +148,18 @@ TEST_F(ModelsTest, SceneryIsPaintedByHeightAndSlope) {
     ASSERT_GT(foot.count, 3);
     EXPECT_GT(std::min({peak.mean.r, peak.mean.g, peak.mean.b}), 0.75f) << "no snow on the top";
     EXPECT_LT(foot.mean.r + foot.mean.g + foot.mean.b, 1.f) << "the foot is not dark wet rock";
+    // The snowbound one has the same shape, and snow far down its slopes.
+    const Mesh& snowbound = *Models::mountain(v + 4);
+    EXPECT_EQ(snowbound.positions, mountain.positions);
+    auto white = [](const Mesh& m) {
+      return facesWhere(m,
+                        [&m](glm::vec3 c, glm::vec3) {
+                          return c.y > m.bounds().max.y * 0.2f && c.y < m.bounds().max.y * 0.5f;
+                        })
+          .mean;
+    };
+    EXPECT_GT(glm::dot(white(snowbound), glm::vec3(1.f)), glm::dot(white(mountain), glm::vec3(1.f)) + 0.3f)
+        << "no snow down the snowbound slopes";
   }
 
   for (int v = 0; v < 3; ++v) {

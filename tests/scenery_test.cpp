@@ -247,6 +247,47 @@ TEST_P(SceneryColliders, StopRaysAtTheDrawnSurfaceWithinHalfAMetreAndNowhereElse
   EXPECT_GE(kinds.size(), 2u);
 }
 
+// Where the sea meets a piece of scenery a ring of foam lies on the water: its inner edge at
+// the drawn shore, its outer edge out in the sea, just over the still surface, see-through,
+// and only drawn: no collider, not scenery that stops the boat.
+TEST_P(SceneryColliders, ShoreFoamRingsTheWaterlineAndStopsNothing) {
+  buildEnvironmentScenery(GetParam());
+  Engine::frame();
+  std::vector<GameObject*> scenery;
+  World::get().findAllWithTag("Environment", scenery);
+  ASSERT_FALSE(scenery.empty());
+  for (GameObject* o : scenery) {
+    SCOPED_TRACE(o->name);
+    GameObject* foam = o->find("ShoreFoam");
+    ASSERT_TRUE(foam) << "no foam round it";
+    EXPECT_NE(foam->tag, o->tag);
+    EXPECT_FALSE(foam->getComponent<Collider>());
+    const auto* r = foam->getComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->mesh && r->sharedMaterial());
+    EXPECT_TRUE(r->sharedMaterial()->transparent());
+    const Drawn drawn(*o);
+    const glm::mat4 m = foam->transform().localToWorld();
+    const std::size_t ring = r->mesh->positions.size() / 3;
+    ASSERT_GT(ring, 8u);
+    float innerWorst = 0.f, outerNearest = 1e30f, outerAlpha = 0.f, innerAlpha = 0.f;
+    for (std::size_t i = 0; i < ring; ++i) {
+      const glm::vec3 inner(m * glm::vec4(r->mesh->positions[i], 1.f));
+      const glm::vec3 outer(m * glm::vec4(r->mesh->positions[2 * ring + i], 1.f));
+      EXPECT_NEAR(inner.y, 0.f, 0.3f);
+      innerWorst = std::max(innerWorst, drawn.distance(inner));
+      outerNearest = std::min(outerNearest, drawn.distance(outer));
+      innerAlpha += r->mesh->colours[i].a / static_cast<float>(ring);
+      outerAlpha = std::max(outerAlpha, r->mesh->colours[2 * ring + i].a);
+    }
+    const float scale = glm::length(glm::vec3(m[0]));  // metres a model unit
+    // (under a cliff that leans out over the water the shore is a little further in)
+    EXPECT_LT(innerWorst, 2.f * scale) << "the foam's inner edge strays from the shore";
+    EXPECT_GT(outerNearest, 2.f * scale) << "the foam's outer edge is not out in the sea";
+    EXPECT_GT(innerAlpha, 0.5f) << "no white foam at the shore";
+    EXPECT_LT(outerAlpha, 0.05f) << "the foam does not fade out";
+  }
+}
+
 }  // namespace
 
 namespace {

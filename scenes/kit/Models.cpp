@@ -1005,6 +1005,7 @@ std::shared_ptr<eng::Mesh> makeRock(int variant) {
 
 std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   const float v = static_cast<float>(variant % 4);
+  const bool snowbound = variant >= 4;
   const float h = 38.f + 10.f * v;
   MeshBuilder b;
   // A peak: a broad foot of foothills under the water's edge, flanks that steepen and a sharp
@@ -1029,16 +1030,18 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v + 2.f);
   peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, v + 4.f);
   auto m = b.build("Mountain");
-  roughen(*m, 1.8f, 101u + static_cast<uint32_t>(variant), -0.9f);
+  roughen(*m, 1.8f, 101u + static_cast<uint32_t>(variant % 4), -0.9f);
   // Wet dark rock at the water, forest and meadow on the gentle foot, bare rock on the steep
   // flanks and up high, snow above a ragged snow line on all but the steepest faces.
-  const uint32_t seed = 103u + static_cast<uint32_t>(variant);
-  paintFaces(*m, seed, 0.08f, [h, seed](vec3 c, vec3 n) {
+  const uint32_t seed = 103u + static_cast<uint32_t>(variant % 4);
+  // Snowbound, the snow comes down almost to the water and only the cliffs stay bare.
+  const float snowLine = snowbound ? 0.12f : 0.55f, treeLine = snowbound ? 0.f : 0.36f;
+  paintFaces(*m, seed, 0.08f, [h, seed, snowbound, snowLine, treeLine](vec3 c, vec3 n) {
     const float t = c.y / h, wobble = hashNoise(c * 0.25f, seed);
     if (c.y < 0.8f) return Color(0.2f, 0.22f, 0.2f);
-    if ((t > 0.55f + 0.08f * wobble && n.y > 0.2f) || t > 0.8f)
+    if ((t > snowLine + 0.08f * wobble && n.y > (snowbound ? 0.1f : 0.2f + 0.25f * (1.f - t))) || t > 0.8f)
       return n.y > 0.5f ? Color(0.94f, 0.96f, 0.99f) : Color(0.80f, 0.84f, 0.91f);
-    if (n.y < 0.5f || t > 0.36f + 0.08f * wobble)
+    if (n.y < 0.5f || t > treeLine + 0.08f * wobble)
       return wobble > 0.2f ? Color(0.34f, 0.32f, 0.30f) : Color(0.44f, 0.41f, 0.37f);
     return t < 0.12f ? Color(0.32f, 0.45f, 0.25f) : Color(0.2f, 0.33f, 0.19f);
   });
@@ -1174,8 +1177,8 @@ std::shared_ptr<eng::Mesh> makeIceberg(int variant) {
   paintFaces(*m, seed, 0.05f, [seed](vec3 c, vec3 n) {
     const float wobble = hashNoise(c * 0.4f, seed);
     if (c.y < 0.9f + 0.35f * wobble) return Color(0.36f, 0.66f, 0.82f);
-    if (n.y > 0.55f) return Color(0.92f, 0.95f, 0.99f);
-    return wobble > 0.1f ? Color(0.64f, 0.80f, 0.92f) : Color(0.76f, 0.87f, 0.96f);
+    if (n.y > 0.55f) return Color(0.88f, 0.92f, 0.97f);
+    return wobble > 0.1f ? Color(0.56f, 0.73f, 0.88f) : Color(0.68f, 0.82f, 0.93f);
   });
   return m;
 }
@@ -1432,9 +1435,9 @@ std::shared_ptr<eng::Mesh> Models::rock(int variant) {
 }
 
 std::shared_ptr<eng::Mesh> Models::mountain(int variant) {
-  static std::array<std::shared_ptr<eng::Mesh>, 4> slots;
+  static std::array<std::shared_ptr<eng::Mesh>, 8> slots;
   int v = variant < 0 ? -variant : variant;
-  return cached(slots, v, [&] { return makeMountain(v % 4); });
+  return cached(slots, v, [&] { return makeMountain(v % 8); });
 }
 
 std::shared_ptr<eng::Mesh> Models::island() {
@@ -1451,6 +1454,74 @@ std::shared_ptr<eng::Mesh> Models::iceberg(int variant) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
   int v = variant < 0 ? -variant : variant;
   return cached(slots, v, [&] { return makeIceberg(v % 3); });
+}
+
+std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
+  // The waterline's reach from the middle on each of `bins` bearings: the farthest point
+  // where an edge crosses the still surface, or the land above it leans out.
+  constexpr int bins = 64;
+  constexpr float tau = glm::two_pi<float>();
+  std::array<float, bins> reach{};
+  reach.fill(-1.f);
+  auto note = [&](vec3 p) {
+    const float a = std::atan2(p.x, p.z);
+    const int i = static_cast<int>(std::floor((a + glm::pi<float>()) / tau * bins)) % bins;
+    reach[static_cast<std::size_t>(i)] =
+        std::max(reach[static_cast<std::size_t>(i)], glm::length(vec2(p.x, p.z)));
+  };
+  for (std::size_t t = 0; t + 2 < land.indices.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const vec3 a = land.positions[land.indices[t + k]], b = land.positions[land.indices[t + (k + 1) % 3]];
+      if ((a.y < 0.f) != (b.y < 0.f)) note(glm::mix(a, b, a.y / (a.y - b.y)));
+      if (a.y > 0.f && a.y < 1.2f) note(a);  // and a cliff leaning out over the water
+    }
+  int found = 0;
+  for (float r : reach) found += r > 0.f;
+  if (found < bins / 4) return nullptr;
+  // Bearings the edges missed take their neighbours' reach.
+  for (int pass = 0; pass < bins; ++pass)
+    for (int i = 0; i < bins; ++i) {
+      auto& r = reach[static_cast<std::size_t>(i)];
+      if (r > 0.f) continue;
+      const float l = reach[static_cast<std::size_t>((i + bins - 1) % bins)],
+                  n = reach[static_cast<std::size_t>((i + 1) % bins)];
+      if (l > 0.f || n > 0.f) r = l > 0.f && n > 0.f ? (l + n) * 0.5f : std::max(l, n);
+    }
+  // The rings out in the sea keep clear of the shore on the bearings either side, too.
+  std::array<float, bins> clear{};
+  for (int i = 0; i < bins; ++i) {
+    float& c = clear[static_cast<std::size_t>(i)];
+    c = 0.f;
+    for (int k = -2; k <= 2; ++k) c = std::max(c, reach[static_cast<std::size_t>((i + bins + k) % bins)]);
+  }
+  // Three rings: inside the shore line, a little out, and faded away further out.
+  const float offsets[3] = {-0.5f, 1.2f, 4.5f}, alphas[3] = {0.95f, 0.6f, 0.f};
+  auto m = std::make_shared<eng::Mesh>();
+  m->name = "ShoreFoam";
+  for (int ring = 0; ring < 3; ++ring)
+    for (int i = 0; i < bins; ++i) {
+      const float a = (static_cast<float>(i) + 0.5f) / bins * tau - glm::pi<float>();
+      const vec3 dir(std::sin(a), 0.f, std::cos(a));
+      const float r = (ring == 0 ? reach : clear)[static_cast<std::size_t>(i)];
+      const vec3 p = dir * std::max(r + offsets[ring], r * 0.5f) + vec3(0.f, 0.12f, 0.f);
+      // Broken along the round: some stretches thick, some thin.
+      const float broken =
+          0.6f + 0.4f * hashNoise(vec3(static_cast<float>(i), 0.f, static_cast<float>(ring)), 421u);
+      m->positions.push_back(p);
+      m->normals.emplace_back(0.f, 1.f, 0.f);
+      m->colours.emplace_back(0.96f, 0.98f, 1.f, alphas[ring] * broken);
+      m->uvs.emplace_back(static_cast<float>(i) / bins, static_cast<float>(ring) * 0.5f);
+    }
+  for (int ring = 0; ring < 2; ++ring)
+    for (int i = 0; i < bins; ++i) {
+      const uint32_t a = static_cast<uint32_t>(ring * bins + i),
+                     b = static_cast<uint32_t>(ring * bins + (i + 1) % bins);
+      const uint32_t c = a + bins, d = b + bins;
+      // Counter-clockwise seen from above.
+      m->indices.insert(m->indices.end(), {a, b, c, b, d, c});
+    }
+  m->recalculateBounds();
+  return m;
 }
 
 std::shared_ptr<eng::Mesh> Models::waterGrid(float size, int cells, float fineRadius) {
@@ -1543,6 +1614,17 @@ std::shared_ptr<eng::Material> Models::iceMaterial() {
     mat->setFloat("_Glossiness", 0.3f);
     mat->setFloat("_Haze", 1.8f);
     mat->setColor("_EdgeColor", Color(0.30f, 0.66f, 0.92f, 0.7f));
+    return mat;
+  }();
+  return m;
+}
+
+std::shared_ptr<eng::Material> Models::foamMaterial() {
+  static std::shared_ptr<eng::Material> m = [] {
+    auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "ShoreFoam");
+    mat->setColor(Color::white);
+    mat->setFloat("_Haze", 1.8f);
+    mat->setTransparent(true);
     return mat;
   }();
   return m;

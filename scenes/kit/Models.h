@@ -92,10 +92,16 @@ class Models {
   static std::shared_ptr<eng::Mesh> jetSki();  // with its rider
   static std::shared_ptr<eng::Mesh> treasureBox();
   static std::shared_ptr<eng::Mesh> rock(int variant);
-  static std::shared_ptr<eng::Mesh> mountain(int variant);  // grey-green peak, snow cap
-  static std::shared_ptr<eng::Mesh> island();               // sand, grass and three palms
+  // Forest, rock and a snow cap; variants 4 to 7 are the peaks of 0 to 3 deep in snow.
+  static std::shared_ptr<eng::Mesh> mountain(int variant);
+  static std::shared_ptr<eng::Mesh> island();  // sand, grass and three palms
   static std::shared_ptr<eng::Mesh> palm();
   static std::shared_ptr<eng::Mesh> iceberg(int variant);
+  // The foam round a piece of scenery where it meets the sea: a flat ring just over the still
+  // water that follows the mesh's waterline (where it crosses y = 0), thick and white at the
+  // shore and fading out a few metres into the sea, broken along its round. Null when the
+  // mesh does not reach the water.
+  static std::shared_ptr<eng::Mesh> shoreFoam(const eng::Mesh& land);
   // A square grid of size x size metres in the xz plane at y = 0 with quads of size / cells.
   // With fineRadius > 0 only the middle (out to fineRadius) keeps that spacing; beyond it
   // the rows widen by a quarter each towards the rim, where fog hides the detail anyway.
@@ -119,6 +125,8 @@ class Models {
   static std::shared_ptr<eng::Material> sceneryMaterial();
   // Ice: a little gloss, the haze, and the blue light through its thin edges ("_EdgeColor").
   static std::shared_ptr<eng::Material> iceMaterial();
+  // See-through and matte, for the shore foam: lit by the sun and the sky as the land is.
+  static std::shared_ptr<eng::Material> foamMaterial();
 
   // --- scene objects
   // A child object `name` of `parent` drawing `mesh` (with `material`, else lit()).
