@@ -240,7 +240,8 @@ DisplaySlots buildTargetDisplay(Hud& h) {
   h.display->blueShrakText = texts[0];
   h.display->blackSharkText = texts[1];
   h.display->whiteSharkText = texts[2];
-  auto* slide = button(display, "TargetSlideButton", kCentre, {190.f, 0.f}, {64.f, 96.f}, kBlue, ">", h.ui,
+  // 92 wide (48 dp on a 5-inch phone), its left edge where the display's right edge is.
+  auto* slide = button(display, "TargetSlideButton", kCentre, {204.f, 0.f}, {92.f, 96.f}, kBlue, ">", h.ui,
                        "GameUI.targetSlideButtonClick");
   h.display->targetSlideButton = slide;
   h.display->TargetHide = display;
@@ -381,12 +382,13 @@ void buildRadar(Hud& h) {
   auto* radar = panel(frame, "Radar", kCentre, {0.f, 0.f}, {190.f, 190.f}, Color(0.05f, 0.3f, 0.22f, 0.9f));
   h.hero->radar = radar;
   radar::fitRadar(frame, radar, h.hero->boat.get());
-  button(frame, "RadarFrameButton", kTop, {0.f, 34.f}, {120.f, 64.f}, kBlue, "RADAR", h.ui,
+  button(frame, "RadarFrameButton", kTop, {0.f, 48.f}, {124.f, 92.f}, kBlue, "RADAR", h.ui,
          "GameUI.SemiCircleEnlarge");
-  // Beside the frame's right edge, below the target popup's lower edge.
-  auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {40.f, -40.f}, {72.f, 64.f}, kBlue, "+", h.ui,
+  // Beside the frame's right edge, below the target popup's lower edge; 92 square, 48 dp on
+  // a 5-inch 1280 x 720 phone.
+  auto* enlarge2 = button(frame, "EnlargeButton2", kTopRight, {54.f, -46.f}, {92.f, 92.f}, kBlue, "+", h.ui,
                           "GameUI.RadarViewNormal");
-  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {40.f, -112.f}, {72.f, 64.f}, kBlue, "-", h.ui,
+  auto* enlarge1 = button(frame, "EnlargeButton1", kTopRight, {54.f, -146.f}, {92.f, 92.f}, kBlue, "-", h.ui,
                           "GameUI.RadarViewChange");
   h.display->EnlargeButton1 = enlarge1;
   h.display->EnlargeButton2 = enlarge2;

@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "scenes/kit/UiKit.h"
 #include "scenes/parts/HiddenWith.h"
+#include "scenes/parts/ResizedWith.h"
 #include "services/FacebookAndTwitter.h"
 #include "services/ShowCrossPromoGames.h"
 
@@ -36,6 +37,13 @@ void addPromotion(GameObject* panel) {
   // goes with it, so the panel shows no promotion area at all.
   GameObject* loading = node(content, "PromoLoading", kCentre, {0.f, 0.f}, {900.f, 60.f});
   loading->addComponent<HiddenWith>()->objects.push_back(heading);
+  // And the box closes up to its other lines meanwhile: no empty band where the games go.
+  auto* boxRect = box->getComponent<eng::RectTransform>();
+  auto* contentRect = content->getComponent<eng::RectTransform>();
+  auto* closes = loading->addComponent<ResizedWith>();
+  closes->rects.push_back(
+      {boxRect, {boxRect->sizeDelta.x, boxRect->sizeDelta.y - 240.f}, boxRect->sizeDelta});
+  closes->rects.push_back({contentRect, {contentRect->sizeDelta.x, 0.f}, contentRect->sizeDelta});
   auto* show = panel->addComponent<ShowCrossPromoGames>();
   show->PrototypeButton = promotionButton;
   show->PrototypeContent = content;

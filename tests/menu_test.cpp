@@ -375,6 +375,12 @@ TEST_F(MenuScene, TheExitPanelLeavesTheTotalsInViewAndHoldsItsLines) {
     ASSERT_TRUE(find("ExitPanel/Box/PromoContent/PromoLoading"));
     EXPECT_FALSE(eng::World::get().find("ExitPanel/Box/MoreGames"))
         << "an empty promotion area shows its heading";
+    // Nor an empty band where the games would be: the box closes up round the question and
+    // its two controls.
+    const eng::Rect message = part("Message"), quit = part("YesButton");
+    const float gap =
+        std::max(quit.y, message.y) - std::min(quit.y + quit.height, message.y + message.height);
+    EXPECT_LT(gap, 130.f) << "an empty band of " << gap << " between the question and the controls";
     const std::string lines[] = {"Message", "PromoContent", "YesButton", "NoButton"};
     for (std::size_t i = 0; i < std::size(lines); ++i) {
       EXPECT_TRUE(inside(part(lines[i]), box)) << lines[i];

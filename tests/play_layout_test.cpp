@@ -81,8 +81,10 @@ TEST_F(HudLayout, ThePlayControlsAreAtLeastFortyEightDpEachWay) {
     start();
     const float dpi = std::hypot(static_cast<float>(p.shape.w), static_cast<float>(p.shape.h)) / p.inches;
     const float least = 48.f * dpi / 160.f;
-    for (const char* path : {"PauseButton", "BoatHide/SniperButton", "BoatHide/BoatIconButton",
-                             "BoatHide/FireButton", "ZoomControls/ZoomButton"}) {
+    for (const char* path :
+         {"PauseButton", "BoatHide/SniperButton", "BoatHide/BoatIconButton", "BoatHide/FireButton",
+          "ZoomControls/ZoomButton", "RadarFrame/EnlargeButton1", "RadarFrame/EnlargeButton2",
+          "RadarFrame/RadarFrameButton", "TargetHide/TargetSlideButton"}) {
       const eng::Rect r = rect(path);  // canvas pixels
       EXPECT_GE(std::min(r.width, r.height) * eng::Canvas::scaleFactor(), least)
           << path << " " << describe(r);

@@ -311,6 +311,12 @@ TEST_F(Promotion, TheMenuExitPanelShowsTheGamesWithTheServerUpAndFromTheCacheWit
   EXPECT_EQ(shownGames(), (std::vector<std::string>{"Reef Run", "Shark Hunt"}));
   EXPECT_FALSE(eng::World::get().find("ExitPanel/Box/PromoContent/PromoLoading"));
   EXPECT_TRUE(eng::World::get().find("ExitPanel/Box/MoreGames")) << "the games show without their heading";
+  // The box has opened again to hold them.
+  const eng::Rect box = eng::UI::rectOf(eng::World::get().find("ExitPanel/Box"));
+  const eng::Rect games = eng::UI::rectOf(content);
+  EXPECT_GE(games.height, 200.f);
+  EXPECT_TRUE(games.y >= box.y && games.y + games.height <= box.y + box.height)
+      << "the games spill out of the box";
 }
 
 TEST(AssetBundleReading, TakesPngsByFileNameAndRefusesWhatItCannotRead) {
