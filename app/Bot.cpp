@@ -286,9 +286,16 @@ void Bot::keepFollowed(float nearest, Seen& target) const {
     }
 }
 
+bool Bot::screened(const eng::GameObject* shark) const {
+  const double now = eng::Time::realtimeSinceStartup();
+  for (const Screened& s : screened_)
+    if (s.until > now && s.shark.get() == shark) return true;
+  return false;
+}
+
 bool Bot::chooseTarget(const eng::Camera& /*view*/, float nearest, Seen& out) {
   for (const Seen& s : seen_)  // nearest first
-    if (s.distance >= nearest && wanted(s.kind)) {
+    if (s.distance >= nearest && wanted(s.kind) && !screened(s.shark)) {
       out = s;
       return true;
     }
@@ -497,6 +504,7 @@ void Bot::decide() {
       tap(control("BoatHide/SniperButton"));
       waitDecisions_ = 2;  // the ready animation
       sniperSince_ = eng::Time::realtimeSinceStartup();
+      scopedFor_ = target.shark;
       doing_ = Readying;
       return;
     }
@@ -517,6 +525,14 @@ void Bot::decide() {
   const bool overdue = eng::Time::realtimeSinceStartup() - sniperSince_ > sniperLookSeconds;
   if (!seen && !overdue && lookByFinder(*view)) return;
   if (!seen || target.distance > weaponRange() * 1.4f || overdue) {
+    // The shark the scope came up for does not show from the hero's eye, lower than the boat
+    // camera's: an island's shoulder or a rock hides it. It is left alone for a while.
+    if (!seen && scopedFor_) {
+      const double now = eng::Time::realtimeSinceStartup();
+      std::erase_if(screened_, [now](const Screened& k) { return k.until <= now; });
+      screened_.push_back({scopedFor_, now + 8.0});
+      scopedFor_ = nullptr;
+    }
     doing_ = Leaving;
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
     return;

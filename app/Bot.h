@@ -92,6 +92,8 @@ class Bot {
   bool deadThere(const glm::vec3& place, float within) const;
   void markDead(const glm::vec3& place, bool shot = false);
   static int remainingTargets();
+  // A shark the scope came up for and did not show (scenery between it and the hero's eye).
+  bool screened(const eng::GameObject* shark) const;
   // A shot of its own is on its way (the fire control was pressed and the shot has not left,
   // or is still being watched): no new decision about aiming until it is over.
   bool shotUnderWay() const;
@@ -171,7 +173,13 @@ class Bot {
   int waitDecisions_ = 0;
   double holdUntil_ = 0.0;
   double sniperSince_ = 0.0;
-  eng::Ref<eng::GameObject> followed_;  // the shark the boat heads for
+  eng::Ref<eng::GameObject> followed_;   // the shark the boat heads for
+  eng::Ref<eng::GameObject> scopedFor_;  // the shark the scope came up for
+  struct Screened {
+    eng::Ref<eng::GameObject> shark;
+    double until;
+  };
+  std::vector<Screened> screened_;
   glm::vec3 lastEye_{0.f};
   glm::vec3 anchor_{0.f};  // where the view was a few seconds ago in the boat view
   double anchorAt_ = 0.0;
