@@ -254,6 +254,10 @@ void GameManager::helpScreen6Clicked() {
   }
   showinghelp = false;
   stopTime = false;
+  // The life the tutorial gave shows from here on: the display said one fewer than the lives
+  // left, so the first miss after it ("-1 life") left the figure where it was.
+  if (GameUI* ui = GameUI::instance.get())
+    if (ui->lifeDisplayText) ui->lifeDisplayText->text = std::to_string(ui->totalLifes);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -182,6 +182,8 @@ TEST_F(Tutorial, TheCardsCloseWhenTheirActionIsDoneAndThePracticeShotIsReal) {
   EXPECT_FALSE(active("TutorialCrosshair"));
   tap("HelpScreen6/NextButton");
   EXPECT_FALSE(gm().showinghelp);
+  // The lives display says the lives left, the tutorial's gift among them.
+  EXPECT_EQ(text(ui().lifeDisplayText), std::to_string(ui().totalLifes));
 }
 
 TEST_F(Tutorial, APracticeShotThatMissesCostsNoLifeAndSaysSo) {
