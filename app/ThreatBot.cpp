@@ -159,20 +159,30 @@ void ThreatBot::readRadar(const eng::Camera& view) {
     // Back from the scope: how far its dot came while the boat stood.
     if (best->id == baselineDot_ && now - baselineAt_ > 1.2) {
       const float pxRate = (baselinePixels_ - best->pixels) / static_cast<float>(now - baselineAt_);
-      if (pxRate * radarScale() > 6.f) {
+      // (The boat still runs on a little while the scope comes up and after it goes down, so
+      // the rate tells whether it comes, not the scale.)
+      const float rate = pxRate * radarScale();
+      if (rate > 7.f) {
         closing_ = kAttackSpeed;
         approaching_ = true;
-        scaleFromRate_ = std::clamp(kAttackSpeed / pxRate, 1.5f, 10.f);
+      } else if (rate > 3.f) {
+        closing_ = -1.f;  // not clear: taken to come
       } else {
         closing_ = 0.f;
         approaching_ = false;
-        scaleFloor_ = std::max(scaleFloor_, (kHunting + 5.f) / std::max(best->pixels, 1.f));
+        // Out of its hunting reach, then, unless it looked near: a dot that stands near the boat
+        // is a dead one sinking, or misread.
+        if (best->pixels * radarScale() > 120.f)
+          scaleFloor_ =
+              std::max(scaleFloor_, std::min((kHunting + 5.f) / best->pixels, 1.5f * eyes_.metresPerPixel()));
       }
       if (eng::Log::enabled(eng::LogLevel::Debug))
         eng::Log::debug("autoplay: the attacker's dot came " + std::to_string(pxRate) + " px/s, scale " +
                         std::to_string(radarScale()));
+      baselineDot_ = nullptr;
+    } else if (now - baselineAt_ > 1.2) {
+      baselineDot_ = nullptr;  // (another dot came nearer meanwhile, or the boat drove on)
     }
-    baselineDot_ = nullptr;
     if (best->id != threatDot_) {  // another one: whether it comes is not known yet
       closing_ = -1.f;
       approaching_ = false;
@@ -451,6 +461,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
       waitingSince_ = now;
       sniperSince_ = now;
       baselineDot_ = nullptr;
+      if (closing_ == 0.f) closing_ = -1.f;  // nearer now: whether it comes is to be seen again
       for (const bot::Dot& d : dots_)
         if (radarShown_ && d.id == threatDot_) {
           baselineDot_ = d.id;
