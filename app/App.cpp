@@ -234,6 +234,12 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
 }
 
 int runSharkHunt(int argc, char** argv) {
+  // The phases of a window's start, for the log: milliseconds since here.
+  const auto startedAt = std::chrono::steady_clock::now();
+  auto sinceStart = [startedAt] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt).count();
+  };
+  double windowOpenAt = 0, loadingShownAt = 0, sceneBuiltAt = 0;
   Options o;
   std::string message;
   if (int code = parseCommandLine(argc, argv, o, message); code >= 0) {
@@ -326,8 +332,10 @@ int runSharkHunt(int argc, char** argv) {
       return 2;
     }
     eng::Engine::setBackend(std::move(b));
+    windowOpenAt = sinceStart();
     // The window shows the loading screen while the first scene is built and made ready.
     showLoadingScreenNow();
+    loadingShownAt = sinceStart();
 #else
     std::cerr << "sharkhunt: this build has no window support; run with --headless\n";
     return 2;
@@ -369,6 +377,7 @@ int runSharkHunt(int argc, char** argv) {
   eng::Log::setSqlTrace(o.traceSql);
   registerGameScenes();
   eng::SceneManager::loadNow(o.scene);
+  sceneBuiltAt = sinceStart();
   // The list needs the scene's start steps: the first frame runs here, then the run goes on.
   long long framesRun = 0;
   if (o.listControls) {
@@ -408,8 +417,17 @@ int runSharkHunt(int argc, char** argv) {
     // A headless run needs an end; a scripted run ends with its script (plus --frames).
     if (frames < 0 && (o.headless || !script.empty())) frames = script.empty() ? 600 : 0;
     if (script.empty() && frames > 0) frames = std::max(0LL, frames - framesRun);
-    for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i)
+    for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i) {
       eng::Engine::frame();
+      if (i == 0 && framesRun == 0 && !o.headless) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "start: window open %.1f ms after the program's start, loading screen shown at %.1f, "
+                      "first scene built at %.1f, first frame shown at %.1f",
+                      windowOpenAt, loadingShownAt, sceneBuiltAt, sinceStart());
+        eng::Log::info(line);
+      }
+    }
   }
   eng::Engine::setStepTap(nullptr);
   if (!o.record.empty() && !recorder.finish() && code == 0) code = 1;

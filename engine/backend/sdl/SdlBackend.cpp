@@ -271,6 +271,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  const double sdlMs = lap();
   // SDL falls back to drivers that draw nowhere when there is no display; that is no
   // window for a player, unless someone asked for one of them by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -296,6 +297,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     return false;
   }
   setWindowIcon(window_);
+  const double windowMs = lap();
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -304,7 +306,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   paced_ = o.paced;
-  const double windowMs = lap();
+  const double contextMs = lap();
   GlProgram::setCacheDirectory(o.programCache);
   if (!scene_->init(error)) return false;
   const double programsMs = lap();
@@ -316,10 +318,10 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   {
     char line[200];
     std::snprintf(line, sizeof line,
-                  "window: opened in %.1f ms: SDL, window and context %.1f, 3D programs %.1f, UI and font "
-                  "%.1f; %d programs from the cache, %d compiled",
-                  windowMs + programsMs + uiMs, windowMs, programsMs, uiMs, GlProgram::loadedFromCache(),
-                  GlProgram::compiled());
+                  "window: opened in %.1f ms: SDL %.1f, window %.1f, context %.1f, 3D programs %.1f, UI and "
+                  "font %.1f; %d programs from the cache, %d compiled",
+                  sdlMs + windowMs + contextMs + programsMs + uiMs, sdlMs, windowMs, contextMs, programsMs,
+                  uiMs, GlProgram::loadedFromCache(), GlProgram::compiled());
     Log::info(line);
   }
   SDL_GetWindowSize(window_, &windowW_, &windowH_);

@@ -117,7 +117,31 @@ GLuint UiRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                sprite->pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are averaged here rather than by glGenerateMipmap: a software driver
+  // builds a drawing pass for that at its first use (some 45 ms of the first frame with a
+  // sprite under llvmpipe), for the same 2 x 2 average.
+  int w = sprite->width, h = sprite->height;
+  const uint8_t* level = sprite->pixels.data();
+  for (GLint l = 1; w > 1 || h > 1; ++l) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t>& out = mipScratch_[l % 2];
+    out.resize(static_cast<std::size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        const uint8_t* a = level + (static_cast<std::size_t>(y0) * w + x0) * 4;
+        const uint8_t* b = level + (static_cast<std::size_t>(y0) * w + x1) * 4;
+        const uint8_t* c = level + (static_cast<std::size_t>(y1) * w + x0) * 4;
+        const uint8_t* d = level + (static_cast<std::size_t>(y1) * w + x1) * 4;
+        uint8_t* o = &out[(static_cast<std::size_t>(y) * nw + x) * 4];
+        for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    level = out.data();
+    w = nw;
+    h = nh;
+  }
   // One mip level a pixel: UI sprites are drawn near their own size, where blending two
   // levels does not show and costs a second filtered fetch.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -72,6 +72,7 @@ class UiRenderer {
   UiBatcher batcher_;
   std::vector<Line> lines_;
   std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+  std::vector<uint8_t> mipScratch_[2];  // the smaller levels of a sprite being uploaded
   uint64_t frame_ = 0;
 };
 
