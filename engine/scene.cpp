@@ -228,6 +228,7 @@ void GameObject::setParent(GameObject* p, bool keep) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  World::get().noteStructureChange();
   if (keep) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
@@ -276,6 +277,7 @@ World& World::get() {
 GameObject* World::newObject(std::string n, GameObject* parent, bool active) {
   auto o = std::unique_ptr<GameObject>(new GameObject(std::move(n)));
   GameObject* raw = o.get();
+  ++structure_;
   raw->seq_ = nextSeq_++;
   raw->activeSelf_ = active;
   raw->parent_ = parent;
@@ -288,6 +290,7 @@ GameObject* World::newObject(std::string n, GameObject* parent, bool active) {
 
 void World::attachComponent(GameObject* o, std::unique_ptr<Component> c) {
   Component* raw = c.get();
+  ++structure_;
   raw->owner_ = o;
   raw->seq_ = nextSeq_++;
   raw->order_ = raw->classInfo().executionOrder;
@@ -360,6 +363,7 @@ void World::refreshHierarchy(GameObject* o, bool parentActive, std::vector<GameO
 }
 
 void World::setObjectActive(GameObject* o, bool on) {
+  if (o->activeSelf_ != on) ++structure_;
   o->activeSelf_ = on;
   bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
   // The objects whose activity changed, in a list kept per nesting level (activation calls
@@ -370,6 +374,7 @@ void World::setObjectActive(GameObject* o, bool on) {
   std::vector<GameObject*>& changed = *lists[depth];
   changed.clear();
   refreshHierarchy(o, parentActive, changed);
+  if (!changed.empty()) ++structure_;
   if (batchDepth_ > 0) return;  // the batch's end runs the calls
   ++depth;
   for (GameObject* g : changed) {
@@ -385,6 +390,7 @@ void World::setObjectActive(GameObject* o, bool on) {
 void World::setComponentEnabled(Component* c, bool on) {
   if (c->enabled_ == on) return;
   c->enabled_ = on;
+  ++structure_;
   GameObject* o = c->owner_;
   if (!o || !o->activeInHierarchy_ || batchDepth_ > 0 || !c->awoken_) return;
   if (on && !c->live_) {
@@ -453,6 +459,7 @@ void World::destroy(Object* o, float delay) {
     return;
   }
   o->removalPending_ = true;
+  ++structure_;
   removals_.push_back(Ref<Object>(o));
 }
 
@@ -573,6 +580,7 @@ void World::runUpdates() { runStep<Step::Normal>(); }
 void World::runLateUpdates() { runStep<Step::Late>(); }
 
 void World::removeComponentNow(Component* c) {
+  ++structure_;
   Sequences::stopOwnedBy(c);
   if (c->live_) {
     c->live_ = false;
@@ -624,6 +632,7 @@ void World::compactObjects() {
 }
 
 void World::removeTree(GameObject* o) {
+  ++structure_;
   // Children first, then this object's components, then the object itself.
   while (!o->children_.empty()) removeTree(o->children_.back());
   deactivateComponents(o);

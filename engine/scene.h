@@ -327,6 +327,12 @@ class World {
   void sendApplicationFocus(bool focused);
   void sendApplicationQuit();
 
+  // A count that moves whenever objects or components come or go, become active or inactive,
+  // are enabled or disabled, are marked for removal or change parents: what is drawn and hit
+  // (the UI's draw list) can be kept while it stands still.
+  uint64_t structureVersion() const { return structure_; }
+  void noteStructureChange() { ++structure_; }
+
   // Engine internals.
   GameObject* newObject(std::string name, GameObject* parent, bool active);
   void attachComponent(GameObject* o, std::unique_ptr<Component> c);
@@ -373,6 +379,7 @@ class World {
   int stepping_ = 0;  // a step loop runs: the lists keep their places until it ends
   uint64_t nextSeq_ = 1;
   std::size_t removedObjects_ = 0;  // empty entries in objects_
+  uint64_t structure_ = 1;
   bool updateListDirty_ = false;
 };
 

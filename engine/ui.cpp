@@ -351,7 +351,6 @@ bool drawnNow(const Canvas* c) {
 }  // namespace
 
 void UI::refreshDrawList() {
-  drawList_.clear();
   canvasScratch_.clear();
   for (Canvas* c : Canvas::all())
     if (live(c) && c->isRootCanvas() && drawnNow(c)) canvasScratch_.push_back(c);
@@ -359,7 +358,15 @@ void UI::refreshDrawList() {
   for (std::size_t i = 1; i < canvasScratch_.size(); ++i)
     for (std::size_t j = i; j > 0 && canvasScratch_[j - 1]->sortOrder > canvasScratch_[j]->sortOrder; --j)
       std::swap(canvasScratch_[j - 1], canvasScratch_[j]);
+  // The same canvases in the same order over a world whose objects have not come, gone,
+  // switched or moved since the last walk draw the same graphics: the walk (every object
+  // under every canvas, the radar's dots among them) is kept.
+  const uint64_t version = World::get().structureVersion();
+  if (version == drawListVersion_ && canvasScratch_ == drawnCanvases_) return;
+  drawList_.clear();
   for (Canvas* c : canvasScratch_) collect(c->gameObject(), true, drawList_);
+  drawnCanvases_ = canvasScratch_;
+  drawListVersion_ = version;
 }
 
 Graphic* UI::hitGraphic(glm::vec2 p) {
@@ -571,6 +578,8 @@ void UI::reset() {
   focused_.reset();
   drawList_.clear();
   canvasScratch_.clear();
+  drawnCanvases_.clear();
+  drawListVersion_ = 0;
   pressedControl_.reset();
   pressedUi_.reset();
   pressed3D_.reset();

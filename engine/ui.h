@@ -313,6 +313,8 @@ class UI {
   static void release(glm::vec2 p);
   static inline std::vector<Graphic*> drawList_;
   static inline std::vector<Canvas*> canvasScratch_;
+  static inline std::vector<Canvas*> drawnCanvases_;  // the canvases drawList_ was walked from
+  static inline uint64_t drawListVersion_ = 0;        // the world's structure it was walked in
   static inline Ref<Component> pressedControl_;
   static inline Ref<Component> focused_;
   static bool tappable(const Button* b);

@@ -9,7 +9,6 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/sequence.h"
 
@@ -53,7 +52,6 @@ ENG_DEFINE_COMPONENT(Quiet) {}
 class Teardown : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::setLevel(LogLevel::Error);
     Engine::reset();
     Engine::setBackend(std::make_unique<HeadlessBackend>(60.0));
     updateOrder.clear();
