@@ -177,7 +177,11 @@ bool Settings::save() {
     text += '\n';
   }
 
+  // A file that already holds exactly these values is left as it is: the write and its two
+  // flushes to the disk were most of a short run's end (a quit changes nothing most times).
   std::string error;
+  if (std::string held; AtomicFile::readRegular(path, maxFileBytes, held, error) && held == text) return true;
+  error.clear();
   if (!AtomicFile::write(path, text, error)) {
     Log::error("settings: " + error);
     return false;

@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -95,6 +96,40 @@ TEST_F(SettingsStore, SaveWritesOneLinePerKeyAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(Settings::save());
   EXPECT_EQ(slurp(file_), "Coins\t-250\nHelp\t1\n");
   EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+}
+
+// A save writes through a new file renamed over the old one, so the file's inode tells a
+// rewrite from a file left as it was.
+TEST_F(SettingsStore, ASaveThatChangesNothingLeavesTheFileAndAnyChangeIsWritten) {
+  auto inodeOf = [](const std::string& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0ULL;
+  };
+  Settings::open(file_);
+  Settings::setInt("Story", 1);
+  Settings::setInt("SC", 1);
+  ASSERT_TRUE(Settings::save());
+  const auto written = inodeOf(file_);
+  ASSERT_NE(written, 0ULL);
+
+  restart();
+  Settings::setInt("Story", 0);
+  Settings::setInt("Story", 1);  // changed and changed back: the same values
+  ASSERT_TRUE(Settings::save());
+  EXPECT_EQ(inodeOf(file_), written) << "rewritten with the same values";
+
+  Settings::setInt("SC", 0);
+  ASSERT_TRUE(Settings::save());
+  EXPECT_NE(inodeOf(file_), written);
+  EXPECT_EQ(slurp(file_), "SC\t0\nStory\t1\n");
+
+  // A file changed behind the game's back gets the game's values again at the next save.
+  spit(file_, "SC\t5\n");
+  ASSERT_TRUE(Settings::save());
+  EXPECT_EQ(slurp(file_), "SC\t0\nStory\t1\n");
+  fs::remove(file_);
+  ASSERT_TRUE(Settings::save());
+  EXPECT_EQ(slurp(file_), "SC\t0\nStory\t1\n");
 }
 
 TEST_F(SettingsStore, PauseAndQuitSaveTheStore) {

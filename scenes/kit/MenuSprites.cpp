@@ -63,8 +63,9 @@ float boatShape(float u, float v) {
   return hull ? 1.f : (cabin || mast ? 0.8f : (wave ? 0.6f : 0.f));
 }
 
-const std::function<float(float, float)>& shapeOf(int position) {
-  static const std::function<float(float, float)> shapes[5] = {rifle, clock, boatShape, bow, spear};
+using Shape = float (*)(float, float);
+Shape shapeOf(int position) {
+  static const Shape shapes[5] = {rifle, clock, boatShape, bow, spear};
   return shapes[std::clamp(position, 0, 4)];
 }
 
@@ -88,12 +89,12 @@ std::shared_ptr<eng::Sprite> itemSprite(int position, int level) {
   level = std::clamp(level, 0, 3);
   auto& s = cache[position][level];
   if (s) return s;
-  const auto& shape = shapeOf(position);
+  const Shape shape = shapeOf(position);
   const Color body = level == 0 ? Color(0.85f, 0.9f, 0.95f) : kBadge[level - 1];
   // The level shows as the item's colour and as a badge with 1-3 notches in the corner.
   s = uikit::drawnIcon(
       "Item" + std::to_string(position) + "L" + std::to_string(level), body,
-      [&shape, level](float u, float v) {
+      [shape, level](float u, float v) {
         const float du = u - 0.7f, dv = v + 0.7f;
         if (level > 0 && du * du + dv * dv < 0.09f) {
           for (int k = 0; k < level; ++k)

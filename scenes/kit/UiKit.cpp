@@ -15,36 +15,15 @@ using eng::GameObject;
 
 // --- sprites -----------------------------------------------------------------------------------
 
-std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, Color c,
-                                       const std::function<float(float, float)>& shade) {
+std::shared_ptr<eng::Sprite> blankIcon(const std::string& name) {
   auto s = std::make_shared<eng::Sprite>();
   s->name = name;
   s->width = s->height = 64;
   s->pixels.assign(64 * 64 * 4, 0);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      // Four samples a pixel keep the edges smooth.
-      float sum = 0.f, lit = 0.f;
-      for (int sy = 0; sy < 2; ++sy)
-        for (int sx = 0; sx < 2; ++sx) {
-          const float u = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx)) / 32.f - 1.f;
-          const float v = 1.f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / 32.f;
-          const float sh = shade(u, v);
-          if (sh > 0.f) {
-            sum += 0.25f;
-            lit += 0.25f * sh;
-          }
-        }
-      if (sum <= 0.f) continue;
-      const float k = lit / sum;
-      uint8_t* p = &s->pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
-      p[0] = static_cast<uint8_t>(std::min(1.f, c.r * k) * 255.f);
-      p[1] = static_cast<uint8_t>(std::min(1.f, c.g * k) * 255.f);
-      p[2] = static_cast<uint8_t>(std::min(1.f, c.b * k) * 255.f);
-      p[3] = static_cast<uint8_t>(sum * 255.f);
-    }
   return s;
 }
+
+uint8_t* iconPixels(eng::Sprite& s) { return s.pixels.data(); }
 
 std::shared_ptr<eng::Sprite> roundedPlate() {
   static auto s = [] {

@@ -3,6 +3,8 @@
 // display and its panels): the palette, the anchors, rects, panels, labels, controls bound by
 // name, modals, and the procedural sprites they draw with (rounded plates, coin, diamond,
 // heart, lock, ...). One coin and one diamond icon serve every screen.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -57,8 +59,37 @@ std::shared_ptr<eng::Sprite> bulletIcon();     // the rifle's FIRE
 std::shared_ptr<eng::Sprite> arrowIcon();      // the spear's THROW and the bow's SHOOT
 std::shared_ptr<eng::Sprite> pauseIcon();
 // A 64 x 64 icon: alpha where `shade(u, v)` > 0 (u, v in -1..1, v up), colour c x shade.
-std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c,
-                                       const std::function<float(float, float)>& shade);
+// Four samples a pixel keep the edges smooth. A template, so that the shade (16384 samples an
+// icon, dozens of icons at the start) is inlined rather than called through a function object.
+std::shared_ptr<eng::Sprite> blankIcon(const std::string& name);
+uint8_t* iconPixels(eng::Sprite& s);
+template <class Shade>
+std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c, const Shade& shade) {
+  std::shared_ptr<eng::Sprite> s = blankIcon(name);
+  uint8_t* pixels = iconPixels(*s);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      float sum = 0.f, lit = 0.f;
+      for (int sy = 0; sy < 2; ++sy)
+        for (int sx = 0; sx < 2; ++sx) {
+          const float u = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx)) / 32.f - 1.f;
+          const float v = 1.f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / 32.f;
+          const float sh = shade(u, v);
+          if (sh > 0.f) {
+            sum += 0.25f;
+            lit += 0.25f * sh;
+          }
+        }
+      if (sum <= 0.f) continue;
+      const float k = lit / sum;
+      uint8_t* p = pixels + (y * 64 + x) * 4;
+      p[0] = static_cast<uint8_t>(std::min(1.f, c.r * k) * 255.f);
+      p[1] = static_cast<uint8_t>(std::min(1.f, c.g * k) * 255.f);
+      p[2] = static_cast<uint8_t>(std::min(1.f, c.b * k) * 255.f);
+      p[3] = static_cast<uint8_t>(sum * 255.f);
+    }
+  return s;
+}
 
 // --- objects
 // A rect whose centre sits at `pos` from the anchor point of its parent.
