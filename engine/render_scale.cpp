@@ -24,6 +24,8 @@ float renderScaleFloorFor(int settingPercent, const char* glRenderer) {
   return quantizeRenderScale(static_cast<float>(settingPercent) / 100.f, RenderScaleController::lowestFloor);
 }
 
+bool upscalesNearest(float scale) { return scale <= 0.5f + 1e-4f; }
+
 void RenderScaleController::setPinnedPercent(int percent) {
   const bool pin = percent > 0;
   const float s = pin ? quantizeRenderScale(static_cast<float>(percent) / 100.f, lowestFloor) : scale_;

@@ -53,6 +53,11 @@ float defaultRenderScaleFloor(const char* glRenderer);
 // The floor by the "RenderScaleFloor" setting in percent (0: the renderer's default above).
 float renderScaleFloorFor(int settingPercent, const char* glRenderer);
 
+// How a scene drawn at `scale` is stretched over the window: smoothly (linear) up to twice its
+// size, pixel for pixel (nearest) from there on, where a linear stretch is a blur and a
+// nearest one is sharp and, on a software rasteriser, a third cheaper. True for nearest.
+bool upscalesNearest(float scale);
+
 // The scale rounded to the controller's steps and clamped to [floor, ceiling].
 float quantizeRenderScale(float scale, float floor = RenderScaleController::defaultFloor);
 

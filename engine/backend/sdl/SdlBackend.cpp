@@ -615,6 +615,10 @@ void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
 
 // --- drawing --------------------------------------------------------------------------------
 
+namespace {
+GLenum upscaleFilter(float scale) { return upscalesNearest(scale) ? GL_NEAREST : GL_LINEAR; }
+}  // namespace
+
 void SdlBackend::readRenderScaleSetting() {
   if (const int floor = Settings::getInt(kRenderScaleFloorKey, 0); floor != lastFloorPercent_) {
     lastFloorPercent_ = floor;
@@ -673,7 +677,7 @@ void SdlBackend::fitSceneTarget(int w, int h) {
 }
 
 // The 3D scene at the render scale (into its own framebuffer, stretched over the window by a
-// linear blit), then the UI over it at the window's size.
+// blit), then the UI over it at the window's size.
 void SdlBackend::drawFrame() {
   beginRenderPasses();
   const float t = static_cast<float>(Time::unscaledTime());
@@ -691,7 +695,7 @@ void SdlBackend::drawFrame() {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW_, drawableH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW_, drawableH_, GL_COLOR_BUFFER_BIT, upscaleFilter(s));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
     scene_->render(drawableW_, drawableH_, t);
