@@ -70,4 +70,52 @@ bool RenderScaleController::drew(double drawSeconds, double budgetSeconds) {
   return true;
 }
 
+void FrameRateScaleController::setFloor(float floor) {
+  floor_ = quantizeRenderScale(floor == floor ? floor : RenderScaleController::defaultFloor,
+                               RenderScaleController::lowestFloor);
+  if (scale_ < floor_) scale_ = floor_;
+}
+
+bool FrameRateScaleController::frame(double seconds, double periodSeconds) {
+  if (!(seconds >= 0.0) || !(periodSeconds > 0.0)) return false;
+  if (seconds > 0.5) return false;  // a load, a stall: says nothing of the drawing
+  samples_[count_++] = seconds;
+  if (seconds > periodSeconds * lateAbove) ++late_;
+  // A step up that does not hold is taken back as soon as that shows, not a window later.
+  const bool failedTrial = tried_ > 0.f && late_ > window / 10;
+  if (count_ < window && !failedTrial) return false;
+  const int late = late_;
+  count_ = late_ = 0;
+  float next = scale_;
+  if (late > window / 10) {
+    calm_ = 0;
+    if (tried_ > 0.f) {
+      // The last step up did not hold: back, and wait twice as long before the next try.
+      next = tried_;
+      patience_ = std::min(patience_ * 2, 60);
+    } else {
+      // The time most frames stay within, against the period: what the pixels must shrink by.
+      std::nth_element(samples_, samples_ + window * 8 / 10, samples_ + window);
+      const double load = samples_[window * 8 / 10] / periodSeconds;
+      next = scale_ * static_cast<float>(std::sqrt(0.8 / std::max(load, 1.0)));
+      next = std::min(quantizeRenderScale(next, floor_), scale_ - RenderScaleController::step);
+    }
+    tried_ = 0.f;
+  } else if (late == 0) {
+    tried_ = 0.f;
+    if (++calm_ >= patience_ && scale_ < RenderScaleController::ceiling) {
+      calm_ = 0;
+      tried_ = scale_;
+      next = scale_ + RenderScaleController::step;
+    }
+  } else {
+    calm_ = 0;
+    tried_ = 0.f;
+  }
+  next = quantizeRenderScale(next, floor_);
+  if (next == scale_) return false;
+  scale_ = next;
+  return true;
+}
+
 }  // namespace eng

@@ -12,6 +12,13 @@
 // after each change) keeps it from swinging.
 namespace eng {
 
+// The settings key of the 3D scene's render scale in percent of the window's size: 25 to 100
+// pins it, 0 (or none) lets the game choose it from the draw time.
+inline constexpr const char* kRenderScaleKey = "RenderScale";
+// The lowest scale the game chooses, in percent (25 to 100); 0 or none: 35 on a software
+// rasteriser, 50 on a GPU.
+inline constexpr const char* kRenderScaleFloorKey = "RenderScaleFloor";
+
 class RenderScaleController {
  public:
   static constexpr float defaultFloor = 0.5f;    // a quarter of the pixels
@@ -57,6 +64,37 @@ float renderScaleFloorFor(int settingPercent, const char* glRenderer);
 // size, pixel for pixel (nearest) from there on, where a linear stretch is a blur and a
 // nearest one is sharp and, on a software rasteriser, a third cheaper. True for nearest.
 bool upscalesNearest(float scale);
+
+// The same choice where only the display's rhythm can be seen (a browser: the GPU works
+// apart from the page, so a draw's own time is unknown): the time between animation frames.
+// A window of frames in which more than one in ten came late (a refresh or more missed)
+// lowers the scale as far as the late frames say; after a while with none late it tries a
+// step up, and a step up that brings late frames back is taken back at once and tried again
+// only after twice as long (at most a minute).
+class FrameRateScaleController {
+ public:
+  static constexpr int window = 60;         // frames measured before each decision
+  static constexpr double lateAbove = 1.4;  // of the refresh period: a frame that missed one
+  static constexpr int calmWindows = 3;     // windows without a late frame before a step up
+
+  void setFloor(float floor);
+  float floor() const { return floor_; }
+  float scale() const { return scale_; }
+  // One animation frame came `seconds` after the last, on a display refreshing every
+  // `periodSeconds`; true when the scale changed. A gap of over half a second (a load, a
+  // stall) is left out.
+  bool frame(double seconds, double periodSeconds);
+  void restart() { count_ = late_ = 0; }
+
+ private:
+  float scale_ = RenderScaleController::ceiling;
+  float floor_ = RenderScaleController::defaultFloor;
+  float tried_ = 0.f;  // the scale last stepped up from (0: none in trial)
+  int count_ = 0, late_ = 0;
+  int calm_ = 0;
+  int patience_ = calmWindows;  // calm windows wanted before the next step up
+  double samples_[window] = {};
+};
 
 // The scale rounded to the controller's steps and clamped to [floor, ceiling].
 float quantizeRenderScale(float scale, float floor = RenderScaleController::defaultFloor);

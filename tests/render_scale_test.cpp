@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -154,6 +155,62 @@ TEST(RenderScale, QuantizedToItsStepsWithinTheRange) {
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.42f, 0.35f), 0.4f);
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(3.f), 1.f);
   EXPECT_FLOAT_EQ(eng::quantizeRenderScale(0.f / 0.f), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// A browser's display: a frame whose drawing takes `fixedMs + fullMs * scale^2` shows at the
+// next refresh (the animation frames come a whole number of periods apart).
+struct Display {
+  double fixedMs, fullMs;
+  double intervalMs(float scale) const {
+    const double cost = fixedMs + fullMs * scale * scale;
+    return std::ceil(cost / (1000.0 / 60.0) - 1e-9) * (1000.0 / 60.0);
+  }
+};
+
+TEST(FrameRateScale, FindsTheScaleThatHoldsTheRateAndTriesHigherOnlyRarely) {
+  const struct {
+    Display display;
+    float fits;  // the largest scale (in steps) at which a frame fits one refresh
+  } cases[] = {{{2.0, 10.0}, 1.f}, {{3.0, 40.0}, 0.55f}, {{2.0, 25.0}, 0.75f}};
+  for (const auto& k : cases) {
+    eng::FrameRateScaleController c;
+    c.setFloor(0.35f);
+    int late = 0, frames = 0, changes = 0;
+    for (int w = 0; w < 600; ++w) {  // ten minutes of frames
+      for (int i = 0; i < eng::FrameRateScaleController::window; ++i) {
+        const double ms = k.display.intervalMs(c.scale());
+        if (w >= 100) frames++, late += ms > 20.0;
+        if (c.frame(ms / 1000.0, 1.0 / 60.0) && w >= 100) ++changes;
+      }
+    }
+    // Settled at what fits (tries a step higher now and then, each failed try cut short).
+    EXPECT_NEAR(c.scale(), k.fits, 0.051f) << k.display.fullMs;
+    EXPECT_LT(static_cast<double>(late) / frames, 0.01) << k.display.fullMs;
+    EXPECT_LT(changes, 40) << k.display.fullMs;
+  }
+}
+
+TEST(FrameRateScale, AFewLateFramesOrAHiddenPageDoNotLowerItAndTheFloorHolds) {
+  eng::FrameRateScaleController c;
+  c.setFloor(0.35f);
+  for (int w = 0; w < 20; ++w)
+    for (int i = 0; i < eng::FrameRateScaleController::window; ++i)
+      c.frame(i % 20 == 0 ? 0.05 : 1.0 / 60.0, 1.0 / 60.0);  // three late frames a window
+  EXPECT_FLOAT_EQ(c.scale(), 1.f);
+  for (int i = 0; i < 100; ++i) c.frame(2.0, 1.0 / 60.0);  // loads or stalls: 2 s between frames
+  EXPECT_FLOAT_EQ(c.scale(), 1.f);
+  // Slow frames with a stall among them now and then still count: the scale comes down.
+  eng::FrameRateScaleController slow;
+  for (int i = 0; i < 400; ++i) slow.frame(i % 25 == 0 ? 0.8 : 0.06, 1.0 / 60.0);
+  EXPECT_LT(slow.scale(), 1.f);
+  // Hopeless: every frame takes four refreshes whatever the scale.
+  for (int w = 0; w < 40; ++w)
+    for (int i = 0; i < eng::FrameRateScaleController::window; ++i) c.frame(4.0 / 60.0, 1.0 / 60.0);
+  EXPECT_FLOAT_EQ(c.scale(), 0.35f);
 }
 
 }  // namespace

@@ -247,6 +247,12 @@ EMSCRIPTEN_KEEPALIVE const char* sh_stats(int reset) {
   j["workMs"] = {
       {"p50", pct(figures.work, 0.5)}, {"p95", pct(figures.work, 0.95)}, {"max", pct(figures.work, 1.0)}};
   j["scene"] = eng::SceneManager::activeIndex();
+  // The canvas's drawing buffer now, and the 3D's and the canvas's scales of the page's size.
+  int drawnW = 0, drawnH = 0;
+  emscripten_get_canvas_element_size("#canvas", &drawnW, &drawnH);
+  j["drawn"] = {drawnW, drawnH};
+  j["scale"] = eng::webRenderScale();
+  j["canvasScale"] = eng::webCanvasScale();
   if (reset) {
     figures.intervals.clear();
     figures.work.clear();

@@ -196,10 +196,12 @@ async function play(browser) {
   const show = (name, f) =>
     log(`${name}: ${f.fps.toFixed(1)} fps over ${f.frames} frames; frame interval p50 ${f.intervalMs.p50.toFixed(1)} ms, ` +
         `p95 ${f.intervalMs.p95.toFixed(1)}, p99 ${f.intervalMs.p99.toFixed(1)}, max ${f.intervalMs.max.toFixed(1)}; ` +
-        `game work p50 ${f.workMs.p50.toFixed(1)} ms, p95 ${f.workMs.p95.toFixed(1)}, max ${f.workMs.max.toFixed(1)}`);
+        `game work p50 ${f.workMs.p50.toFixed(1)} ms, p95 ${f.workMs.p95.toFixed(1)}, max ${f.workMs.max.toFixed(1)}; ` +
+        `the 3D at ${Math.round(f.scale * 100)}%, the canvas (UI) at ${Math.round(f.canvasScale * 100)}% (${f.drawn[0]}x${f.drawn[1]})`);
   show("menu at 1280x720", menuFigures);
   show("level 1 at 1280x720", playFigures);
   log(`first menu frame ${first.firstFrameMs.toFixed(0)} ms after navigation (target 2000)`);
+  for (const l of lines.filter((l) => /page: /.test(l))) log("  | " + l);
   log(`screenshots: ${path.join(shots, "menu.png")}, ${path.join(shots, "level.png")}, ${path.join(shots, "storage-refused.png")}`);
   check(errors.length === 0, "no script errors on the page" + (errors.length ? ": " + errors[0] : ""));
   if (failures.length) {

@@ -25,6 +25,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/backend/sdl/AudioMixer.h"
+#include "engine/backend/sdl/ScaledScene.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/input.h"
@@ -136,8 +137,6 @@ class SdlBackend final : public Backend {
   void handleWindowEvent(const SDL_WindowEvent& e);
   void setPaused(bool minimised, bool unfocused);
   void drawFrame();
-  // The framebuffer the 3D scene is drawn into below full scale, at `w` x `h`.
-  void fitSceneTarget(int w, int h);
   void readRenderScaleSetting();
   int touchId(SDL_FingerID finger);
   void readRefreshRate();
@@ -171,8 +170,7 @@ class SdlBackend final : public Backend {
   bool triggerHeld_ = false;
   // The internal render scale (engine/render_scale.h) and the scene's framebuffer below 1.
   RenderScaleController scale_;
-  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
-  int sceneW_ = 0, sceneH_ = 0;
+  ScaledScene scaled_;
   int drawsUntilSettingRead_ = 0;
   int lastScalePercent_ = -1, lastFloorPercent_ = -1;
   std::string glRenderer_;  // GL_RENDERER, for the render scale's default floor
@@ -228,7 +226,7 @@ SdlBackend::~SdlBackend() {
     SDL_GL_MakeCurrent(window_, context_);
   }
   // The renderers free their GL objects while the context is alive.
-  if (context_) fitSceneTarget(0, 0);
+  if (context_) scaled_.release();
   scene_.reset();
   ui_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -615,10 +613,6 @@ void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
 
 // --- drawing --------------------------------------------------------------------------------
 
-namespace {
-GLenum upscaleFilter(float scale) { return upscalesNearest(scale) ? GL_NEAREST : GL_LINEAR; }
-}  // namespace
-
 void SdlBackend::readRenderScaleSetting() {
   if (const int floor = Settings::getInt(kRenderScaleFloorKey, 0); floor != lastFloorPercent_) {
     lastFloorPercent_ = floor;
@@ -642,64 +636,12 @@ void SdlBackend::readRenderScaleSetting() {
               (scale_.pinned() ? " (pinned)" : " (chosen by the game)"));
 }
 
-void SdlBackend::fitSceneTarget(int w, int h) {
-  if (w == sceneW_ && h == sceneH_) return;
-  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-  if (sceneColour_) glDeleteTextures(1, &sceneColour_);
-  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  sceneFbo_ = sceneColour_ = sceneDepth_ = 0;
-  sceneW_ = sceneH_ = 0;
-  if (w <= 0 || h <= 0) return;
-  glGenTextures(1, &sceneColour_);
-  glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenRenderbuffers(1, &sceneDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &sceneFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    Log::warn("window: no framebuffer for a lower render scale (status " + std::to_string(status) +
-              "); the 3D is drawn at full size");
-    fitSceneTarget(0, 0);
-    scale_.setPinnedPercent(100);
-    return;
-  }
-  sceneW_ = w, sceneH_ = h;
-}
-
 // The 3D scene at the render scale (into its own framebuffer, stretched over the window by a
 // blit), then the UI over it at the window's size.
 void SdlBackend::drawFrame() {
   beginRenderPasses();
   const float t = static_cast<float>(Time::unscaledTime());
-  const float s = scale_.scale();
-  const int w = std::max(1, static_cast<int>(static_cast<float>(drawableW_) * s + 0.5f)),
-            h = std::max(1, static_cast<int>(static_cast<float>(drawableH_) * s + 0.5f));
-  if (s < 1.f && (w < drawableW_ || h < drawableH_)) {
-    fitSceneTarget(w, h);
-  } else {
-    fitSceneTarget(0, 0);
-  }
-  if (sceneFbo_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    scene_->render(w, h, t);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW_, drawableH_, GL_COLOR_BUFFER_BIT, upscaleFilter(s));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  } else {
-    scene_->render(drawableW_, drawableH_, t);
-  }
+  if (!scaled_.draw(*scene_, drawableW_, drawableH_, scale_.scale(), t)) scale_.setPinnedPercent(100);
   endRenderPass(RenderPass::Upscale);
   ui_->render(drawableW_, drawableH_, scene_->flash());
   endRenderPass(RenderPass::Ui);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render_scale.h"
 
 namespace eng {
 
@@ -30,13 +31,6 @@ struct WindowOptions {
 
 // The settings key under which F11 remembers full screen (1) or a window (0).
 inline constexpr const char* kFullScreenKey = "FullScreen";
-
-// The settings key of the 3D scene's render scale in percent of the window's size: 25 to 100
-// pins it, 0 (or none) lets the game choose it from the draw time (engine/render_scale.h).
-inline constexpr const char* kRenderScaleKey = "RenderScale";
-// The lowest scale the game chooses, in percent (25 to 100); 0 or none: 35 on a software
-// rasteriser, 50 on a GPU.
-inline constexpr const char* kRenderScaleFloorKey = "RenderScaleFloor";
 
 // Why the window could not be opened: no display (or GL), or the game's packaged font is
 // missing or unreadable (an incomplete installation).

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/backend/sdl/ScaledScene.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/pacing.h"
 #include "engine/platform.h"
+#include "engine/render_scale.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
@@ -46,6 +49,17 @@ EM_JS(int, sh_open_address, (const char* url), {
   if (navigator.userActivation && !navigator.userActivation.isActive) return 0;
   window.open(address, "_blank", "noopener,noreferrer");
   return 1;
+});
+// The GPU's own name where the browser tells it (WebGL's RENDERER is a fixed "WebKit WebGL"):
+// for the render scale's floor. Empty when it keeps it to itself.
+EM_JS(void, sh_unmasked_renderer, (char* out, int size), {
+  let name = "";
+  try {
+    const gl = GL.currentContext.GLctx;
+    const info = gl.getExtension("WEBGL_debug_renderer_info");
+    if (info) name = gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "";
+  } catch (e) {}
+  stringToUTF8(String(name), out, size);
 });
 // clang-format on
 
@@ -183,6 +197,9 @@ class WebBackend final : public Backend {
   bool headless() const override { return false; }
 
   void setDrawNext(bool draw) { drawNext_ = draw; }
+  // Of the page's size times the pixel ratio, each side: the 3D's scale and the canvas's.
+  float renderScale() const { return pinned_ > 0.f ? pinned_ : scale_.scale(); }
+  float canvasScale() const { return pinned_ > 0.f ? 1.f : canvasScale_.scale(); }
   void setPortrait(bool upright) {
     portrait_ = upright;
     updatePause();
@@ -201,8 +218,22 @@ class WebBackend final : public Backend {
   void fitCanvas();
   void updatePause();
 
+  void readScaleSettings();
+
   std::string canvas_;
   double maxRatio_ = 2.0;
+  // The 3D is drawn at `scale_` of the page's size times the pixel ratio (each side) and
+  // stretched over the canvas, the UI on top at the canvas's size: chosen from the animation
+  // frames' rhythm to hold the display's rate (engine/render_scale.h), or pinned by the
+  // RenderScale setting. Only when the 3D is at its floor and frames still come late is the
+  // canvas itself drawn smaller (`canvasScale_`, no lower than the 3D's floor), the UI with it;
+  // it comes back to full size before the 3D rises again.
+  FrameRateScaleController scale_, canvasScale_;
+  ScaledScene scaled_;
+  float pinned_ = 0.f;  // the pinned scale, 0 when chosen
+  std::string gpu_;
+  double lastDrawAt_ = -1;
+  int drawsUntilSettingRead_ = 0;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   int drawW_ = 0, drawH_ = 0;
   double cssW_ = 1, cssH_ = 1;
@@ -218,6 +249,7 @@ class WebBackend final : public Backend {
 WebBackend::~WebBackend() {
   if (live == this) live = nullptr;
   audio_.close();
+  scaled_.release();
   scene_.reset();
   ui_.reset();
   if (context_) emscripten_webgl_destroy_context(context_);
@@ -244,6 +276,9 @@ bool WebBackend::open(const WebOptions& o, std::string& error) {
     return false;
   }
   emscripten_webgl_make_context_current(context_);
+  char gpu[256] = {};
+  sh_unmasked_renderer(gpu, static_cast<int>(sizeof gpu));
+  gpu_ = gpu;
   fitCanvas();
   if (!scene_->init(error) || !ui_->init(kFontFile, error)) return false;
 
@@ -274,7 +309,8 @@ bool WebBackend::open(const WebOptions& o, std::string& error) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::info("page: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", " +
-            (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+            (version ? version : "?") + " on " + (renderer ? renderer : "?") +
+            (gpu_.empty() ? std::string() : " (" + gpu_ + ")"));
   if (o.audio) {
     std::string why;
     if (!audio_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
@@ -289,7 +325,7 @@ void WebBackend::fitCanvas() {
   emscripten_get_element_css_size(canvas_.c_str(), &w, &h);
   cssW_ = std::max(w, 1.0);
   cssH_ = std::max(h, 1.0);
-  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, maxRatio_);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, maxRatio_) * canvasScale();
   const int pw = std::max(1, static_cast<int>(std::lround(cssW_ * ratio)));
   const int ph = std::max(1, static_cast<int>(std::lround(cssH_ * ratio)));
   if (pw != drawW_ || ph != drawH_) {
@@ -431,10 +467,51 @@ bool WebBackend::pollEvents() {
   return true;
 }
 
+void WebBackend::readScaleSettings() {
+  const int floor = Settings::getInt(kRenderScaleFloorKey, 0);
+  scale_.setFloor(renderScaleFloorFor(floor, gpu_.c_str()));
+  canvasScale_.setFloor(scale_.floor());
+  const int pin = Settings::getInt(kRenderScaleKey, 0);
+  const float pinned =
+      pin > 0 ? quantizeRenderScale(static_cast<float>(pin) / 100.f, RenderScaleController::lowestFloor)
+              : 0.f;
+  if (pinned != pinned_) {
+    pinned_ = pinned;
+    fitCanvas();
+  }
+}
+
 void WebBackend::render() {
-  if (paused_ || !drawNext_) return;
+  if (paused_ || !drawNext_) {
+    lastDrawAt_ = -1;
+    return;
+  }
+  if (--drawsUntilSettingRead_ <= 0) {
+    drawsUntilSettingRead_ = FrameRateScaleController::window;
+    readScaleSettings();
+  }
+  // One draw an animation frame: the time since the last one is the display's rhythm.
+  const double now = emscripten_performance_now();
+  if (lastDrawAt_ >= 0 && pinned_ <= 0.f) {
+    const double seconds = (now - lastDrawAt_) / 1000.0;
+    const bool atFloor = scale_.scale() <= scale_.floor();
+    bool changed = false;
+    if (atFloor && canvasScale_.frame(seconds, StepPacer::defaultStep)) {
+      changed = true;
+      fitCanvas();
+    }
+    if ((!atFloor || canvasScale_.scale() >= 1.f) && scale_.frame(seconds, StepPacer::defaultStep))
+      changed = true;
+    if (changed)
+      Log::info("page: 3D drawn at " + std::to_string(static_cast<int>(scale_.scale() * 100.f + 0.5f)) +
+                "%, the canvas at " + std::to_string(static_cast<int>(canvasScale_.scale() * 100.f + 0.5f)) +
+                "% of the page's size");
+  }
+  lastDrawAt_ = now;
   const float t = static_cast<float>(Time::unscaledTime());
-  scene_->render(drawW_, drawH_, t);
+  // The 3D's scale of the page, as a scale of the canvas.
+  const float scale = std::min(1.f, renderScale() / canvasScale());
+  if (!scaled_.draw(*scene_, drawW_, drawH_, scale, t)) pinned_ = 1.f;
   ui_->render(drawW_, drawH_, scene_->flash());
 }
 
@@ -451,6 +528,9 @@ void webPortrait(bool upright) {
 }
 
 void webBackButton() { Input::injectBackKey(); }
+
+float webRenderScale() { return live ? live->renderScale() : 1.f; }
+float webCanvasScale() { return live ? live->canvasScale() : 1.f; }
 
 void webDrawNextStep(bool draw) {
   if (live) live->setDrawNext(draw);

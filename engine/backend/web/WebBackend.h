@@ -29,5 +29,9 @@ void webPortrait(bool upright);
 // after the last only.
 void webDrawNextStep(bool draw);
 void webBackButton();
+// The scales the 3D and the canvas are drawn at now, of the page's size times the pixel
+// ratio, each side.
+float webRenderScale();
+float webCanvasScale();
 
 }  // namespace eng
