@@ -371,15 +371,17 @@ float Bot::openWater(float degrees, float reach) {
   const glm::vec3 right(f.z, 0.f, -f.x);
   const glm::vec3 dir = f * std::cos(a) + right * std::sin(a);
   const glm::vec3 side(dir.z, 0.f, -dir.x);
-  glm::vec3 from = boat->transform().position();
-  from.y = 0.6f;
+  const glm::vec3 from = boat->transform().position();
   static std::vector<eng::RaycastHit> hits;
   float open = reach;
-  for (float o : {-2.5f, 0.f, 2.5f}) {
-    eng::Physics::raycastAll(from + side * o, dir, reach, hits, false);
-    for (const eng::RaycastHit& h : hits)
-      if (h.gameObject() && h.gameObject()->compareTag(tags::environment)) open = std::min(open, h.distance);
-  }
+  // At the keel (a beach or a sandbar shows as a pale line on the water) and at the gunwale.
+  for (float y : {0.15f, 0.8f})
+    for (float o : {-2.f, 0.f, 2.f}) {
+      eng::Physics::raycastAll(glm::vec3(from.x, y, from.z) + side * o, dir, reach, hits, false);
+      for (const eng::RaycastHit& h : hits)
+        if (h.gameObject() && h.gameObject()->compareTag(tags::environment))
+          open = std::min(open, h.distance);
+    }
   return open;
 }
 
@@ -476,10 +478,18 @@ void Bot::decide() {
     zoomSteps_ = 0;
     // The view has not moved for a second, or has got nowhere for a few seconds (the boat
     // nudging along a shore): the boat is stuck at the scenery. Turn away hard.
+    // Only time spent driving counts: after a look through the scope, a shot or an attacker's
+    // watch (the boat stood meanwhile) the count starts again.
     const glm::vec3 eye = view->transform().position();
+    const double now = eng::Time::realtimeSinceStartup();
+    if (now - lastDrive_ > 0.6) {
+      anchor_ = lastEye_ = eye;
+      anchorAt_ = now;
+      stillDecisions_ = 0;
+    }
+    lastDrive_ = now;
     stillDecisions_ = glm::length(eye - lastEye_) < 0.3f ? stillDecisions_ + 1 : 0;
     lastEye_ = eye;
-    const double now = eng::Time::realtimeSinceStartup();
     if (now - anchorAt_ > 3.0) {
       const bool nowhere = anchorAt_ > 0.0 && glm::distance(eye, anchor_) < 12.f;
       anchor_ = eye;
@@ -487,6 +497,9 @@ void Bot::decide() {
       if (nowhere) stillDecisions_ = 4;
     }
     if (stillDecisions_ >= 4 || turningAway_ > 0) {
+      if (turningAway_ == 0 && eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: the boat is stuck, open water ahead " +
+                        std::to_string(static_cast<int>(openWater(0.f, kClearAhead))) + " m");
       doing_ = Unsticking;
       if (turningAway_ == 0) turningAway_ = 6;
       --turningAway_;

@@ -182,7 +182,7 @@ class Bot {
   std::vector<Screened> screened_;
   glm::vec3 lastEye_{0.f};
   glm::vec3 anchor_{0.f};  // where the view was a few seconds ago in the boat view
-  double anchorAt_ = 0.0;
+  double anchorAt_ = 0.0, lastDrive_ = -1.0;
   int stillDecisions_ = 0;
   int turningAway_ = 0;
 };
