@@ -333,12 +333,12 @@ void Bot::steerDrag(glm::vec2 at, float dx, bool keepClear) {
   // the nearest heading with open water, as a helmsman steers round what he sees.
   if (keepClear) {
     const float want = dx * 0.75f;
-    if (openWater(want, kClearAhead) < kClearAhead) {
+    if (roomAlong(want) < kClearAhead) {
       float best = want, most = -1.f;
       for (int k = 1; k <= 8; ++k)
         for (float side : {1.f, -1.f}) {
           const float a = want + side * 20.f * static_cast<float>(k);
-          const float open = openWater(a, kClearAhead);
+          const float open = roomAlong(a);
           if (open > most + 0.5f) {
             most = open;
             best = a;
@@ -355,6 +355,15 @@ void Bot::steerDrag(glm::vec2 at, float dx, bool keepClear) {
   const float rate = c ? in->TouchSensMult * c->sensitivityX * c->sensitivityXMult : 0.75f;
   const float by = rate > 1e-4f ? dx * 0.75f / rate : dx;
   drag(at - glm::vec2(by * 0.5f, 0.f), {by, 0.f}, 6);
+}
+
+// Room to drive along a heading: open water ahead, and no shore close on either hand (a
+// channel narrower than a turn of the hull traps the boat between its banks).
+float Bot::roomAlong(float degrees) {
+  float room = openWater(degrees, kClearAhead);
+  for (float side : {-30.f, 30.f})
+    room = std::min(room, openWater(degrees + side, 14.f) >= 14.f ? kClearAhead : 0.f);
+  return room;
 }
 
 // Open water from the boat along a heading `degrees` off its own (positive to the right): the
@@ -385,6 +394,30 @@ float Bot::openWater(float degrees, float reach) {
   return open;
 }
 
+// Whether the hull, turned in place by `degrees`, stands clear of the scenery.
+bool Bot::hullClear(float degrees) {
+  const PlayerController* pc = PlayerController::instance.get();
+  const eng::GameObject* boat = pc ? pc->boat.get() : nullptr;
+  if (!boat) return true;
+  glm::vec3 f = boat->transform().forward();
+  f.y = 0.f;
+  if (glm::length(f) < 1e-4f) return true;
+  f = glm::normalize(f);
+  const float a = glm::radians(degrees);
+  const glm::vec3 r0(f.z, 0.f, -f.x);
+  const glm::vec3 ahead = f * std::cos(a) + r0 * std::sin(a), right(ahead.z, 0.f, -ahead.x);
+  const glm::vec3 centre = boat->transform().position() + glm::vec3(0.f, 0.6f, 0.f);
+  static std::vector<eng::Collider*> near;
+  for (float along : {-3.f, 0.f, 3.f})
+    for (float across : {-1.3f, 1.3f}) {
+      near.clear();
+      eng::Physics::overlapSphere(centre + ahead * along + right * across, 0.8f, near);
+      for (eng::Collider* c : near)
+        if (c->gameObject() && c->gameObject()->compareTag(tags::environment)) return false;
+    }
+  return true;
+}
+
 void Bot::steer(const Seen* target) {
   // The boat turns by horizontal drags: towards the shark (as far as it lies off the middle
   // of the picture), or round to look for one.
@@ -396,7 +429,7 @@ void Bot::steer(const Seen* target) {
   const float fov = view ? view->fieldOfView : 60.f;
   const float focal = 0.5f * eng::UI::canvasSize().y / std::tan(glm::radians(fov) * 0.5f);
   const float degrees = glm::degrees(std::atan2(target->screen.x - 0.5f * eng::UI::canvasSize().x, focal));
-  if (std::fabs(degrees) > 2.f || openWater(0.f, kClearAhead) < kClearAhead)
+  if (std::fabs(degrees) > 2.f || roomAlong(0.f) < kClearAhead)
     steerDrag(kPadPoint, std::clamp(degrees, -120.f, 120.f) / 0.75f);
 }
 
@@ -497,14 +530,30 @@ void Bot::decide() {
       if (nowhere) stillDecisions_ = 4;
     }
     if (stillDecisions_ >= 4 || turningAway_ > 0) {
-      if (turningAway_ == 0 && eng::Log::enabled(eng::LogLevel::Debug))
-        eng::Log::debug("autoplay: the boat is stuck, open water ahead " +
-                        std::to_string(static_cast<int>(openWater(0.f, kClearAhead))) + " m");
+      if (turningAway_ == 0 && eng::Log::enabled(eng::LogLevel::Debug)) {
+        std::string around;
+        for (int k = -3; k <= 4; ++k)
+          around += " " + std::to_string(static_cast<int>(openWater(45.f * k, 12.f)));
+        const PlayerController* pc = PlayerController::instance.get();
+        const glm::vec3 b = pc && pc->boat ? pc->boat->transform().position() : glm::vec3(0.f);
+        eng::Log::debug("autoplay: the boat is stuck; open water round it" + around + " at " +
+                        std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) +
+                        (hullClear(0.f) ? ", hull clear" : ", hull touching"));
+      }
       doing_ = Unsticking;
       if (turningAway_ == 0) turningAway_ = 6;
       --turningAway_;
       stillDecisions_ = 0;
-      steerDrag(kPadPoint, 260.f, false);
+      // The shore it touches may be beside or behind the hull as well as ahead (a turn near a
+      // shore swings the stern into it): the least turn that takes the whole hull off the
+      // scenery, towards open water; else round hard.
+      float turn = 195.f;
+      for (float a : {30.f, -30.f, 60.f, -60.f, 90.f, -90.f, 135.f, -135.f})
+        if (hullClear(a) && openWater(a, 15.f) >= 15.f) {
+          turn = a;
+          break;
+        }
+      steerDrag(kPadPoint, turn / 0.75f, false);
       return;
     }
     if (seen) {

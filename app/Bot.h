@@ -71,6 +71,8 @@ class Bot {
   // Bent round scenery close ahead unless `keepClear` is false.
   void steerDrag(glm::vec2 at, float dx, bool keepClear = true);
   static float openWater(float degrees, float reach);
+  static bool hullClear(float degrees);
+  static float roomAlong(float degrees);
   static constexpr float kClearAhead = 40.f;
   bool shown(const char* path) const;
   static bool blocked(const eng::Camera& view, const glm::vec3& point);
