@@ -420,11 +420,14 @@ int runSharkHunt(int argc, char** argv) {
     for (long long i = 0; (frames < 0 || i < frames) && !eng::Engine::quitRequested(); ++i) {
       eng::Engine::frame();
       if (i == 0 && framesRun == 0 && !o.headless) {
-        char line[200];
+        // The wall clock too, so that a launcher can time launch to first frame from outside.
+        const double wall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        char line[240];
         std::snprintf(line, sizeof line,
                       "start: window open %.1f ms after the program's start, loading screen shown at %.1f, "
-                      "first scene built at %.1f, first frame shown at %.1f",
-                      windowOpenAt, loadingShownAt, sceneBuiltAt, sinceStart());
+                      "first scene built at %.1f, first frame shown at %.1f (wall clock %.6f s)",
+                      windowOpenAt, loadingShownAt, sceneBuiltAt, sinceStart(), wall);
         eng::Log::info(line);
       }
     }
