@@ -48,4 +48,45 @@ TEST(Autoplay, CompletesLevelOneWithTheSpearAndTheBow) {
   fs::remove_all(dir);
 }
 
+// The spear and the bow hit what the bot throws and looses at: blue sharks roaming, and black
+// ones coming at the boat (met where shot and shark arrive together; the view kept still from
+// the tap until the shot is away). Levels 3, 5 and 8 of both worlds on three seeds; each
+// shot's outcome is the shot report's log line.
+TEST(Autoplay, TheSpearAndTheBowHitNineShotsInTenAtRoamingAndAttackingSharks) {
+  const fs::path dir = fs::temp_directory_path() / ("sharkhunt_autoplay_aim_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  for (int world : {2, 3}) {
+    int shots = 0, hits = 0;
+    for (int level : {3, 5, 8})
+      for (int seed = 1; seed <= 3; ++seed) {
+        const int scene = 3 * (world - 1) + (level <= 6 ? 1 : 2);
+        const fs::path data =
+            dir / (std::to_string(world) + "_" + std::to_string(level) + "_" + std::to_string(seed));
+        const fs::path log = data.string() + ".log";
+        const std::string bin = std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene " +
+                                std::to_string(scene) + " --set PLS=" + std::to_string(world) +
+                                " --set Help=1 --data-dir " + data.string();
+        ASSERT_EQ(std::system((bin + " --frames 1 >/dev/null 2>&1").c_str()), 0);
+        datatest::SqlFile(data / "Velmorra")
+            .exec("UPDATE CurrentTable SET Scene=" + std::to_string(world) + ", Level=" +
+                  std::to_string(level) + "; UPDATE MainTable SET Level=" + std::to_string(level) +
+                  " WHERE Scene=" + std::to_string(world) + ";");
+        const int raw = std::system(
+            (bin + " --autoplay --seed " + std::to_string(seed) + " >" + log.string() + " 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        ASSERT_EQ(WEXITSTATUS(raw), 0);
+        const std::string text = datatest::bytesOf(log);
+        for (std::size_t at = text.find("shot: "); at != std::string::npos;
+             at = text.find("shot: ", at + 1)) {
+          ++shots;
+          if (text.compare(at, 9, "shot: Hit") == 0) ++hits;
+        }
+      }
+    SCOPED_TRACE("world " + std::to_string(world));
+    EXPECT_GE(shots, 20);  // enough shots for the rate to mean something
+    EXPECT_GE(hits * 10, shots * 9) << hits << " hits of " << shots << " shots";
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
