@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ambient_support.h"
 #include "data/Names.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -113,6 +114,7 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scaleP
   ms.reserve(kFrames);
   eng::renderPassTimes() = {};
   eng::setRenderPassTiming(passes);
+  const long long allocationsBefore = allocations.load();
   for (auto _ : state) {
     ms.clear();
     for (int i = 0; i < kFrames; ++i) {
@@ -122,7 +124,9 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scaleP
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
+  const long long allocated = allocations.load() - allocationsBefore;
   eng::setRenderPassTiming(false);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / kFrames;
   if (passes) {
     for (int p = 0; p < static_cast<int>(eng::RenderPass::Count); ++p)
       state.counters[std::string(eng::RenderPassTimes::name(static_cast<eng::RenderPass>(p))) + "_ms"] =
