@@ -510,6 +510,11 @@ TEST_F(RenderFixture, CloudsBreakUpTheSkyDriftAndTheMoonShowsAtNight) {
   const float beside = glm::dot(night.at(mx + 40, my), glm::vec3(0.3f, 0.59f, 0.11f));
   EXPECT_GT(disc, 0.7f) << "no moon at " << mx << "," << my;
   EXPECT_LT(beside, 0.3f) << "the moon's glow floods the night sky";
+  // The whole disc, about 28 pixels round here: none of it cut off at any side.
+  for (const glm::ivec2 d : {glm::ivec2(20, 0), glm::ivec2(-20, 0), glm::ivec2(0, 20), glm::ivec2(0, -20),
+                             glm::ivec2(14, 14), glm::ivec2(-14, -14)})
+    EXPECT_GT(glm::dot(night.at(mx + d.x, my + d.y), glm::vec3(0.3f, 0.59f, 0.11f)), 0.5f)
+        << "the moon is cut off " << d.x << "," << d.y << " from its middle";
   sky->setFloat("_Clouds", 1.f);
   const Picture overcast = shoot("sky-moon-overcast", 1);
   EXPECT_LT(glm::dot(overcast.at(mx, my), glm::vec3(0.3f, 0.59f, 0.11f)), disc - 0.2f)
