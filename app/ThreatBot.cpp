@@ -305,12 +305,17 @@ glm::vec3 ThreatBot::heroPlace(const eng::Camera& view, bool sniper) {
   return pc->boat->transform().position() + glm::vec3(0.f, 2.5f, 0.f);
 }
 
+// (Past the boat and the hero themselves, which stand in the way of a look down at the water
+// close by.)
 bool ThreatBot::sceneryBetween(const glm::vec3& from, const glm::vec3& to) {
   const glm::vec3 d = to - from;
   const float len = glm::length(d);
-  eng::RaycastHit hit;
-  return len > 1.f && eng::Physics::raycast(from, d / len, len, hit) && hit.gameObject() &&
-         hit.gameObject()->compareTag("Environment");
+  if (len <= 1.f) return false;
+  static std::vector<eng::RaycastHit> hits;
+  eng::Physics::raycastAll(from, d / len, len, hits);
+  for (const eng::RaycastHit& h : hits)
+    if (h.gameObject() && h.gameObject()->compareTag("Environment")) return true;
+  return false;
 }
 
 bool ThreatBot::screenedAlong(const glm::vec3& from, glm::vec2 direction, float reach) {

@@ -1,9 +1,10 @@
-// The --autoplay bot against attackers: the real binary, headless, scene 1, on the first
-// level of the shipped database whose target holds a black shark (level 3), on five
-// independent seeds. The bot watches the radar, stops the boat, faces a closing attacker and
-// shoots it: it is never eaten, kills every attacker the level's target asks for, and
-// completes the level (the next one is unlocked). (The white sharks' levels are not won on
-// every seed yet; make levels shows how often they are.)
+// The --autoplay bot against attackers: the real binary, headless, on the first level of the
+// shipped database whose target holds a black shark (level 3, the rifle) and on the level after
+// it (level 4) with each of the three weapons, on five independent seeds each. The bot watches
+// the radar, stops the boat, faces a closing attacker and shoots it: it is never eaten, kills
+// every attacker the level's target asks for, and completes the level (the next one is
+// unlocked). (Levels with white sharks are not won on every seed yet; make levels shows how
+// often they are.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,23 +20,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(AutoplayAttackers, CompletesTheFirstBlackAndWhiteLevelsWithoutBeingEaten) {
+TEST(AutoplayAttackers, CompletesTheFirstBlackSharkLevelsWithEveryWeaponWithoutBeingEaten) {
   const fs::path dir =
       fs::temp_directory_path() / ("sharkhunt_autoplay_attack_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const std::string bin =
-      std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene 1 --set PLS=1 --set Help=1";
-  for (int level : {3}) {
+  struct Case {
+    int world, level;
+  };
+  for (const Case c : {Case{1, 3}, Case{1, 4}, Case{2, 4}, Case{3, 4}}) {
+    // Levels 1 to 6 are played in the first environment of the world's scenes.
+    const std::string bin = std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene " +
+                            std::to_string(3 * (c.world - 1) + 1) + " --set PLS=" + std::to_string(c.world) +
+                            " --set Help=1";
     for (int seed = 1; seed <= 5; ++seed) {
-      SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-      const fs::path data = dir / (std::to_string(level) + "_" + std::to_string(seed));
+      SCOPED_TRACE("world " + std::to_string(c.world) + " level " + std::to_string(c.level) + " seed " +
+                   std::to_string(seed));
+      const fs::path data =
+          dir / (std::to_string(c.world) + "_" + std::to_string(c.level) + "_" + std::to_string(seed));
       // The first run makes the player's copy of the database; the level is then chosen in it.
       ASSERT_EQ(std::system((bin + " --frames 1 --data-dir " + data.string() + " >/dev/null 2>&1").c_str()),
                 0);
       {
         datatest::SqlFile db(data / "Velmorra");
-        db.exec("UPDATE CurrentTable SET Level=" + std::to_string(level) +
-                "; UPDATE MainTable SET Level=" + std::to_string(level) + " WHERE Scene=1;");
+        db.exec("UPDATE CurrentTable SET Scene=" + std::to_string(c.world) + ", Level=" +
+                std::to_string(c.level) + "; UPDATE MainTable SET Level=" + std::to_string(c.level) +
+                " WHERE Scene=" + std::to_string(c.world) + ";");
       }
       const fs::path state = data / "state.json";
       const int raw = std::system((bin + " --autoplay --seed " + std::to_string(seed) + " --data-dir " +
@@ -50,8 +59,9 @@ TEST(AutoplayAttackers, CompletesTheFirstBlackAndWhiteLevelsWithoutBeingEaten) {
       EXPECT_EQ(ui["playerDead"], false);
       EXPECT_EQ(ui["targetBlackSharks"], 0);
       EXPECT_EQ(ui["targetWhiteSharks"], 0);
-      EXPECT_EQ(datatest::SqlFile(data / "Velmorra").integer("SELECT Level FROM MainTable WHERE Scene=1"),
-                level + 1);
+      EXPECT_EQ(datatest::SqlFile(data / "Velmorra")
+                    .integer("SELECT Level FROM MainTable WHERE Scene=" + std::to_string(c.world)),
+                c.level + 1);
     }
   }
   fs::remove_all(dir);
