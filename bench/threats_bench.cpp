@@ -99,4 +99,21 @@ void BM_MixedSharks(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedSharks)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The same level taken down: every object of the world removed in one pass, the radar's
+// registry and its dots with them, as a scene load does. The time per item is the cost of one
+// shark's removal; a linear teardown keeps it flat as N grows.
+void BM_MixedSharksTeardown(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    buildMix(n);
+    eng::Engine::frames(2);
+    state.ResumeTiming();
+    eng::World::get().clearScene();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  eng::Engine::reset();
+}
+BENCHMARK(BM_MixedSharksTeardown)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "sharks/Radar.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 
 ENG_DEFINE_COMPONENT(Radar) {
@@ -20,15 +22,49 @@ constexpr glm::vec2 kDefaultDot{14.f, 14.f};
 // ---------------------------------------------------------------------------------------
 // Registry
 
+namespace {
+// The registry and its upkeep. A removed entry is first emptied in place (owner and icon
+// gone, as an entry of a scene that has gone reads) and the list is closed up when it is next
+// read, so that a scene's teardown, one marker after another, is linear.
+struct Registry {
+  std::vector<RadarObject> list;
+  std::size_t emptied = 0;    // entries emptied since the list was last closed up
+  std::size_t firstLive = 0;  // every entry before it is empty
+  uint64_t purgedInFrame = UINT64_MAX;
+  // How many entries each tracked object has, by its slot (and generation): a removal stops
+  // once it has found them all, and an object with none costs no search.
+  std::unordered_map<uint32_t, std::pair<uint32_t, int>> perOwner;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+bool gone(const RadarObject& e) { return !e.owner() && !e.icon(); }
+
+void closeUp(Registry& r) {
+  std::erase_if(r.list, gone);
+  r.emptied = 0;
+  r.firstLive = 0;
+}
+}  // namespace
+
 std::vector<RadarObject>& Radar::radObjects() {
-  static std::vector<RadarObject> list;
-  return list;
+  Registry& r = registry();
+  if (r.emptied > 0) closeUp(r);
+  return r.list;
 }
 
 void Radar::RegisterRadarObject(eng::GameObject* o, eng::Image* i) {
-  auto& list = radObjects();
-  // Entries of a scene that has gone (owner and icon removed with it) leave first.
-  std::erase_if(list, [](const RadarObject& e) { return !e.owner() && !e.icon(); });
+  Registry& r = registry();
+  // Entries of a scene that has gone (owner and icon removed with it) leave first: once a
+  // frame, however many markers register in it.
+  if (r.emptied > 0 || r.purgedInFrame != eng::Time::frameCount()) {
+    closeUp(r);
+    r.purgedInFrame = eng::Time::frameCount();
+  }
+  auto& list = r.list;
   if (!o) return;
   auto* dot = eng::GameObject::create("RadarDot");
   auto* rt = dot->addComponent<eng::RectTransform>();
@@ -47,15 +83,27 @@ void Radar::RegisterRadarObject(eng::GameObject* o, eng::Image* i) {
   entry.setOwner(o);
   entry.setIcon(img);
   list.push_back(entry);
+  auto& [generation, count] = r.perOwner[o->slot()];
+  if (generation != o->generation()) generation = o->generation(), count = 0;  // a slot used again
+  ++count;
 }
 
 void Radar::RemoveRadarObject(eng::GameObject* o) {
-  auto& list = radObjects();
-  std::erase_if(list, [o](const RadarObject& e) {
-    if (e.owner() != o) return false;
+  if (!o) return;
+  Registry& r = registry();
+  const auto known = r.perOwner.find(o->slot());
+  if (known == r.perOwner.end() || known->second.first != o->generation()) return;  // no entries
+  int left = known->second.second;
+  r.perOwner.erase(known);
+  for (std::size_t k = r.firstLive; k < r.list.size() && left > 0; ++k) {
+    RadarObject& e = r.list[k];
+    if (!e.ownedBy(o)) continue;
     if (eng::Image* icon = e.icon()) eng::World::get().destroy(icon->gameObject());
-    return true;
-  });
+    e = RadarObject();
+    ++r.emptied;
+    --left;
+  }
+  while (r.firstLive < r.list.size() && gone(r.list[r.firstLive])) ++r.firstLive;
 }
 
 // ---------------------------------------------------------------------------------------

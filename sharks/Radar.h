@@ -27,6 +27,7 @@ class RadarObject {
   eng::RectTransform* iconRect() const { return rect_.get(); }
   eng::GameObject* owner() const { return owner_.get(); }
   void setOwner(eng::GameObject* o) { owner_ = o; }
+  bool ownedBy(const eng::GameObject* o) const { return owner_.refersTo(o); }
   // Whether the display has made the icon its child (the pass then skips the parent test).
   bool placedUnder(const eng::GameObject* display) const { return placedUnder_.refersTo(display); }
   void notePlacedUnder(eng::GameObject* display) { placedUnder_ = display; }

@@ -1,6 +1,7 @@
 // The radar's registry and heading-up placement, the attack camera's events and the follow
 // camera's view checks, on the threats fixture.
 #include <cmath>
+#include <vector>
 
 #include "engine/physics.h"
 #include "hero/AttackCamera.h"
@@ -91,6 +92,34 @@ TEST_F(RadarFixture, RemovingAnObjectTakesAllItsDotsAndLeavesTheOthers) {
   ASSERT_EQ(Radar::radObjects().size(), 1u);
   EXPECT_EQ(Radar::radObjects()[0].owner(), b.get());
   EXPECT_FALSE(aDot);
+}
+
+TEST_F(RadarFixture, ManyObjectsRemovedInOneFrameLeaveTheOthersInTheirOrder) {
+  std::vector<eng::Ref<eng::GameObject>> objects;
+  for (int i = 0; i < 60; ++i) {
+    objects.push_back(tracked({static_cast<float>(i), 0.f, 100.f}));
+    if (i % 5 == 0) objects.back()->addComponent<MakeRadarObject>()->image = dotTemplate;
+  }
+  frames(2);
+  ASSERT_EQ(Radar::radObjects().size(), 72u);
+  std::vector<eng::Ref<eng::GameObject>> removedDots;
+  std::vector<eng::GameObject*> expectedOwners;
+  for (const RadarObject& e : Radar::radObjects()) {
+    const int index = static_cast<int>(e.owner()->transform().localPosition.x);  // as placed above
+    if (index % 3 == 0)
+      removedDots.push_back(e.icon()->gameObject());
+    else
+      expectedOwners.push_back(e.owner());
+  }
+  for (int i = 0; i < 60; i += 3) eng::World::get().destroy(objects[i].get());
+  eng::Ref<eng::GameObject> late = tracked({0.f, 0.f, 300.f});  // registers in the next frame
+  frames(2);
+  expectedOwners.push_back(late.get());
+  std::vector<eng::GameObject*> owners;
+  for (const RadarObject& e : Radar::radObjects()) owners.push_back(e.owner());
+  EXPECT_EQ(owners, expectedOwners);
+  for (const auto& dot : removedDots) EXPECT_FALSE(dot);
+  for (const RadarObject& e : Radar::radObjects()) EXPECT_EQ(e.icon()->gameObject()->parent(), radar.get());
 }
 
 TEST_F(RadarFixture, AnInactiveDisplayStopsDrawingAndKeepsTheLastPlaces) {
