@@ -507,6 +507,10 @@ void Bot::decide() {
                                 " m, screen " + std::to_string(static_cast<int>(target.screen.x)) + "," +
                                 std::to_string(static_cast<int>(target.screen.y))
                           : " sees no shark"));
+  if (!sniper && waitDecisions_ > 0 && eng::Time::realtimeSinceStartup() - sniperSince_ < 1.5) {
+    doing_ = Readying;  // the hero raises the weapon: the boat holds its heading meanwhile
+    return;
+  }
   if (!sniper) {
     zoomSteps_ = 0;
     // The view has not moved for a second, or has got nowhere for a few seconds (the boat
@@ -568,6 +572,9 @@ void Bot::decide() {
       sniperSince_ = eng::Time::realtimeSinceStartup();
       scopedFor_ = target.shark;
       doing_ = Readying;
+      if (eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: up to the scope for a shark " +
+                        std::to_string(static_cast<int>(target.distance)) + " m ahead");
       return;
     }
     if (!seen && headByFinder()) return;
@@ -596,6 +603,11 @@ void Bot::decide() {
       scopedFor_ = nullptr;
     }
     doing_ = Leaving;
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug(std::string("autoplay: down from the scope: ") + (!seen ? "no shark in it"
+                                                                        : overdue
+                                                                            ? "a look at the radar is due"
+                                                                            : "the shark is too far"));
     if (shown("BoatHide/BoatIconButton")) tap(control("BoatHide/BoatIconButton"));
     return;
   }
@@ -627,6 +639,16 @@ bool Bot::headByFinder() {
     }
   }
   Seen mark;
+  // A mark low in the picture and near its middle is a shark close ahead, nearer than the
+  // boat camera makes out a body: up to the scope for it.
+  if (best && best->screen.y < 0.4f * eng::UI::canvasSize().y && std::fabs(best->screen.x - 640.f) < 200.f &&
+      shown("BoatHide/SniperButton")) {
+    tap(control("BoatHide/SniperButton"));
+    waitDecisions_ = 2;  // the ready animation
+    sniperSince_ = eng::Time::realtimeSinceStartup();
+    doing_ = Readying;
+    return true;
+  }
   if (best) {
     mark.screen = best->screen;
     mark.kind = best->kind;
