@@ -92,14 +92,45 @@ void Bot::tick() {
 void Bot::watchShot() {
   if (!watching_) return;
   const double now = eng::Time::time();
-  if (now - firedAt_ > 2.0) {
+  const auto done = [this] {
+    // The fall is a straight line in time from where the shot left: its slope is the drop per
+    // second, whatever the shot was raised by (a shot zeroed on a shark leaves above the line).
     watching_ = false;
+    if (fallSamples_ < 4) return;
+    double st = 0.0, sf = 0.0;
+    for (int i = 0; i < fallSamples_; ++i) {
+      st += fallAt_[i];
+      sf += fall_[i];
+    }
+    const double mt = st / fallSamples_, mf = sf / fallSamples_;
+    double stt = 0.0, stf = 0.0;
+    for (int i = 0; i < fallSamples_; ++i) {
+      stt += (fallAt_[i] - mt) * (fallAt_[i] - mt);
+      stf += (fallAt_[i] - mt) * (fall_[i] - mf);
+    }
+    if (stt < 1e-4) return;
+    const int w = weaponOfScene();
+    ++dropSamples_[w];
+    const float k = 1.f / static_cast<float>(std::min(dropSamples_[w], 10));
+    dropRate_[w] += (std::max(0.f, static_cast<float>(stf / stt)) - dropRate_[w]) * k;
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: its shot fell " + std::to_string(stf / stt) +
+                      " radians a second; holds over by " + std::to_string(dropRate_[w]));
+  };
+  if (now - firedAt_ > 2.0) {
+    done();
     return;
   }
   const eng::Camera* view = viewCamera();
   const GameManager* gm = GameManager::instance.get();
   const eng::ActionCamera* action = gm ? gm->actionCamera.get() : nullptr;
   if (!view || (action && action->inAction())) return;  // the bullet camera shows something else
+  // Read against the crosshair only while the scope looks where it looked at the tap.
+  if (view->gameObject() != shotView_.get() ||
+      glm::dot(view->transform().forward(), aimForward_) < 0.99999f) {
+    if (releasedAt_ >= 0.0) done();
+    return;
+  }
   static std::vector<eng::Bullet*> shots;
   shots.clear();
   eng::World::get().findObjectsOfType(shots);
@@ -117,18 +148,13 @@ void Bot::watchShot() {
     const glm::vec3 p = view->worldToScreenPoint(b->transform().position());
     if (p.z < 2.f || p.x < 0.f || p.y < 0.f || p.x > canvas.x || p.y > canvas.y) continue;
     const float flown = static_cast<float>(now - releasedAt_);
-    if (flown < 0.12f) continue;
+    if (flown < 0.05f || fallSamples_ >= kFallSamples) return;
     const glm::vec3 ray = view->screenPointToRay(glm::vec2(p.x, p.y)).direction;
-    const float fall = aimElevation_ - std::asin(std::clamp(ray.y, -1.f, 1.f));
-    if (eng::Log::enabled(eng::LogLevel::Debug))
-      eng::Log::debug("autoplay: own shot at " + std::to_string(static_cast<int>(p.x)) + "," +
-                      std::to_string(static_cast<int>(p.y)) + " after " + std::to_string(flown) + " s");
-    const int w = weaponOfScene();
-    ++dropSamples_[w];
-    const float k = 1.f / static_cast<float>(std::min(dropSamples_[w], 20));
-    dropRate_[w] += (std::max(0.f, fall / flown) - dropRate_[w]) * k;
+    fall_[fallSamples_] = aimElevation_ - std::asin(std::clamp(ray.y, -1.f, 1.f));
+    fallAt_[fallSamples_++] = flown;
     return;
   }
+  if (releasedAt_ >= 0.0) done();  // gone from the picture
 }
 
 void Bot::logTimeSpent() const {
@@ -805,6 +831,9 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
       firedAt_ = eng::Time::time();
       releasedAt_ = -1.0;
       aimElevation_ = std::asin(std::clamp(view.transform().forward().y, -1.f, 1.f));
+      aimForward_ = view.transform().forward();
+      shotView_ = view.gameObject();
+      fallSamples_ = 0;
       if (eng::Log::enabled(eng::LogLevel::Debug) && t.shark) {
         truth_ = ShotTruth{};
         truth_.open = true;

@@ -156,7 +156,12 @@ class Bot {
   bool watching_ = false;
   double firedAt_ = 0.0, releasedAt_ = -1.0;
   float aimElevation_ = 0.f;
-  float dropRate_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt
+  float dropRate_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt: radians of fall a second of flight
+  static constexpr int kFallSamples = 48;
+  float fall_[kFallSamples] = {}, fallAt_[kFallSamples] = {};  // this shot's fall below the aim, and when
+  int fallSamples_ = 0;
+  glm::vec3 aimForward_{0.f, 0.f, 1.f};
+  eng::Ref<eng::GameObject> shotView_;
   int dropSamples_[4] = {0, 0, 0, 0};
   float release_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt: seconds from the tap to the shot leaving
   int releaseSamples_[4] = {0, 0, 0, 0};
