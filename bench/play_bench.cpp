@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ambient_support.h"
 #include "bench/game_bench_setup.h"
 #include "data/ConnectDBTest.h"
@@ -34,7 +35,11 @@ void BM_GameplayFramePlaying(benchmark::State& state) {
   eng::Engine::frames(3);
   // A long budget keeps the timer running through every iteration.
   GameManager::instance->levelTime = 1e9f;
+  eng::Engine::frames(120);  // past the first sounds, animations and uploads
+  const long long before = allocations.load();
   for (auto _ : state) eng::Engine::frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
   state.counters["timer_running"] = GameManager::instance->stopTime ? 0.0 : 1.0;
 }
@@ -50,7 +55,11 @@ void BM_GameplayFrameAmbient(benchmark::State& state) {
   Target::instance->gameStart();
   eng::Engine::frames(3);
   GameManager::instance->levelTime = 1e9f;
+  eng::Engine::frames(120);  // past the first sounds, animations and uploads
+  const long long before = allocations.load();
   for (auto _ : state) eng::Engine::frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(eng::World::get().liveObjectCount());
 }
 BENCHMARK(BM_GameplayFrameAmbient)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

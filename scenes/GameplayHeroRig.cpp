@@ -154,7 +154,7 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
   } else {
     w.model = GameObject::create("Rifle", w.view);
     w.model->transform().localPosition = vec3(0.2f, -0.19f, 0.5f);
-    w.model->transform().localScale = vec3(0.75f);
+    w.model->transform().localScale = vec3(0.64f);
     Models::addRifle(b, glm::mat4(1.f));
     model(w.model, "Stock", b);
     eng::MeshBuilder barrel;

@@ -375,7 +375,7 @@ mat4 frameAlong(vec3 from, vec3 dir, vec3 sideHint) {
 
 // A tapered capsule from a to b (radii ra and rb), lofted with round ends and smooth normals.
 // `flatten` squeezes its sections across `side` (a forearm, a thigh seen from the front).
-void capsule(MeshBuilder& b, vec3 a, vec3 e, float ra, float rb, Color colour, int segments = 10,
+void capsule(MeshBuilder& b, vec3 a, vec3 e, float ra, float rb, Color colour, int segments = 8,
              vec3 side = vec3(1.f, 0.f, 0.f), float flatten = 1.f) {
   const float len = std::max(glm::length(e - a), 1e-3f);
   const mat4 frame = frameAlong(a, e - a, side);
@@ -464,7 +464,15 @@ Skeleton skeleton(const Models::Pose& pose) {
   return k;
 }
 
-void addPersonTo(MeshBuilder& b, const Models::Outfit& o, const Models::Pose& pose) {
+// How finely a person is made: in full for the close shots, lighter for the hero the boat
+// view shows from behind a few dozen pixels tall (fewer facets, no face).
+struct Detail {
+  int limb = 8, torso = 16, head = 10;
+  bool face = true;
+};
+constexpr Detail kLight{6, 12, 8, false};
+
+void addPersonTo(MeshBuilder& b, const Models::Outfit& o, const Models::Pose& pose, Detail d = {}) {
   const Skeleton k = skeleton(pose);
   const bool wasFlat = true;
   b.flat(false);
@@ -495,44 +503,45 @@ void addPersonTo(MeshBuilder& b, const Models::Outfit& o, const Models::Pose& po
     // Loft along the spine: z up the torso, x to the left, y to the back.
     const mat4 spine = k.torso * mat4(glm::vec4(1, 0, 0, 0), glm::vec4(0, 0, -1, 0), glm::vec4(0, 1, 0, 0),
                                       glm::vec4(0, 0, 0, 1));
-    b.loft(rings, 16, spine, [=](float along, float) {
+    b.loft(rings, d.torso, spine, [=](float along, float) {
       return along < beltLow ? o.trousers : (along < beltHigh ? belt : o.shirt);
     });
   }
   // Neck and head: eyes, a nose, hair or a cap.
   const vec3 neckBase = vec3(k.torso * glm::vec4(0.f, 0.5f, 0.f, 1.f));
   const vec3 headAt = vec3(k.head[3]);
-  capsule(b, neckBase, headAt - apply(k.head, vec3(0.f, 0.09f, 0.f)), 0.05f, 0.045f, o.skin, 8);
-  b.ellipsoid(vec3(0.098f, 0.122f, 0.108f), 12, 8, k.head, o.skin);
-  b.ellipsoid(vec3(0.018f, 0.026f, 0.02f), 6, 4, k.head * at(vec3(0.f, -0.015f, 0.102f)), o.skin);
+  capsule(b, neckBase, headAt - apply(k.head, vec3(0.f, 0.09f, 0.f)), 0.05f, 0.045f, o.skin, d.limb);
+  b.ellipsoid(vec3(0.098f, 0.122f, 0.108f), d.head, d.head * 7 / 10, k.head, o.skin);
+  if (d.face) b.ellipsoid(vec3(0.018f, 0.026f, 0.02f), 6, 4, k.head * at(vec3(0.f, -0.015f, 0.102f)), o.skin);
   for (float s : {-1.f, 1.f}) {
+    if (!d.face) break;
     b.ellipsoid(vec3(0.013f, 0.015f, 0.008f), 6, 4, k.head * at(vec3(s * 0.037f, 0.018f, 0.094f)),
                 Color(0.08f, 0.07f, 0.07f));
     b.ellipsoid(vec3(0.016f, 0.028f, 0.02f), 6, 4, k.head * at(vec3(s * 0.095f, 0.f, -0.005f)), o.skin);
   }
   if (o.cap) {
-    b.ellipsoid(vec3(0.106f, 0.075f, 0.115f), 12, 6, k.head * at(vec3(0.f, 0.055f, -0.006f)), o.hat);
+    b.ellipsoid(vec3(0.106f, 0.075f, 0.115f), d.head, 5, k.head * at(vec3(0.f, 0.055f, -0.006f)), o.hat);
     b.ellipsoid(vec3(0.085f, 0.012f, 0.075f), 10, 4,
                 k.head * at(vec3(0.f, 0.052f, 0.1f), vec3(-8.f, 0, 0), vec3(1.f)), o.hat);
   } else {
-    b.ellipsoid(vec3(0.104f, 0.085f, 0.114f), 12, 6, k.head * at(vec3(0.f, 0.045f, -0.012f)), o.hair);
+    b.ellipsoid(vec3(0.104f, 0.085f, 0.114f), d.head, 5, k.head * at(vec3(0.f, 0.045f, -0.012f)), o.hair);
   }
   // Arms: sleeves to the wrist, the hands.
   for (int i = 0; i < 2; ++i) {
     const vec3 side = apply(k.torso, vec3(1.f, 0.f, 0.f));
-    capsule(b, k.shoulder[i], k.elbow[i], 0.058f, 0.047f, o.shirt, 10, side);
-    capsule(b, k.elbow[i], k.wrist[i], 0.047f, 0.036f, o.shirt, 10, side);
+    capsule(b, k.shoulder[i], k.elbow[i], 0.058f, 0.047f, o.shirt, d.limb, side);
+    capsule(b, k.elbow[i], k.wrist[i], 0.047f, 0.036f, o.shirt, d.limb, side);
     const vec3 fore = glm::normalize(k.wrist[i] - k.elbow[i]);
-    b.ellipsoid(vec3(0.036f, 0.05f, 0.042f), 8, 5, frameAlong(k.hand[i], fore, side) * rotX(90.f), o.skin);
+    b.ellipsoid(vec3(0.036f, 0.05f, 0.042f), 6, 4, frameAlong(k.hand[i], fore, side) * rotX(90.f), o.skin);
   }
   // Legs: trousers to the ankle, the boots.
   for (int i = 0; i < 2; ++i) {
-    capsule(b, k.hip[i], k.knee[i], 0.085f, 0.062f, o.trousers, 10);
-    capsule(b, k.knee[i], k.ankle[i], 0.062f, 0.047f, o.trousers, 10);
+    capsule(b, k.hip[i], k.knee[i], 0.085f, 0.062f, o.trousers, d.limb);
+    capsule(b, k.knee[i], k.ankle[i], 0.062f, 0.047f, o.trousers, d.limb);
     const vec3 toe = k.toe[i] - k.ankle[i];
     const vec3 shin = glm::normalize(k.ankle[i] - k.knee[i]);
-    capsule(b, k.ankle[i] - toe * 0.25f + shin * 0.035f, k.toe[i] + shin * 0.035f, 0.052f, 0.045f, o.boots, 8,
-            glm::cross(shin, toe), 1.1f);
+    capsule(b, k.ankle[i] - toe * 0.25f + shin * 0.035f, k.toe[i] + shin * 0.035f, 0.052f, 0.045f, o.boots,
+            d.limb, glm::cross(shin, toe), 1.1f);
   }
   b.flat(wasFlat);
 }
@@ -568,8 +577,9 @@ void rifleBody(MeshBuilder& b, const mat4& xf) {
 }
 
 void rifleScope(MeshBuilder& b, const mat4& xf, float radius, float back, float front, Color tube,
-                Color rings) {
+                Color rings, int round = 14) {
   const float y = 0.08f + radius;
+  const int fine = std::max(round - 2, 6);
   // The tube with the eyepiece and the objective bell, lenses at both ends.
   b.lathe({{0.f, back - 0.002f},
            {radius * 1.35f, back},
@@ -579,16 +589,16 @@ void rifleScope(MeshBuilder& b, const mat4& xf, float radius, float back, float 
            {radius * 1.7f, front - 0.03f},
            {radius * 1.7f, front},
            {0.f, front + 0.002f}},
-          14, xf * along(vec3(0.f, y, 0.f)), tube);
-  b.cylinder(radius * 1.2f, 0.004f, 12, xf * along(vec3(0.f, y, back - 0.004f)), kLens);
-  b.cylinder(radius * 1.55f, 0.004f, 12, xf * along(vec3(0.f, y, front)), kLens);
+          round, xf * along(vec3(0.f, y, 0.f)), tube);
+  b.cylinder(radius * 1.2f, 0.004f, fine, xf * along(vec3(0.f, y, back - 0.004f)), kLens);
+  b.cylinder(radius * 1.55f, 0.004f, fine, xf * along(vec3(0.f, y, front)), kLens);
   // The turrets on top and on the side, the two mounts down to the action.
   const float mid = (back + front) * 0.5f;
   b.cylinder(radius * 0.6f, radius * 0.9f, 8, xf * at(vec3(0.f, y + radius * 0.8f, mid)), rings);
   b.cylinder(radius * 0.6f, radius * 0.9f, 8,
              xf * at(vec3(-radius * 0.8f, y, mid), vec3(0, 0, 90.f), vec3(1.f)), rings);
   for (float z : {mid - 0.07f, mid + 0.06f}) {
-    b.cylinder(radius * 1.15f, 0.018f, 12, xf * along(vec3(0.f, y, z)), rings);
+    b.cylinder(radius * 1.15f, 0.018f, fine, xf * along(vec3(0.f, y, z)), rings);
     b.box(vec3(0.022f, y - 0.04f, 0.018f), xf * at(vec3(0.f, (y + 0.04f) * 0.5f, z + 0.009f)), rings);
   }
 }
@@ -663,10 +673,11 @@ void rifleBarrel(MeshBuilder& b, const mat4& xf, Color colour) {
   b.cylinder(0.0115f, 0.012f, 10, xf * along(vec3(0.f, 0.036f, 0.745f)), colour);  // the crown
 }
 
-// The rifle as it comes: the body with a short scope.
-void rifleBase(MeshBuilder& b, const mat4& xf) {
+// The rifle as it comes: the body with a short scope (`round` facets round it; fewer on the
+// hero, who holds it a few pixels long).
+void rifleBase(MeshBuilder& b, const mat4& xf, int round = 14) {
   rifleBody(b, xf);
-  rifleScope(b, xf, 0.013f, -0.09f, 0.18f, Color(0.1f, 0.1f, 0.11f), kGunMetal);
+  rifleScope(b, xf, 0.013f, -0.09f, 0.18f, Color(0.1f, 0.1f, 0.11f), kGunMetal, round);
 }
 
 void addWeapon(MeshBuilder& b, Models::Weapon w, const mat4& xf) {
@@ -754,13 +765,12 @@ Hold heroHold(Models::Weapon w, float t) {
   return h;
 }
 
-std::shared_ptr<eng::Mesh> makeHeroFrame(Models::Weapon w, float t) {
-  MeshBuilder b;
+std::shared_ptr<eng::Mesh> makeHeroFrame(Models::Weapon w, float t, MeshBuilder& b) {
   const Hold h = heroHold(w, t);
-  addPersonTo(b, Models::hunterOutfit(), h.pose);
+  addPersonTo(b, Models::hunterOutfit(), h.pose, kLight);
   // The rifle's barrel and bigger scopes are the upgrade parts that ride on the model.
   if (w == Models::Weapon::Rifle)
-    rifleBase(b, h.weapon);
+    rifleBase(b, h.weapon, 8);
   else if (w == Models::Weapon::Bow)
     bowParts(b, h.weapon, 0.47f * t, t >= 0.5f);
   else
@@ -857,8 +867,8 @@ std::shared_ptr<eng::Mesh> makeBoat() {
   const Color leg(0.2f, 0.2f, 0.22f), band(0.92f, 0.92f, 0.9f);
   for (float x : {-0.36f, 0.36f}) {
     roundedBox(b, vec3(0.34f, 0.44f, 0.42f), at(vec3(x, 0.86f, -2.32f)), dark, 0.3f);
-    roundedBox(b, vec3(0.35f, 0.07f, 0.43f), at(vec3(x, 0.8f, -2.32f)), band, 0.3f);
-    roundedBox(b, vec3(0.24f, 0.2f, 0.3f), at(vec3(x, 0.56f, -2.3f)), leg, 0.3f);
+    b.box(vec3(0.345f, 0.05f, 0.3f), at(vec3(x, 0.8f, -2.32f)), band);
+    b.box(vec3(0.24f, 0.2f, 0.3f), at(vec3(x, 0.56f, -2.3f)), leg);
     b.box(vec3(0.09f, 0.7f, 0.16f), at(vec3(x, 0.12f, -2.33f)), leg);
     b.box(vec3(0.26f, 0.025f, 0.3f), at(vec3(x, -0.06f, -2.35f)), leg);
     b.ellipsoid(vec3(0.055f, 0.055f, 0.16f), 8, 4, at(vec3(x, -0.25f, -2.33f)), leg);
@@ -1221,9 +1231,16 @@ std::shared_ptr<eng::Mesh> Models::boat() {
 
 glm::vec3 Models::boatWakeAnchor() { return vec3(0.f, 0.f, -2.3f); }
 
+namespace {
+std::shared_ptr<eng::Mesh> heroFrame(Models::Weapon weapon, float t) {
+  MeshBuilder b;
+  return makeHeroFrame(weapon, t, b);
+}
+}  // namespace
+
 std::shared_ptr<eng::Mesh> Models::hero(Weapon weapon) {
   static std::array<std::shared_ptr<eng::Mesh>, 3> slots;
-  return cached(slots, static_cast<int>(weapon), [&] { return makeHeroFrame(weapon, 0.f); });
+  return cached(slots, static_cast<int>(weapon), [&] { return heroFrame(weapon, 0.f); });
 }
 
 const std::vector<std::shared_ptr<eng::Mesh>>& Models::heroFrames(Weapon weapon) {
@@ -1232,7 +1249,7 @@ const std::vector<std::shared_ptr<eng::Mesh>>& Models::heroFrames(Weapon weapon)
   if (frames.empty()) {
     frames.push_back(hero(weapon));
     for (std::size_t i = 1; i < kHeroFrames; ++i)
-      frames.push_back(makeHeroFrame(weapon, static_cast<float>(i) / static_cast<float>(kHeroFrames - 1)));
+      frames.push_back(heroFrame(weapon, static_cast<float>(i) / static_cast<float>(kHeroFrames - 1)));
   }
   return frames;
 }
