@@ -319,11 +319,15 @@ bool ThreatBot::sceneryBetween(const glm::vec3& from, const glm::vec3& to) {
 }
 
 bool ThreatBot::screenedAlong(const glm::vec3& from, glm::vec2 direction, float reach) {
+  return screenAt(from, direction, reach) >= 0.f;
+}
+
+float ThreatBot::screenAt(const glm::vec3& from, glm::vec2 direction, float reach) {
   for (float d = 4.f; d <= reach; d += 8.f) {
     const glm::vec3 p = from + glm::vec3(direction.x, 0.f, direction.y) * d;
-    if (sceneryBetween(from, glm::vec3(p.x, 0.5f, p.z))) return true;
+    if (sceneryBetween(from, glm::vec3(p.x, 0.5f, p.z))) return d;
   }
-  return false;
+  return -1.f;
 }
 
 // Across the attacker's line, to the side that is open water (the nearer turn when both are).
@@ -455,8 +459,18 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
       return true;
     }
     // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
+    // (Nor with a shore close by on its side: the boat drifts as it stands, and a shore a few
+    // metres off soon stands on the line.)
+    const glm::vec3 boat = heroPlace(view, false);
+    bool shoreNear = false;
+    for (const float turn : {-30.f, -15.f, 15.f, 30.f}) {
+      const float a = glm::radians(turn);
+      const glm::vec2 right(threatDirection_.y, -threatDirection_.x);
+      shoreNear =
+          shoreNear || screenedAlong(boat, threatDirection_ * std::cos(a) + right * std::sin(a), 20.f);
+    }
     if (!visible && recalledNow > 60.f && now - sidestepUntil_ > 3.0 &&
-        screenedAlong(heroPlace(view, false), threatDirection_, std::min(recalledNow, sight))) {
+        (shoreNear || screenedAlong(boat, threatDirection_, std::min(recalledNow, sight)))) {
       startSidestep(view, false, now);
       return true;
     }
@@ -510,8 +524,13 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   // Out of sight. A rock or an island on its line hides it until it is close: get a clear line
   // while there is time.
   const float off = signedAngle(flatForward(view.transform().forward()), threatDirection_);
-  const bool screened = screenedAlong(eye, threatDirection_, std::clamp(recalled, 20.f, sight));
-  if (screened && recalled > 100.f && now - sidestepUntil_ > 3.0 && shown("BoatHide/BoatIconButton")) {
+  const float screen = screenAt(eye, threatDirection_, std::clamp(recalled, 20.f, sight));
+  const bool screened = screen >= 0.f;
+  // A shore close by on its line: it comes out of the scenery too near to be shot. Away while
+  // there is any time; one farther off lets it out with time for the shot.
+  const bool doomed = screened && screen < 25.f && recalled > 40.f;
+  if (screened && (recalled > 100.f || doomed) && now - sidestepUntil_ > 3.0 &&
+      shown("BoatHide/BoatIconButton")) {
     tapControl("BoatHide/BoatIconButton");
     startSidestep(view, true, now);
     return true;
@@ -519,7 +538,10 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   // A glance at the radar: whether it comes and how fast (once the boat has stood a while), or
   // where it is when it should have shown by now.
   const bool learn = closing_ < 0.f && now - sniperSince_ > 2.0 && recalled > 80.f;
-  const bool overdue = !screened && recalled < std::min(0.8f * sight, attackRange()) - 2.f * kAttackSpeed &&
+  // (One seen to come keeps coming along the strip's line: only long overdue is it looked for
+  // on the radar, its distance having been misjudged.)
+  const float late = closing_ > 0.f ? 5.f * kAttackSpeed : 2.f * kAttackSpeed;
+  const bool overdue = !screened && recalled < std::min(0.8f * sight, attackRange()) - late &&
                        now - std::max(glancedAt_, sniperSince_) > 1.5;
   if ((learn || overdue) && shown("BoatHide/BoatIconButton")) {
     if (eng::Log::enabled(eng::LogLevel::Debug))

@@ -46,6 +46,7 @@ class ThreatBot : public Bot {
   float recalledDistance(double now) const;
   // Scenery between `from` and the water along `direction`, out to `reach` metres.
   static bool screenedAlong(const glm::vec3& from, glm::vec2 direction, float reach);
+  static float screenAt(const glm::vec3& from, glm::vec2 direction, float reach);  // metres, or -1
   static bool sceneryBetween(const glm::vec3& from, const glm::vec3& to);
   static glm::vec3 heroPlace(const eng::Camera& view, bool sniper);
   // Drives across the attacker's line for a moment, out from behind the scenery.
