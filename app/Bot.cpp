@@ -641,6 +641,11 @@ void Bot::decide() {
   aim(*view);
 }
 
+// What the finder may lead the boat to: blue sharks while the target wants them; once it
+// wants only attackers, those (they come at the boat once it is near enough, and the watch
+// for attackers takes over).
+bool Bot::huntable(bot::Kind k) { return wanted(k) && (k == bot::Blue || !wanted(bot::Blue)); }
+
 // With no wanted shark made out in the picture, the finder still marks those in it (through
 // fog and dark) and points at the nearest one out of it: the boat heads for the mark lowest on
 // the screen (the nearest on the water), or turns the way the pointer points; a shark the
@@ -653,11 +658,11 @@ bool Bot::headByFinder() {
   // to one shark instead of swinging between two far ones.
   float lowest = 1e9f;
   for (const bot::Marker& m : finder.markers)
-    if (!m.ring && m.kind == bot::Blue && wanted(m.kind)) lowest = std::min(lowest, m.screen.y);
+    if (!m.ring && huntable(m.kind)) lowest = std::min(lowest, m.screen.y);
   const bot::Marker* best = nullptr;
   float bestScore = 1e9f;
   for (const bot::Marker& m : finder.markers) {
-    if (m.ring || m.kind != bot::Blue || !wanted(m.kind)) continue;
+    if (m.ring || !huntable(m.kind)) continue;
     const float score = (m.screen.y - lowest) + 0.25f * std::fabs(m.screen.x - 640.f);
     if (score < bestScore) {
       bestScore = score;
@@ -687,7 +692,7 @@ bool Bot::headByFinder() {
     steer(&mark);
     return true;
   }
-  if (!finder.pointer || finder.pointerKind != bot::Blue) return false;
+  if (!finder.pointer || !huntable(finder.pointerKind)) return false;
   if (eng::Log::enabled(eng::LogLevel::Debug))
     eng::Log::debug("autoplay: the finder points " + std::to_string(static_cast<int>(finder.pointerAngle)) +
                     " degrees, " + std::to_string(finder.pointerMetres) + " m");
@@ -709,7 +714,9 @@ bool Bot::headByFinder() {
 
 bool Bot::lookByFinder(const eng::Camera& view) {
   bot::Finder finder;
-  if (!bot::Eyes::readFinder(finder) || !finder.pointer || finder.pointerKind != bot::Blue) return false;
+  if (!bot::Eyes::readFinder(finder) || !finder.pointer || finder.pointerKind != bot::Blue ||
+      !wanted(bot::Blue))
+    return false;
   if (static_cast<float>(finder.pointerMetres) > weaponRange() * 1.3f) return false;
   doing_ = Aiming;
   turnView(view, std::clamp(-finder.pointerAngle, -100.f, 100.f));

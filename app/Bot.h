@@ -108,6 +108,7 @@ class Bot {
   };
   void decide();
   bool headByFinder();
+  static bool huntable(bot::Kind k);
   bool lookByFinder(const eng::Camera& view);
   float weaponSpeed() const;
   float releaseDelay() const;
