@@ -388,10 +388,12 @@ void capsule(MeshBuilder& b, vec3 a, vec3 e, float ra, float rb, Color colour, i
     g.round = 2.f;
     rings.push_back(g);
   };
-  for (float deg : {0.f, 40.f, 70.f, 90.f})
-    ring(-ra * std::cos(glm::radians(deg)), ra * std::sin(glm::radians(deg)));
-  for (float deg : {90.f, 70.f, 40.f, 0.f})
-    ring(len + rb * std::cos(glm::radians(deg)), rb * std::sin(glm::radians(deg)));
+  // Round ends: three rings each, or (few facets round, a small figure's limbs) two.
+  const bool lean = segments < 6;
+  for (float deg : {0.f, 50.f, 90.f})
+    if (!lean || deg != 50.f) ring(-ra * std::cos(glm::radians(deg)), ra * std::sin(glm::radians(deg)));
+  for (float deg : {90.f, 50.f, 0.f})
+    if (!lean || deg != 50.f) ring(len + rb * std::cos(glm::radians(deg)), rb * std::sin(glm::radians(deg)));
   b.loft(rings, segments, frame, [colour](float, float) { return colour; });
 }
 
@@ -470,7 +472,7 @@ struct Detail {
   int limb = 8, torso = 16, head = 10;
   bool face = true;
 };
-constexpr Detail kLight{6, 12, 8, false};
+constexpr Detail kLight{5, 10, 7, false};
 
 void addPersonTo(MeshBuilder& b, const Models::Outfit& o, const Models::Pose& pose, Detail d = {}) {
   const Skeleton k = skeleton(pose);
