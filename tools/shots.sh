@@ -44,6 +44,15 @@ for scene in 1 2 3 4 5 6 7 8 9; do
   shot "boat-scene$scene" "$scene" "$play" "$start;frames 120"
 done
 
+# --- the sky, light and sea of each time of day (the level's own is the morning) in each
+# environment: early morning, evening, night, night rain
+climates=(0:early-morning 3:evening 4:night 5:night-rain)
+for scene in 1 2 3; do
+  for c in "${climates[@]}"; do
+    shot "climate-scene$scene-${c#*:}" "$scene" "$play" "$start;call WeatherManager.initializeEffects ${c%%:*};frames 100"
+  done
+done
+
 # --- the heads-up display, effects and shots
 shot hud-target-popup 1 "$play" "frames 40"
 shot boat-view-wake 1 "$play" "$start;frames 150"
