@@ -142,7 +142,7 @@ TEST_F(ModelsTest, SceneryIsPaintedByHeightAndSlope) {
     SCOPED_TRACE("mountain " + std::to_string(v));
     const Mesh& mountain = *Models::mountain(v);
     const float top = mountain.bounds().max.y;
-    const auto peak = facesWhere(mountain, [top](glm::vec3 c, glm::vec3) { return c.y > top * 0.72f; });
+    const auto peak = facesWhere(mountain, [top](glm::vec3 c, glm::vec3) { return c.y > top * 0.85f; });
     const auto foot = facesWhere(mountain, [](glm::vec3 c, glm::vec3) { return c.y > 0.f && c.y < 0.6f; });
     ASSERT_GT(peak.count, 3);
     ASSERT_GT(foot.count, 3);

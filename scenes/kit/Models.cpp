@@ -1022,13 +1022,13 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   MeshBuilder b;
   // A peak: a broad foot of foothills under the water's edge, flanks that steepen and a sharp
   // top, with ridges down its sides and a lumpy foot; turned and placed at `base`.
-  auto peak = [&](vec3 base, float radius, float height, float phase, int segments) {
-    const float shape[][2] = {{1.f, -1.f},    {1.f, 0.03f},  {0.66f, 0.14f},
-                              {0.42f, 0.35f}, {0.2f, 0.64f}, {0.f, 0.95f}};
+  auto peak = [&](vec3 base, float radius, float height, float phase) {
+    const float shape[][2] = {{1.f, -1.f},  {1.f, 0.02f},  {0.8f, 0.07f},  {0.6f, 0.16f}, {0.44f, 0.31f},
+                              {0.3f, 0.5f}, {0.17f, 0.7f}, {0.07f, 0.86f}, {0.f, 0.95f}};
     std::vector<vec2> profile;
     for (const auto& s : shape) profile.push_back({radius * s[0], s[1] < 0.f ? s[1] : height * s[1]});
     MeshBuilder one;
-    one.lathe(profile, segments, mat4(1.f), Color::white);
+    one.lathe(profile, 14, mat4(1.f), Color::white);
     auto m = one.build();
     sculpt(*m, [&](vec3 p) {
       const float t = std::clamp(p.y / height, 0.f, 1.f);
@@ -1038,9 +1038,9 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
     });
     b.append(*m, at(base));
   };
-  peak(vec3(0.f), 30.f, h, v, 10);
-  peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v + 2.f, 8);
-  peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, v + 4.f, 8);
+  peak(vec3(0.f), 30.f, h, v);
+  peak(vec3(24.f, 0.f, 6.f - v * 3.f), 19.f, h * 0.6f, v + 2.f);
+  peak(vec3(-22.f, 0.f, -4.f + v * 2.f), 17.f, h * 0.5f, v + 4.f);
   auto m = b.build("Mountain");
   roughen(*m, 1.8f, 101u + static_cast<uint32_t>(variant % 4), -0.9f);
   // Wet dark rock at the water, forest and meadow on the gentle foot, bare rock on the steep
@@ -1051,7 +1051,7 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   paintFaces(*m, seed, 0.08f, [h, seed, snowbound, snowLine, treeLine](vec3 c, vec3 n) {
     const float t = c.y / h, wobble = hashNoise(c * 0.25f, seed);
     if (c.y < 0.8f) return Color(0.2f, 0.22f, 0.2f);
-    if ((t > snowLine + 0.08f * wobble && n.y > (snowbound ? 0.1f : 0.2f + 0.25f * (1.f - t))) || t > 0.62f)
+    if ((t > snowLine + 0.08f * wobble && n.y > (snowbound ? 0.1f : 0.2f + 0.25f * (1.f - t))) || t > 0.8f)
       return n.y > 0.5f ? Color(0.94f, 0.96f, 0.99f) : Color(0.80f, 0.84f, 0.91f);
     if (n.y < 0.5f || t > treeLine + 0.08f * wobble)
       return wobble > 0.2f ? Color(0.34f, 0.32f, 0.30f) : Color(0.44f, 0.41f, 0.37f);
@@ -1060,27 +1060,27 @@ std::shared_ptr<eng::Mesh> makeMountain(int variant) {
   return m;
 }
 
-// A leaning, ringed trunk and a crown of arched, feathered fronds, each in two pieces, the
-// outer drooping.
+// A leaning, ringed trunk and a crown of arched, feathered fronds, each in three pieces that
+// droop more towards the tip.
 void addPalm(MeshBuilder& b, const mat4& xf) {
   const Color trunk(0.50f, 0.37f, 0.23f), trunkDark(0.41f, 0.30f, 0.19f);
   const Color leaf(0.18f, 0.54f, 0.2f), leafDark(0.11f, 0.41f, 0.16f), leafTip(0.36f, 0.6f, 0.22f);
   vec3 p(0.f);
   float lean = 0.f;
-  for (int i = 0; i < 4; ++i) {  // a curving trunk of short segments
-    const float r0 = 0.27f - i * 0.033f;
-    b.cylinder(r0, 1.65f, 5, xf * at(p, vec3(0, 0, lean), vec3(1.f)), i % 2 ? trunkDark : trunk, r0 - 0.04f);
+  for (int i = 0; i < 6; ++i) {  // a curving trunk of short segments
+    const float r0 = 0.27f - i * 0.022f;
+    b.cylinder(r0, 1.1f, 6, xf * at(p, vec3(0, 0, lean), vec3(1.f)), i % 2 ? trunkDark : trunk, r0 - 0.03f);
     const float a = glm::radians(lean);
-    p += vec3(-std::sin(a) * 1.6f, std::cos(a) * 1.6f, 0.f);
-    lean -= 6.f;
+    p += vec3(-std::sin(a) * 1.05f, std::cos(a) * 1.05f, 0.f);
+    lean -= 4.f;
   }
   // A frond piece's outline along x, feathered on both sides.
   auto piece = [](float length, float width) {
     std::vector<vec2> up;
     up.push_back({0.f, width * 0.25f});
-    for (int k = 1; k <= 2; ++k) {
-      const float x = length * static_cast<float>(k) / 2.f,
-                  w = width * (1.f - 0.25f * static_cast<float>(k - 1));
+    for (int k = 1; k <= 3; ++k) {
+      const float x = length * static_cast<float>(k) / 3.f,
+                  w = width * (1.f - 0.18f * static_cast<float>(k - 1));
       up.push_back({x - length * 0.2f, w});
       up.push_back({x - length * 0.05f, w * 0.45f});
     }
@@ -1089,23 +1089,23 @@ void addPalm(MeshBuilder& b, const mat4& xf) {
     for (auto it = up.rbegin() + 1; it != up.rend(); ++it) outline.push_back({it->x, -it->y});
     return outline;
   };
-  const float lengths[2] = {1.9f, 1.6f}, widths[2] = {0.46f, 0.38f};
-  for (int i = 0; i < 7; ++i) {
-    const float yaw = i * (360.f / 7.f) + 11.f * static_cast<float>(i % 3);
+  const float lengths[3] = {1.3f, 1.25f, 1.05f}, widths[3] = {0.42f, 0.46f, 0.34f};
+  for (int i = 0; i < 8; ++i) {
+    const float yaw = i * 45.f + 11.f * static_cast<float>(i % 3);
     float pitch = 28.f - 9.f * static_cast<float>(i % 3);
     vec3 along(0.f);  // in the frond's upright plane: x out, y up
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
       const mat4 frame = xf * at(p, vec3(0, yaw, 0), vec3(1.f)) * at(along, vec3(0, 0, pitch), vec3(1.f));
       b.extrusion(piece(lengths[k], widths[k]), 0.04f, frame * topView(vec3(0)),
-                  k == 1 ? leafTip : (i % 2 ? leaf : leafDark));
+                  k == 2 ? leafTip : (i % 2 ? leaf : leafDark));
       const float a = glm::radians(pitch);
       along += vec3(std::cos(a), std::sin(a), 0.f) * (lengths[k] * 0.96f);
-      pitch -= 42.f;
+      pitch -= 30.f;
     }
   }
-  for (int i = 0; i < 2; ++i) {  // coconuts under the crown
-    const float a = glm::radians(180.f * static_cast<float>(i) + 30.f);
-    b.ellipsoid(vec3(0.2f), 4, 3, xf * at(p + vec3(std::sin(a) * 0.22f, -0.25f, std::cos(a) * 0.22f)),
+  for (int i = 0; i < 3; ++i) {  // coconuts under the crown
+    const float a = glm::radians(120.f * static_cast<float>(i) + 30.f);
+    b.ellipsoid(vec3(0.2f), 5, 3, xf * at(p + vec3(std::sin(a) * 0.22f, -0.25f, std::cos(a) * 0.22f)),
                 Color(0.35f, 0.25f, 0.12f));
   }
 }
@@ -1120,9 +1120,16 @@ std::shared_ptr<eng::Mesh> makeIsland() {
   // The ground: a low lumpy dome, wet sand at the water, a dry beach, grass over the crown
   // and rock where it is steep.
   MeshBuilder ground;
-  ground.lathe(
-      {{16.f, -1.2f}, {16.f, -0.5f}, {14.4f, 0.15f}, {10.8f, 0.8f}, {7.f, 1.9f}, {3.4f, 2.9f}, {0.f, 3.2f}},
-      14, mat4(1.f), Color::white);
+  ground.lathe({{16.f, -1.2f},
+                {16.f, -0.5f},
+                {14.6f, 0.1f},
+                {12.6f, 0.45f},
+                {10.2f, 0.85f},
+                {7.8f, 1.6f},
+                {5.2f, 2.45f},
+                {2.6f, 3.0f},
+                {0.f, 3.2f}},
+               18, mat4(1.f), Color::white);
   auto land = ground.build();
   sculpt(*land, [](vec3 p) {
     const float k = lobes(p, 0.7f, 0.3f);
@@ -1163,10 +1170,10 @@ std::shared_ptr<eng::Mesh> makeIceberg(int variant) {
   else
     profile = {{11.f, -1.5f}, {11.f, 0.f}, {10.f, 1.8f}, {8.f, 5.f}, {5.f, 7.5f}, {0.f, 8.6f}};
   MeshBuilder body;
-  body.lathe(profile, 10, mat4(1.f), Color::white);
+  body.lathe(profile, 12, mat4(1.f), Color::white);
   if (kind == 2) {
     MeshBuilder spire;
-    spire.lathe({{4.f, -1.5f}, {4.f, 0.f}, {3.2f, 5.f}, {1.6f, 11.f}, {0.f, 13.f}}, 6, mat4(1.f),
+    spire.lathe({{4.f, -1.5f}, {4.f, 0.f}, {3.2f, 5.f}, {1.6f, 11.f}, {0.f, 13.f}}, 8, mat4(1.f),
                 Color::white);
     body.append(*spire.build(), at(vec3(4.5f, 0.f, 3.f)));
   }
@@ -1481,34 +1488,12 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
     reach[static_cast<std::size_t>(i)] =
         std::max(reach[static_cast<std::size_t>(i)], glm::length(vec2(p.x, p.z)));
   };
-  // The waterline itself: the segments where the triangles cross the still surface.
-  std::vector<std::pair<vec2, vec2>> shore;
-  for (std::size_t t = 0; t + 2 < land.indices.size(); t += 3) {
-    vec2 ends[2];
-    int n = 0;
+  for (std::size_t t = 0; t + 2 < land.indices.size(); t += 3)
     for (int k = 0; k < 3; ++k) {
       const vec3 a = land.positions[land.indices[t + k]], b = land.positions[land.indices[t + (k + 1) % 3]];
-      if ((a.y < 0.f) != (b.y < 0.f)) {
-        const vec3 p = glm::mix(a, b, a.y / (a.y - b.y));
-        note(p);
-        if (n < 2) ends[n++] = vec2(p.x, p.z);
-      }
-      if (a.y > 0.f && a.y < 3.f) note(a);  // and a cliff leaning out over the water
+      if ((a.y < 0.f) != (b.y < 0.f)) note(glm::mix(a, b, a.y / (a.y - b.y)));
+      if (a.y > 0.f && a.y < 1.2f) note(a);  // and a cliff leaning out over the water
     }
-    if (n == 2) shore.emplace_back(ends[0], ends[1]);
-  }
-  // How far out along a bearing the waterline lies (its farthest crossing), or -1.
-  auto along = [&](vec2 dir) {
-    float best = -1.f;
-    for (const auto& [p, q] : shore) {
-      const vec2 e = q - p;
-      const float d = dir.x * e.y - dir.y * e.x;
-      if (std::fabs(d) < 1e-9f) continue;
-      const float t = (p.x * e.y - p.y * e.x) / d, u = (p.x * dir.y - p.y * dir.x) / d;
-      if (t > 0.f && u >= 0.f && u <= 1.f) best = std::max(best, t);
-    }
-    return best;
-  };
   int found = 0;
   for (float r : reach) found += r > 0.f;
   if (found < bins / 4) return nullptr;
@@ -1528,20 +1513,15 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
     c = 0.f;
     for (int k = -2; k <= 2; ++k) c = std::max(c, reach[static_cast<std::size_t>((i + bins + k) % bins)]);
   }
-  // Two rings: just inside the shore line, and faded away a few metres out.
-  const float offsets[2] = {-0.5f, 4.f}, alphas[2] = {0.9f, 0.f};
+  // Three rings: inside the shore line, a little out, and faded away further out.
+  const float offsets[3] = {-0.5f, 1.2f, 4.5f}, alphas[3] = {0.95f, 0.6f, 0.f};
   auto m = std::make_shared<eng::Mesh>();
   m->name = "ShoreFoam";
-  for (int ring = 0; ring < 2; ++ring)
+  for (int ring = 0; ring < 3; ++ring)
     for (int i = 0; i < bins; ++i) {
       const float a = (static_cast<float>(i) + 0.5f) / bins * tau - glm::pi<float>();
       const vec3 dir(std::sin(a), 0.f, std::cos(a));
-      // The shore's ring on the waterline itself, the sea's clear of it.
-      float r = clear[static_cast<std::size_t>(i)];
-      if (ring == 0) {
-        const float exact = along(vec2(dir.x, dir.z));
-        r = exact > 0.f ? exact : reach[static_cast<std::size_t>(i)];
-      }
+      const float r = (ring == 0 ? reach : clear)[static_cast<std::size_t>(i)];
       const vec3 p = dir * std::max(r + offsets[ring], r * 0.5f) + vec3(0.f, 0.12f, 0.f);
       // Broken along the round: some stretches thick, some thin.
       const float broken =
@@ -1551,7 +1531,7 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
       m->colours.emplace_back(0.96f, 0.98f, 1.f, alphas[ring] * broken);
       m->uvs.emplace_back(static_cast<float>(i) / bins, static_cast<float>(ring) * 0.5f);
     }
-  for (int ring = 0; ring < 1; ++ring)
+  for (int ring = 0; ring < 2; ++ring)
     for (int i = 0; i < bins; ++i) {
       const uint32_t a = static_cast<uint32_t>(ring * bins + i),
                      b = static_cast<uint32_t>(ring * bins + (i + 1) % bins);
@@ -1640,7 +1620,7 @@ std::shared_ptr<eng::Material> Models::sceneryMaterial() {
   static std::shared_ptr<eng::Material> m = [] {
     auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "Scenery");
     mat->setColor(Color::white);
-    mat->setFloat("_Haze", 1.3f);
+    mat->setFloat("_Haze", 1.8f);
     return mat;
   }();
   return m;
@@ -1651,7 +1631,7 @@ std::shared_ptr<eng::Material> Models::iceMaterial() {
     auto mat = std::make_shared<eng::Material>("Standard", "Ice");
     mat->setColor(Color::white);
     mat->setFloat("_Glossiness", 0.3f);
-    mat->setFloat("_Haze", 1.3f);
+    mat->setFloat("_Haze", 1.8f);
     mat->setColor("_EdgeColor", Color(0.30f, 0.66f, 0.92f, 0.7f));
     return mat;
   }();
@@ -1662,7 +1642,7 @@ std::shared_ptr<eng::Material> Models::foamMaterial() {
   static std::shared_ptr<eng::Material> m = [] {
     auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "ShoreFoam");
     mat->setColor(Color::white);
-    mat->setFloat("_Haze", 1.3f);
+    mat->setFloat("_Haze", 1.8f);
     mat->setTransparent(true);
     return mat;
   }();
