@@ -1,11 +1,13 @@
 #include "scenes/Environment.h"
 
 #include <cmath>
+#include <glm/mat4x4.hpp>
 #include <string>
 #include <utility>
 
 #include "data/Names.h"
 #include "engine/log.h"
+#include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
@@ -122,18 +124,28 @@ eng::GameObject* place(eng::GameObject* parent, const char* name, const std::sha
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);
-  if (mesh) {
-    o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
-    // The foam where the sea meets it: drawn only, boats and shots pass over it.
-    if (auto foam = Models::shoreFoam(*mesh))
-      Models::addModel(o, "ShoreFoam", std::move(foam), Models::foamMaterial());
-  }
+  if (mesh) o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
   return o;
 }
 
 vec3 onRing(float degrees, float radius) {
   float a = degrees * 3.14159265f / 180.f;
   return vec3(std::sin(a) * radius, 0.f, std::cos(a) * radius);
+}
+
+// The foam where the sea meets each piece of scenery under `root`, all in one mesh drawn
+// at once ("ShoreFoam"): drawn only, boats and shots pass over it.
+void addShoreFoam(eng::GameObject* root) {
+  eng::MeshBuilder foam;
+  const glm::mat4 toRoot = glm::inverse(root->transform().localToWorld());
+  for (eng::GameObject* o : root->children()) {
+    if (o->tag != tags::environment) continue;
+    const auto* r = o->getComponent<eng::MeshRenderer>();
+    if (!r || !r->mesh) continue;
+    if (auto ring = Models::shoreFoam(*r->mesh)) foam.append(*ring, toRoot * o->transform().localToWorld());
+  }
+  if (foam.vertexCount() > 0)
+    Models::addModel(root, "ShoreFoam", foam.build("ShoreFoam"), Models::foamMaterial());
 }
 
 void mountainScenery(eng::GameObject* root) {
@@ -194,12 +206,14 @@ EnvironmentScenery buildEnvironmentScenery(int environment) {
       snowScenery(s.root);
       break;
   }
+  addShoreFoam(s.root);
   return s;
 }
 
 EnvironmentScenery buildMenuBackdrop() {
   EnvironmentScenery s = buildBase(2, "MenuBackdrop");
   islandScenery(s.root);
+  addShoreFoam(s.root);
   // The menu's own view of the bay, drawn under any camera the menu adds.
   auto* camObject = eng::GameObject::create("BackdropCamera", s.root);
   camObject->transform().localPosition = vec3(0.f, 6.f, 0.f);

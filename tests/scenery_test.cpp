@@ -13,6 +13,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "scenes/Environment.h"
+#include "scenes/kit/Models.h"
 
 using namespace eng;
 
@@ -248,44 +249,64 @@ TEST_P(SceneryColliders, StopRaysAtTheDrawnSurfaceWithinHalfAMetreAndNowhereElse
 }
 
 // Where the sea meets a piece of scenery a ring of foam lies on the water: its inner edge at
-// the drawn shore, its outer edge out in the sea, just over the still surface, see-through,
-// and only drawn: no collider, not scenery that stops the boat.
+// the drawn shore, its outer edge out in the sea, just over the still surface. All the rings
+// are drawn as one see-through mesh that stops nothing: no collider, not scenery.
 TEST_P(SceneryColliders, ShoreFoamRingsTheWaterlineAndStopsNothing) {
-  buildEnvironmentScenery(GetParam());
+  EnvironmentScenery s = buildEnvironmentScenery(GetParam());
   Engine::frame();
   std::vector<GameObject*> scenery;
   World::get().findAllWithTag("Environment", scenery);
   ASSERT_FALSE(scenery.empty());
+  GameObject* foam = s.root->child("ShoreFoam");
+  ASSERT_TRUE(foam);
+  EXPECT_NE(foam->tag, "Environment");
+  EXPECT_FALSE(foam->getComponent<Collider>());
+  const auto* drawnFoam = foam->getComponent<MeshRenderer>();
+  ASSERT_TRUE(drawnFoam && drawnFoam->mesh && drawnFoam->sharedMaterial());
+  EXPECT_TRUE(drawnFoam->sharedMaterial()->transparent());
+  const Bounds all = drawnFoam->worldBounds();
+  std::size_t triangles = 0;
   for (GameObject* o : scenery) {
     SCOPED_TRACE(o->name);
-    GameObject* foam = o->find("ShoreFoam");
-    ASSERT_TRUE(foam) << "no foam round it";
-    EXPECT_NE(foam->tag, o->tag);
-    EXPECT_FALSE(foam->getComponent<Collider>());
-    const auto* r = foam->getComponent<MeshRenderer>();
-    ASSERT_TRUE(r && r->mesh && r->sharedMaterial());
-    EXPECT_TRUE(r->sharedMaterial()->transparent());
+    const auto* r = o->getComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->mesh);
+    const auto ring = Models::shoreFoam(*r->mesh);
+    ASSERT_TRUE(ring) << "no foam round it";
+    triangles += ring->triangleCount();
     const Drawn drawn(*o);
-    const glm::mat4 m = foam->transform().localToWorld();
-    const std::size_t ring = r->mesh->positions.size() / 3;
-    ASSERT_GT(ring, 8u);
+    const glm::mat4 m = o->transform().localToWorld();
+    const std::size_t count = ring->positions.size() / 2;  // the shore's ring, then the sea's
+    ASSERT_GT(count, 8u);
     float innerWorst = 0.f, outerNearest = 1e30f, outerAlpha = 0.f, innerAlpha = 0.f;
-    for (std::size_t i = 0; i < ring; ++i) {
-      const glm::vec3 inner(m * glm::vec4(r->mesh->positions[i], 1.f));
-      const glm::vec3 outer(m * glm::vec4(r->mesh->positions[2 * ring + i], 1.f));
+    int covered = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const glm::vec3 inner(m * glm::vec4(ring->positions[i], 1.f));
+      const glm::vec3 outer(m * glm::vec4(ring->positions[count + i], 1.f));
       EXPECT_NEAR(inner.y, 0.f, 0.3f);
+      for (const glm::vec3& p : {inner, outer})
+        ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, all.min - 1e-2f)) &&
+                    glm::all(glm::lessThanEqual(p, all.max + 1e-2f)))
+            << "its ring is not in the drawn foam";
       innerWorst = std::max(innerWorst, drawn.distance(inner));
-      outerNearest = std::min(outerNearest, drawn.distance(outer));
-      innerAlpha += r->mesh->colours[i].a / static_cast<float>(ring);
-      outerAlpha = std::max(outerAlpha, r->mesh->colours[2 * ring + i].a);
+      // Open water under the sea's edge of the ring: nothing drawn from 3 m over it down to
+      // half a metre under the surface.
+      float hit;
+      if (drawn.ray(glm::vec3(outer.x, 3.f, outer.z), glm::vec3(0.f, -1.f, 0.f), hit) && hit < 3.5f)
+        ++covered;
+      outerNearest =
+          std::min(outerNearest, glm::length(glm::vec2(outer.x, outer.z) - glm::vec2(inner.x, inner.z)));
+      innerAlpha += ring->colours[i].a / static_cast<float>(count);
+      outerAlpha = std::max(outerAlpha, ring->colours[count + i].a);
     }
     const float scale = glm::length(glm::vec3(m[0]));  // metres a model unit
     // (under a cliff that leans out over the water the shore is a little further in)
     EXPECT_LT(innerWorst, 2.f * scale) << "the foam's inner edge strays from the shore";
-    EXPECT_GT(outerNearest, 2.f * scale) << "the foam's outer edge is not out in the sea";
+    EXPECT_EQ(covered, 0) << "the foam's outer edge lies under the land";
+    EXPECT_GT(outerNearest, 2.f * scale) << "the foam is no band: its edges meet";
     EXPECT_GT(innerAlpha, 0.5f) << "no white foam at the shore";
     EXPECT_LT(outerAlpha, 0.05f) << "the foam does not fade out";
   }
+  EXPECT_EQ(drawnFoam->mesh->triangleCount(), triangles) << "the drawn foam is not every piece's ring";
 }
 
 }  // namespace

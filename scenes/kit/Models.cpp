@@ -1488,12 +1488,34 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
     reach[static_cast<std::size_t>(i)] =
         std::max(reach[static_cast<std::size_t>(i)], glm::length(vec2(p.x, p.z)));
   };
-  for (std::size_t t = 0; t + 2 < land.indices.size(); t += 3)
+  // The waterline itself: the segments where the triangles cross the still surface.
+  std::vector<std::pair<vec2, vec2>> shore;
+  for (std::size_t t = 0; t + 2 < land.indices.size(); t += 3) {
+    vec2 ends[2];
+    int n = 0;
     for (int k = 0; k < 3; ++k) {
       const vec3 a = land.positions[land.indices[t + k]], b = land.positions[land.indices[t + (k + 1) % 3]];
-      if ((a.y < 0.f) != (b.y < 0.f)) note(glm::mix(a, b, a.y / (a.y - b.y)));
-      if (a.y > 0.f && a.y < 1.2f) note(a);  // and a cliff leaning out over the water
+      if ((a.y < 0.f) != (b.y < 0.f)) {
+        const vec3 p = glm::mix(a, b, a.y / (a.y - b.y));
+        note(p);
+        if (n < 2) ends[n++] = vec2(p.x, p.z);
+      }
+      if (a.y > 0.f && a.y < 3.f) note(a);  // and a cliff leaning out over the water
     }
+    if (n == 2) shore.emplace_back(ends[0], ends[1]);
+  }
+  // How far out along a bearing the waterline lies (its farthest crossing), or -1.
+  auto along = [&](vec2 dir) {
+    float best = -1.f;
+    for (const auto& [p, q] : shore) {
+      const vec2 e = q - p;
+      const float d = dir.x * e.y - dir.y * e.x;
+      if (std::fabs(d) < 1e-9f) continue;
+      const float t = (p.x * e.y - p.y * e.x) / d, u = (p.x * dir.y - p.y * dir.x) / d;
+      if (t > 0.f && u >= 0.f && u <= 1.f) best = std::max(best, t);
+    }
+    return best;
+  };
   int found = 0;
   for (float r : reach) found += r > 0.f;
   if (found < bins / 4) return nullptr;
@@ -1513,15 +1535,20 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
     c = 0.f;
     for (int k = -2; k <= 2; ++k) c = std::max(c, reach[static_cast<std::size_t>((i + bins + k) % bins)]);
   }
-  // Three rings: inside the shore line, a little out, and faded away further out.
-  const float offsets[3] = {-0.5f, 1.2f, 4.5f}, alphas[3] = {0.95f, 0.6f, 0.f};
+  // Two rings: just inside the shore line, and faded away a few metres out.
+  const float offsets[2] = {-0.5f, 4.f}, alphas[2] = {0.9f, 0.f};
   auto m = std::make_shared<eng::Mesh>();
   m->name = "ShoreFoam";
-  for (int ring = 0; ring < 3; ++ring)
+  for (int ring = 0; ring < 2; ++ring)
     for (int i = 0; i < bins; ++i) {
       const float a = (static_cast<float>(i) + 0.5f) / bins * tau - glm::pi<float>();
       const vec3 dir(std::sin(a), 0.f, std::cos(a));
-      const float r = (ring == 0 ? reach : clear)[static_cast<std::size_t>(i)];
+      // The shore's ring on the waterline itself, the sea's clear of it.
+      float r = clear[static_cast<std::size_t>(i)];
+      if (ring == 0) {
+        const float exact = along(vec2(dir.x, dir.z));
+        r = exact > 0.f ? exact : reach[static_cast<std::size_t>(i)];
+      }
       const vec3 p = dir * std::max(r + offsets[ring], r * 0.5f) + vec3(0.f, 0.12f, 0.f);
       // Broken along the round: some stretches thick, some thin.
       const float broken =
@@ -1531,7 +1558,7 @@ std::shared_ptr<eng::Mesh> Models::shoreFoam(const eng::Mesh& land) {
       m->colours.emplace_back(0.96f, 0.98f, 1.f, alphas[ring] * broken);
       m->uvs.emplace_back(static_cast<float>(i) / bins, static_cast<float>(ring) * 0.5f);
     }
-  for (int ring = 0; ring < 2; ++ring)
+  for (int ring = 0; ring < 1; ++ring)
     for (int i = 0; i < bins; ++i) {
       const uint32_t a = static_cast<uint32_t>(ring * bins + i),
                      b = static_cast<uint32_t>(ring * bins + (i + 1) % bins);
@@ -1620,7 +1647,7 @@ std::shared_ptr<eng::Material> Models::sceneryMaterial() {
   static std::shared_ptr<eng::Material> m = [] {
     auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "Scenery");
     mat->setColor(Color::white);
-    mat->setFloat("_Haze", 1.8f);
+    mat->setFloat("_Haze", 1.3f);
     return mat;
   }();
   return m;
@@ -1631,7 +1658,7 @@ std::shared_ptr<eng::Material> Models::iceMaterial() {
     auto mat = std::make_shared<eng::Material>("Standard", "Ice");
     mat->setColor(Color::white);
     mat->setFloat("_Glossiness", 0.3f);
-    mat->setFloat("_Haze", 1.8f);
+    mat->setFloat("_Haze", 1.3f);
     mat->setColor("_EdgeColor", Color(0.30f, 0.66f, 0.92f, 0.7f));
     return mat;
   }();
@@ -1642,7 +1669,7 @@ std::shared_ptr<eng::Material> Models::foamMaterial() {
   static std::shared_ptr<eng::Material> m = [] {
     auto mat = std::make_shared<eng::Material>("Mobile/Bumped Diffuse", "ShoreFoam");
     mat->setColor(Color::white);
-    mat->setFloat("_Haze", 1.8f);
+    mat->setFloat("_Haze", 1.3f);
     mat->setTransparent(true);
     return mat;
   }();

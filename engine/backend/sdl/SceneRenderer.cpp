@@ -76,9 +76,7 @@ uniform float uFogDensity;
 // metre, w body length): a travelling wave sideways along the model's z, nothing at the
 // head and growing to the tail. Off (y = 0) for everything else.
 uniform vec4 uSwim;
-// Scenery: a far piece sinks into the haze from its foot up (uHaze, 0 off), and ice glows
-// with the light through its thin edges (uEdge: colour, strength; 0 off).
-uniform float uHaze;
+// Ice glows with the light through its thin edges (uEdge: colour, strength; 0 off).
 uniform vec4 uEdge;
 void main() {
   vec3 pos = aPos;
@@ -128,11 +126,7 @@ void main() {
       c = mix(c, through, uEdge.a * edge * edge);
     }
   }
-  float dist = length(toCam);
-  float fogDist = dist;
-  if (uHaze > 0.0)
-    fogDist *= 1.0 + uHaze * exp(-max(w.y, 0.0) * (1.0 / 30.0)) * smoothstep(90.0, 300.0, dist);
-  float f = exp(-uFogDensity * fogDist);
+  float f = exp(-uFogDensity * length(toCam));
   vColour = vec4(mix(uFogColour, c, f), base.a);
   gl_Position = uViewProj * w;
 }
@@ -298,7 +292,8 @@ void main() {
 // it), the sun's glow and disc or, at night, the moon's, stars, a layer of soft clouds seen in
 // perspective that drifts slowly and is lit from the sun's side (uClouds: cover 0..1 with 0
 // none, drift; uCloudLit and uCloudShade their bright and dark sides), and the haze at the
-// horizon.
+// horizon. Every pixel of the sky pays for every line here (a software rasteriser runs both
+// sides of a branch), so the clouds are one octave of cheap value noise.
 const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
@@ -335,23 +330,18 @@ void main() {
   float night = uStars > 0.0 ? 1.0 : 0.0;
   // The glow round the sun, smaller and fainter round the moon.
   c += uSunColour * ((s8 * s2 * 0.15 + s64 * s64 * s64 * 0.6) * (1.0 - 0.6 * night));
-  float cover = 0.0;
-  if (uClouds.x > 0.0 && y > 0.0) {
-    // The layer overhead: far off it crowds towards the horizon and thins into the haze.
-    vec2 q = dir.xz * (0.6 / (y + 0.12)) + vec2(uClouds.y, uClouds.y * 0.35);
-    float d = noise(q) * 0.62 + noise(q * 2.7 + vec2(5.2, 1.3)) * 0.38;
-    cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y);
-    vec3 cloud = mix(uCloudShade, uCloudLit, smoothstep(0.35, 0.95, d) * 0.6 + 0.4 * s4);
-    c = mix(c, cloud + uSunColour * (s16 * 0.2), cover);
-  }
-  if (s > 0.9985) {
-    // The disc behind the clouds: the sun's hot and crisp, the moon's larger, pale and mottled.
-    float sun = smoothstep(0.9993, 0.9996, s) * 2.0 * (1.0 - night);
-    float moon = smoothstep(0.99895, 0.9992, s) * night;
-    vec3 disc = uSunColour * sun +
-                vec3(0.86, 0.9, 1.0) * moon * (1.15 - 0.25 * noise(dir.xy * 700.0 + dir.z * 300.0));
-    c = mix(c, c * (1.0 - moon) + disc, 1.0 - 0.85 * cover);
-  }
+  // The layer overhead: far off it crowds towards the horizon and thins into the haze.
+  vec2 q = dir.xz * (0.6 / (max(y, 0.0) + 0.12)) + vec2(uClouds.y, uClouds.y * 0.35);
+  float d = noise(q);
+  float cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y) *
+                step(0.001, uClouds.x);
+  vec3 cloud = mix(uCloudShade, uCloudLit, smoothstep(0.35, 0.95, d) * 0.6 + 0.4 * s4);
+  c = mix(c, cloud + uSunColour * (s16 * 0.2), cover);
+  // The disc behind the clouds: the sun's hot and crisp, the moon's larger and pale.
+  float sun = smoothstep(0.9993, 0.9996, s) * 2.0 * (1.0 - night);
+  float moon = smoothstep(0.99895, 0.9992, s) * night;
+  vec3 disc = uSunColour * sun + vec3(0.86, 0.9, 1.0) * moon;
+  c = mix(c, c * (1.0 - moon) + disc, 1.0 - 0.85 * cover);
   if (uStars > 0.0 && y > 0.02) {
     // A fixed field of stars: about one cell in sixty of a fine grid on the sky holds one.
     vec2 cell = floor(vec2(atan(dir.x, dir.z) * 260.0, asin(y) * 260.0));
@@ -638,7 +628,6 @@ bool SceneRenderer::init(std::string& error) {
     m->swim = p.uniform("uSwim");
     m->wake = p.uniform("uWake");
     m->wakeSpeed = p.uniform("uWakeSpeed");
-    m->haze = p.uniform("uHaze");
     m->edge = p.uniform("uEdge");
   }
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
@@ -1011,6 +1000,7 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
   const MeshProgram* current = nullptr;
   const GpuMesh* bound = nullptr;
   bool culling = false, clockwise = false;
+  float fogScaled = 1.f;  // the fog density set is the frame's times this
   // The engine's view turns its left-handed world into GL's right-handed eye space, a mirror:
   // a mesh's outward (counter-clockwise) faces reach the screen clockwise, unless its own
   // placement mirrors it back.
@@ -1021,6 +1011,7 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
       current = &p;
       p.program.use();
       setFrameUniforms(p, f, seconds);
+      fogScaled = 1.f;
     }
     if (d.mesh != bound) {
       bound = d.mesh;
@@ -1068,7 +1059,15 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
                     m->getFloat(P.swimLength, 1.f));
       else
         glUniform4f(p.swim, 0.f, 0.f, 0.f, 1.f);
-      glUniform1f(p.haze, m ? m->getFloat(P.haze, 0.f) : 0.f);
+      // Far scenery sinks into the haze ("_Haze"): a denser fog for the whole piece, from
+      // about 90 m out to its full strength at 300 m.
+      const float haze = m ? m->getFloat(P.haze, 0.f) : 0.f;
+      const float k = std::clamp((d.distance - 90.f) / 210.f, 0.f, 1.f);
+      const float fogScale = 1.f + haze * k * k * (3.f - 2.f * k);
+      if (fogScale != fogScaled) {
+        fogScaled = fogScale;
+        glUniform1f(p.fogDensity, f.fogDensity * fogScale);
+      }
       const Color edge = m ? m->getColor(P.edge, Color::clear) : Color::clear;
       glUniform4f(p.edge, edge.r, edge.g, edge.b, edge.a);
       if (d.role == 2) {

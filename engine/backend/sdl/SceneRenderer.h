@@ -93,7 +93,7 @@ class SceneRenderer {
     GLint model = -1, normalMat = -1, viewProj = -1, colour = -1, specColour = -1, shininess = -1, gloss = -1,
           role = -1, sunDir = -1, sunColour = -1, ambient = -1, camPos = -1, fogColour = -1, fogDensity = -1,
           time = -1, waveHeight = -1, waveSpeed = -1, baseColour = -1, reflColour = -1, swim = -1, wake = -1,
-          wakeSpeed = -1, haze = -1, edge = -1;
+          wakeSpeed = -1, edge = -1;
   };
 
   // `byFace`: pack a flat-shaded mesh by face, to be lit once per face (for stand-ins).
