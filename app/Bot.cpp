@@ -243,7 +243,7 @@ const eng::Camera* Bot::viewCamera() {
 // they meet the shark where both arrive (measured over every level: 98-99 % at these reaches).
 float Bot::weaponRange() const {
   const int scene = eng::Settings::getInt(keys::scene, 1);
-  return scene == 2 ? 45.f : scene == 3 ? 55.f : 85.f;
+  return scene == 2 ? 45.f : scene == 3 ? 50.f : 85.f;
 }
 
 // From the press of the fire control to the shot leaving: the rifle fires at once, the spear
