@@ -157,7 +157,9 @@ class Bot {
   bool watching_ = false;
   double firedAt_ = 0.0, releasedAt_ = -1.0;
   float aimElevation_ = 0.f;
-  float dropRate_[4] = {0.f, 0.f, 0.f, 0.f};  // per weapon, learnt: radians of fall a second of flight
+  // Per weapon, radians of fall a second of flight: learnt from its own shots, from a first
+  // guess (a spear and an arrow are seen to drop, a bullet hardly).
+  float dropRate_[4] = {0.f, 0.005f, 0.015f, 0.01f};
   static constexpr int kFallSamples = 48;
   float fall_[kFallSamples] = {}, fallAt_[kFallSamples] = {};  // this shot's fall below the aim, and when
   int fallSamples_ = 0;
