@@ -14,32 +14,12 @@
 #include "engine/scene.h"
 #include "scenes/kit/Models.h"
 #include "scenes/parts/MeshFrames.h"
+#include "tests/mesh_checks.h"
 
 using namespace eng;
 using Stance = Models::Stance;
 
 namespace {
-
-// Each edge runs as often one way as the other: the triangles make closed surfaces.
-bool edgesPairUp(const Mesh& m) {
-  using Point = std::tuple<long, long, long>;
-  auto point = [&](uint32_t i) {
-    const glm::vec3 p = m.positions[i] * 1e4f;
-    return Point{std::lround(p.x), std::lround(p.y), std::lround(p.z)};
-  };
-  std::map<std::pair<Point, Point>, int> runs;
-  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
-    for (int k = 0; k < 3; ++k) {
-      const Point a = point(m.indices[t + k]), b = point(m.indices[t + (k + 1) % 3]);
-      if (a < b)
-        ++runs[{a, b}];
-      else
-        --runs[{b, a}];
-    }
-  for (const auto& [edge, n] : runs)
-    if (n != 0) return false;
-  return true;
-}
 
 class PeopleTest : public ::testing::Test {
  protected:
