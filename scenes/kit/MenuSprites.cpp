@@ -12,26 +12,20 @@ using eng::Color;
 
 namespace {
 
-// Distance from (u, v) to the segment a-b.
-float segment(float u, float v, float ax, float ay, float bx, float by) {
-  const float dx = bx - ax, dy = by - ay;
-  const float t = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
-  const float px = ax + t * dx - u, py = ay + t * dy - v;
-  return std::sqrt(px * px + py * py);
-}
+using uikit::toSegment;
 
 // The item and weapon shapes, u and v in -1..1.
 float rifle(float u, float v) {
-  const bool barrel = segment(u, v, -0.2f, 0.12f, 0.95f, 0.12f) < 0.06f;
+  const bool barrel = toSegment(u, v, -0.2f, 0.12f, 0.95f, 0.12f) < 0.06f;
   const bool body = u > -0.45f && u < 0.25f && v > -0.02f && v < 0.2f;
-  const bool stock = segment(u, v, -0.95f, -0.12f, -0.4f, 0.08f) < 0.12f;
+  const bool stock = toSegment(u, v, -0.95f, -0.12f, -0.4f, 0.08f) < 0.12f;
   const bool scope = u > -0.2f && u < 0.2f && v > 0.25f && v < 0.38f;
-  const bool grip = segment(u, v, -0.25f, 0.f, -0.32f, -0.3f) < 0.07f;
+  const bool grip = toSegment(u, v, -0.25f, 0.f, -0.32f, -0.3f) < 0.07f;
   return barrel || body || stock || scope || grip ? 1.f : 0.f;
 }
 
 float spear(float u, float v) {
-  if (segment(u, v, -0.9f, -0.9f, 0.45f, 0.45f) < 0.06f) return 0.85f;
+  if (toSegment(u, v, -0.9f, -0.9f, 0.45f, 0.45f) < 0.06f) return 0.85f;
   // The blade: a diamond along the shaft's line.
   const float a = (u + v) * 0.7071f, b = (u - v) * 0.7071f;
   return std::abs(b) < 0.2f * (1.f - std::abs(a - 0.95f) / 0.38f) && a > 0.57f && a < 1.33f ? 1.f : 0.f;
@@ -51,7 +45,7 @@ float clock(float u, float v) {
   if (r > 0.9f) return 0.f;
   if (r > 0.74f) return 1.f;
   const bool hands =
-      segment(u, v, 0.f, 0.f, 0.f, 0.55f) < 0.07f || segment(u, v, 0.f, 0.f, 0.4f, -0.1f) < 0.07f;
+      toSegment(u, v, 0.f, 0.f, 0.f, 0.55f) < 0.07f || toSegment(u, v, 0.f, 0.f, 0.4f, -0.1f) < 0.07f;
   return hands ? 1.f : 0.35f;
 }
 

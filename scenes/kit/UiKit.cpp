@@ -124,17 +124,12 @@ std::shared_ptr<eng::Sprite> heartIcon() {
   return s;
 }
 
-namespace {
-
-// Distance from (u, v) to the segment a-b.
 float toSegment(float u, float v, float ax, float ay, float bx, float by) {
   const float dx = bx - ax, dy = by - ay;
   const float t = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
   const float px = ax + t * dx - u, py = ay + t * dy - v;
   return std::sqrt(px * px + py * py);
 }
-
-}  // namespace
 
 std::shared_ptr<eng::Sprite> crosshairIcon() {
   static auto s = drawnIcon("Crosshair", kWhite, [](float u, float v) {

@@ -62,6 +62,8 @@ std::shared_ptr<eng::Sprite> pauseIcon();
 // Four samples a pixel keep the edges smooth. A template, so that the shade (16384 samples an
 // icon, dozens of icons at the start) is inlined rather than called through a function object.
 std::shared_ptr<eng::Sprite> blankIcon(const std::string& name);
+// Distance from (u, v) to the segment a-b, for drawing strokes in an icon's shade.
+float toSegment(float u, float v, float ax, float ay, float bx, float by);
 uint8_t* iconPixels(eng::Sprite& s);
 template <class Shade>
 std::shared_ptr<eng::Sprite> drawnIcon(const std::string& name, eng::Color c, const Shade& shade) {
