@@ -10,6 +10,7 @@
 // story works with (a boat at 150 units a second, sharks that strike from 50) then read as
 // a big sea boat and sharks that leap, not as a toy.
 #include <cmath>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -25,6 +26,7 @@
 #include "scenes/kit/Models.h"
 #include "scenes/kit/Sounds.h"
 #include "scenes/kit/UiKit.h"
+#include "scenes/parts/LazyMesh.h"
 #include "scenes/parts/MeshFrames.h"
 #include "scenes/parts/PoseTrack.h"
 #include "scenes/parts/ShownWith.h"
@@ -134,6 +136,15 @@ Models::Outfit outfit(Color shirt) {
           Color(0.f, 0.f, 0.f)};
 }
 
+// A model whose mesh is built when it is first shown: most of the story's cast waits hidden
+// for its shot, and many a run never plays the story to its end.
+GameObject* addLazyModel(GameObject* parent, const char* name,
+                         std::function<std::shared_ptr<eng::Mesh>()> make) {
+  auto* m = Models::addModel(parent, name, nullptr);
+  m->addComponent<LazyMesh>()->make = std::move(make);
+  return m;
+}
+
 // A person a little under two metres tall at play size, standing on y = 0 facing +z, in a
 // held stance.
 GameObject* addPerson(GameObject* parent, const char* name, Stance stance, Color shirt, vec3 position,
@@ -141,7 +152,8 @@ GameObject* addPerson(GameObject* parent, const char* name, Stance stance, Color
   auto* o = GameObject::create(name, parent);
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
-  auto* m = Models::addModel(o, "Model", Models::person(outfit(shirt), Models::pose(stance)));
+  auto* m = addLazyModel(o, "Model",
+                         [shirt, stance] { return Models::person(outfit(shirt), Models::pose(stance)); });
   m->transform().localScale = vec3(kPersonScale);
   return o;
 }
@@ -193,16 +205,22 @@ void addTrack(GameObject* o, eng::Animator* a, const char* state, std::vector<Po
   t->keys = std::move(keys);
 }
 
-// A person moved through the frames of a cycle while `a` is in `state`.
+// A person moved through the `count` frames of a cycle while `a` is in `state`, each frame
+// built when it is first shown.
 void addCycle(GameObject* person, eng::Animator* a, const char* state, Stance stance, Color shirt, int count,
               float passes = 1.f) {
   GameObject* model = person->child("Model");
-  if (!model) return;
+  if (!model || count < 1) return;
   auto* f = model->addComponent<MeshFrames>();
   f->animator = a;
   f->renderer = model->getComponent<eng::MeshRenderer>();
-  f->clips.push_back(
-      {state, [shirt, stance, count] { return Models::cycle(outfit(shirt), stance, count); }, true, passes});
+  f->clips.emplace_back(
+      state, static_cast<std::size_t>(count),
+      [shirt, stance, count](std::size_t i) {
+        return Models::person(outfit(shirt),
+                              Models::pose(stance, static_cast<float>(i) / static_cast<float>(count)));
+      },
+      true, passes);
 }
 
 GameObject* addWalker(GameObject* parent, const char* name, Color vest, vec3 position, float speed) {
@@ -505,7 +523,8 @@ void buildRunningHero(StorySet& s) {
   hero->transform().localPosition = vec3(-90.f, 0.4f, -118.f);
   hero->transform().setLocalEulerAngles(vec3(0.f, 90.f, 0.f));  // along the beach
   const Color orange(0.95f, 0.55f, 0.1f);
-  auto* model = Models::addModel(hero, "Model", Models::person(outfit(orange), Models::pose(Stance::Run)));
+  auto* model = addLazyModel(hero, "Model",
+                             [orange] { return Models::person(outfit(orange), Models::pose(Stance::Run)); });
   model->transform().localScale = vec3(kPersonScale);
   auto* stride = addAnimator(hero, loop("Run", 0.7f));  // one stride of both legs
   addCycle(hero, stride, "Loop", Stance::Run, orange, 8);
@@ -516,7 +535,7 @@ void buildRunningHero(StorySet& s) {
   // The three weapons, shown at the turn: the spear and the rifle slung crossed on the back,
   // the bow over them.
   auto held = [&](const char* name, Models::Weapon w, vec3 p, vec3 e) {
-    auto* o = Models::addModel(model, name, Models::weapon(w));
+    auto* o = addLazyModel(model, name, [w] { return Models::weapon(w); });
     o->transform().localPosition = p;
     o->transform().setLocalEulerAngles(e);
     o->setActive(false);

@@ -3,6 +3,7 @@
 // aim; the part that plays a figure's frames by its animator's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "scenes/kit/Models.h"
+#include "scenes/parts/LazyMesh.h"
 #include "scenes/parts/MeshFrames.h"
 #include "tests/mesh_checks.h"
 
@@ -182,6 +184,75 @@ TEST_F(PeopleTest, AFigureShowsItsClipsFramesInTheirStateAndRestsOutsideThem) {
   }
   EXPECT_GT(seen[0], 10);
   EXPECT_GT(seen[1], 10);
+}
+
+TEST_F(PeopleTest, AClipMadeFrameByFrameBuildsEachFrameTheFirstTimeItIsShownAndKeepsIt) {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "Walker";
+  c->addBool("Walk");
+  c->addState("Idle", 1.f, true).addState("Walk", 0.4f, true);
+  c->addTransition("Idle", "Walk").whenBool("Walk", true);
+  c->addTransition("Walk", "Idle").whenBool("Walk", false);
+  GameObject* o = GameObject::create("Person");
+  auto* a = o->addComponent<Animator>();
+  a->setController(c);
+  std::vector<std::shared_ptr<Mesh>> built(4);
+  std::vector<int> made(4, 0);
+  auto rest = Models::person(Models::hunterOutfit(), Models::pose(Stance::Stand));
+  GameObject* fig = Models::addFigure(o, "Model", rest, a,
+                                      {{"Walk", 4,
+                                        [&](std::size_t i) {
+                                          ++made.at(i);
+                                          built[i] = Models::person(Models::hunterOutfit(),
+                                                                    Models::pose(Stance::Walk, i / 4.f));
+                                          return built[i];
+                                        },
+                                        true}});
+  auto* r = fig->getComponent<MeshRenderer>();
+  ASSERT_TRUE(r);
+  Engine::frame();
+  EXPECT_EQ(r->mesh, rest);
+  EXPECT_EQ(made, std::vector<int>(4, 0)) << "nothing is built at rest";
+  a->setBool("Walk", true);
+  Engine::frame();
+  EXPECT_EQ(made, (std::vector<int>{1, 0, 0, 0})) << "entering the clip builds only the frame it shows";
+  EXPECT_EQ(r->mesh, built[0]);
+  // Three times through the loop: every frame shown, each built once, always the one made for it.
+  std::vector<int> shown(4, 0);
+  for (int f = 0; f < 72; ++f) {
+    Engine::frame();
+    const auto at = std::find(built.begin(), built.end(), r->mesh);
+    ASSERT_NE(at, built.end()) << "frame " << f << " shows a mesh the clip did not make";
+    ++shown[static_cast<std::size_t>(at - built.begin())];
+  }
+  EXPECT_EQ(made, std::vector<int>(4, 1));
+  for (int n : shown) EXPECT_GT(n, 6);
+}
+
+TEST_F(PeopleTest, AHiddenFiguresMeshIsBuiltWhenItFirstComesOnAndOnlyThen) {
+  GameObject* cast = GameObject::create("Cast");
+  GameObject* person = GameObject::create("Waiting", cast, false);
+  auto* model = Models::addModel(person, "Model", nullptr);
+  int made = 0;
+  model->addComponent<LazyMesh>()->make = [&] {
+    ++made;
+    return Models::person(Models::hunterOutfit(), Models::pose(Stance::Stand));
+  };
+  auto* r = model->getComponent<MeshRenderer>();
+  Engine::frame();
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(r->mesh);
+  person->setActive(true);
+  EXPECT_EQ(made, 1) << "built as it comes on, before it is drawn";
+  ASSERT_TRUE(r->mesh);
+  EXPECT_GT(r->mesh->vertexCount(), 0u);
+  const auto first = r->mesh;
+  person->setActive(false);
+  Engine::frame();
+  person->setActive(true);
+  Engine::frame();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(r->mesh, first);
 }
 
 }  // namespace

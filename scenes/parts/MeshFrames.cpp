@@ -33,9 +33,12 @@ void MeshFrames::lateUpdate() {
         c.frames = c.make();
         c.make = nullptr;
       }
+      if (c.frames.empty() && c.makeFrame) c.frames.resize(c.frameCount);
       if (c.frames.empty()) continue;
       const float t = a->normalizedTime() * (c.loop ? c.passes : 1.f);
-      show = &c.frames[frameAt(t, c.frames.size(), c.loop)];
+      const std::size_t i = frameAt(t, c.frames.size(), c.loop);
+      if (!c.frames[i] && c.makeFrame) c.frames[i] = c.makeFrame(i);
+      show = &c.frames[i];
       break;
     }
   if (*show && r->mesh != *show) r->mesh = *show;

@@ -5,7 +5,9 @@
 // and the `rest` mesh otherwise. A clip's frames are made by its `make` the first time its
 // state is entered (a scene's start builds only what stands at rest), and kept; from then
 // on a frame only swaps a shared pointer: walking and running people, the hero raising the
-// weapon to the aim, the flailing fall, the struggle in the jaws.
+// weapon to the aim, the flailing fall, the struggle in the jaws. A clip given a frame count
+// and `makeFrame` instead builds each frame the first time it is shown (a walker's first
+// step costs one frame, not the whole stride).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +25,21 @@ class MeshFrames : public eng::Component {
   struct Clip {
     Clip(std::string state_, std::function<Frames()> make_, bool loop_ = true, float passes_ = 1.f)
         : state(std::move(state_)), make(std::move(make_)), loop(loop_), passes(passes_) {}
+    Clip(std::string state_, std::size_t count,
+         std::function<std::shared_ptr<eng::Mesh>(std::size_t)> makeFrame_, bool loop_ = true,
+         float passes_ = 1.f)
+        : state(std::move(state_)),
+          makeFrame(std::move(makeFrame_)),
+          frameCount(count),
+          loop(loop_),
+          passes(passes_) {}
     std::string state;
     std::function<Frames()> make;
+    std::function<std::shared_ptr<eng::Mesh>(std::size_t)> makeFrame;  // frame i of frameCount
+    std::size_t frameCount = 0;
     bool loop = true;
     float passes = 1.f;
-    Frames frames;  // made on the first entry
+    Frames frames;  // made on the first entry (with makeFrame: empty slots filled as shown)
   };
   eng::Ref<eng::Animator> animator;
   eng::Ref<eng::MeshRenderer> renderer;
