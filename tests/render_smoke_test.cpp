@@ -698,6 +698,73 @@ TEST_F(RenderFixture, TheSeaHidesOnlyTheParticlesBehindIt) {
   }
 }
 
+// The boat's wake on the sea: a ring of foam round the hull even at rest, a trail behind it
+// only under way, drawn wherever it is in view (the boat itself out of the picture too), and
+// nothing on a sea no boat rides.
+TEST_F(RenderFixture, TheWakeFoamsBehindAMovingBoatAndRingsItsHullAtRest) {
+  NEEDS_DISPLAY();
+  auto* sunObject = GameObject::create("Sun");
+  sunObject->transform().setEulerAngles(glm::vec3(35.f, 90.f, 0.f));  // from the side: no glint below
+  auto* sun = sunObject->addComponent<Light>();
+  sun->type = LightType::Directional;
+  RenderSettings::sun = sun;
+  RenderSettings::ambientLight = Color(0.3f, 0.32f, 0.36f);
+  auto water = std::make_shared<Material>("Water", "TestWater");
+  water->setFloat("_WaveHeight", 0.f);  // a flat sea: no whitecaps
+  water->setColor("_BaseColor", Color(0.05f, 0.25f, 0.35f));
+  Models::addModel(nullptr, "Sea", Models::waterGrid(400.f, 100), water);
+  // The boat at the middle heading +z, its hull 3 m from its middle to each end.
+  water->setFloat("_WakeX", 0.f);
+  water->setFloat("_WakeZ", 0.f);
+  water->setFloat("_WakeDirX", 0.f);
+  water->setFloat("_WakeDirZ", 1.f);
+  Camera* cam = camera(glm::vec3(0.f, 15.f, 0.f), glm::vec3(90.f, 0.f, 0.f), 60.f);
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = Color::black;
+  // The mean luma of a 9-pixel box round where a point of the sea shows.
+  auto luma = [&](const Picture& p, glm::vec3 at) {
+    const glm::vec3 s = cam->worldToScreenPoint(at);
+    const int x = static_cast<int>(s.x * static_cast<float>(p.w) / UI::canvasSize().x),
+              y = p.h - static_cast<int>(s.y * static_cast<float>(p.h) / UI::canvasSize().y);
+    EXPECT_TRUE(x > 5 && x < p.w - 5 && y > 5 && y < p.h - 5) << at.x << "," << at.z << " is off the picture";
+    float sum = 0.f;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        sum += glm::dot(p.at(std::clamp(x + dx, 0, p.w - 1), std::clamp(y + dy, 0, p.h - 1)),
+                        glm::vec3(0.3f, 0.59f, 0.11f));
+    return sum / 9.f;
+  };
+  struct Look {
+    float ring, open, trail, beside;  // on the ring, open sea by it, in the trail, open sea by that
+  };
+  auto look = [&](const char* name, float hull, float speed) {
+    water->setFloat("_WakeHull", hull);
+    water->setFloat("_WakeSpeed", speed);
+    Look l{};
+    cam->transform().setPosition(glm::vec3(0.f, 15.f, 0.f));  // over the boat
+    const Picture over = shoot(std::string("wake-") + name + "-hull", 2);
+    // The ring crosses the boat's beam a little wider than the hull (1.35 m to each side).
+    l.ring = luma(over, glm::vec3(1.55f, 0.f, 0.f));
+    l.open = luma(over, glm::vec3(9.f, 0.f, 4.f));
+    // Over the trail 20 m behind, the boat out of the picture.
+    cam->transform().setPosition(glm::vec3(0.f, 15.f, -22.f));
+    const Picture behind = shoot(std::string("wake-") + name + "-trail", 2);
+    l.trail = (luma(behind, glm::vec3(0.f, 0.f, -20.f)) + luma(behind, glm::vec3(0.7f, 0.f, -24.f)) +
+               luma(behind, glm::vec3(-0.7f, 0.f, -16.f))) /
+              3.f;
+    l.beside = luma(behind, glm::vec3(14.f, 0.f, -27.f));
+    return l;
+  };
+  const Look none = look("none", 0.f, 0.f), rest = look("rest", 3.f, 0.f), full = look("full", 3.f, 1.f);
+  EXPECT_NEAR(none.ring, none.open, 0.02f) << "foam on a sea no boat rides";
+  EXPECT_NEAR(none.trail, none.beside, 0.02f);
+  EXPECT_GT(rest.ring, rest.open + 0.08f) << "no foam round the hull at rest";
+  EXPECT_NEAR(rest.trail, rest.beside, 0.02f) << "a trail behind a boat at rest";
+  EXPECT_GT(full.ring, full.open + 0.1f) << "no foam round the hull under way";
+  EXPECT_GT(full.trail, full.beside + 0.08f) << "no trail behind the boat under way";
+  EXPECT_NEAR(full.beside, none.beside, 0.02f) << "the trail spreads over the open sea beside it";
+}
+
 // Filled images draw only their filled part: horizontal from the left or the right, and
 // radial clockwise from the bottom (a quarter is the lower left quadrant).
 TEST_F(RenderFixture, FilledImagesDrawTheirFilledPart) {

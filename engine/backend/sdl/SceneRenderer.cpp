@@ -144,7 +144,12 @@ void main() {
 // worked out per vertex); per pixel, fine ripples bend the normal, the sky's colour is
 // blended in by the view angle (fresnel), the sun or the moon glints, and the boat's wake
 // and the foam round its hull are drawn from where the boat is (uWake: x, z, heading x,
-// z; uWakeSpeed: 0 at rest to 1 at full speed, the hull's half length; nothing when off).
+// z; uWakeSpeed: 0 at rest to 1 at full speed, the hull's half length).
+// A software rasteriser works out both sides of every branch for every pixel, so what a draw
+// has no use for is left out of its program by a define instead: WAKE_RING (the ring round
+// the hull) and WAKE_TRAIL (the trail behind it, with WAKE_RING). Whatever is linear in
+// the world's position (the view vector, the ripples' phases, where a pixel lies from the
+// stern) is worked out per vertex and comes to each pixel exact.
 const char* kWaterVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -162,11 +167,19 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
-out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vToCam;
+// The swell's normal over its upright part (x, z: the up part is 1; the pixel normalises it
+// with the ripples added), and the two ripples' phases in turns.
+out vec4 vWave;
 out vec3 vColour;
-out float vFog;
-out float vCrest;
+// The fog, the height on the swell (-1 trough, 1 crest), and how near the eye (1 at it, 0
+// from 90 m on).
+out vec3 vMisc;
+#ifdef WAKE_RING
+uniform vec4 uWake;
+uniform vec2 uWakeSpeed;
+out vec2 vWake;  // how far behind the stern, and how far to the side (signed)
+#endif
 const vec2 D0 = vec2(0.96, 0.28);
 const vec2 D1 = vec2(0.8, 0.6);
 const vec2 D2 = vec2(0.95, -0.31);
@@ -187,7 +200,8 @@ void main() {
   float dist = length(toCam);
   // Far off the swell calms down, where it would only shimmer.
   float calm = clamp(dist * (1.0 / 260.0), 0.0, 0.85);
-  vec3 n = normalize(vec3(-slope.x * (1.0 - calm), 1.0, -slope.y * (1.0 - calm)));
+  vec2 tilt = -slope * (1.0 - calm);
+  vec3 n = normalize(vec3(tilt.x, 1.0, tilt.y));
   vec3 l = -uSunDir;
   vec3 soft = normalize(vec3(n.x * 0.6, 1.0, n.z * 0.6));
   // The body: the water's own colour, lit, deeper in the troughs.
@@ -202,101 +216,102 @@ void main() {
   float facing = 1.0 - max(dot(soft, v), 0.0);
   float f2 = facing * facing;
   vColour = mix(vBody, sky, min(0.04 + 0.96 * f2 * f2 * facing, 0.92));
-  vCrest = crest;
-  vFog = exp(-uFogDensity * dist);
-  vWorld = w.xyz;
-  vNormal = n;
+  // Fine ripples near the boat; far off they would be under a pixel.
+  vMisc = vec3(exp(-uFogDensity * dist), crest, max(1.0 - dist * (1.0 / 90.0), 0.0));
+  vWave = vec4(tilt, (vec2(dot(w.xz, vec2(1.9, 0.7)), dot(w.xz, vec2(-1.1, 2.6))) + uTime * vec2(2.3, 2.9)) *
+                         (1.0 / 6.2832));
+#ifdef WAKE_RING
+  vec2 rel = w.xz - uWake.xy;
+  vWake = vec2(-dot(rel, uWake.zw) - uWakeSpeed.y * 0.8, dot(rel, vec2(uWake.w, -uWake.z)));
+#endif
+  vToCam = toCam;
   gl_Position = uViewProj * w;
 }
 )";
 
+// uFoamColour: the foam's lit colour; uWakeRing: the hull ring's inverse half axes (across,
+// along) and its strength.
 const char* kWaterFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vToCam;
+in vec4 vWave;
 in vec3 vColour;
-in float vFog;
-in float vCrest;
+in vec3 vMisc;
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
 uniform vec3 uFogColour;
-uniform float uTime;
-uniform vec4 uWake;
+uniform vec3 uFoamColour;
+#ifdef WAKE_RING
+in vec2 vWake;
 uniform vec2 uWakeSpeed;
+uniform vec3 uWakeRing;
+#endif
 out vec4 oColour;
 void main() {
-  vec3 toCam = uCamPos - vWorld;
-  float dist = length(toCam);
-  // Fine ripples near the boat catch the light.
-  float near = max(1.0 - dist * (1.0 / 90.0), 0.0);
-  vec2 q = vWorld.xz;
-  // Far off they would be under a pixel: skipped there.
-  float r0 = 0.0, r1 = 0.0;
-  vec3 n = vNormal;
-  if (near > 0.0) {
-    r0 = cos(q.x * 1.9 + q.y * 0.7 + uTime * 2.3);
-    r1 = cos(q.y * 2.6 - q.x * 1.1 + uTime * 2.9);
-    n = normalize(vNormal + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1));
-  }
+  float near = vMisc.z;
+  // The ripples: a smooth wave a turn long each (a cubic through the cosine's crest, zero and
+  // trough, within 0.02 of it), none from 90 m on, fading in over the last few metres.
+  vec2 g = abs(fract(vWave.zw) - 0.5) * 4.0 - 1.0;
+  g *= (1.5 - 0.5 * g * g) * min(near * 12.0, 1.0);
+  float r0 = g.x, r1 = g.y;
+  float grain = r0 * r1;
+  vec3 n = normalize(vec3(vWave.x, 1.0, vWave.y) + near * vec3(0.07 * r0 - 0.05 * r1, 0.0, 0.04 * r0 + 0.07 * r1));
   // The sun's (or the moon's) glint: a tight hot core and a broad sheen round it.
-  vec3 hv = normalize(toCam / max(dist, 0.001) - uSunDir);
+  vec3 hv = normalize(normalize(vToCam) - uSunDir);
   float s = max(dot(n, hv), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
   float s128 = s32 * s32;
   s128 *= s128;
   vec3 c = vColour * (1.0 + near * 0.03 * (r0 + r1)) + uSunColour * (s128 * 1.4 + s32 * 0.15);
   // Foam: the whitecaps on the highest crests, then the boat's wake and the hull's ring.
-  float foam = smoothstep(0.8, 1.0, vCrest) * 0.25 * (0.6 + 0.4 * r0 * r1);
-  if (uWakeSpeed.y > 0.0) {
-    vec2 rel = q - uWake.xy;
-    float along = dot(rel, uWake.zw), side = abs(dot(rel, vec2(uWake.w, -uWake.z)));
-    float hl = uWakeSpeed.y, hw = hl * 0.45;
-    float behind = -along - hl * 0.8;
-    float edge = hw + behind * 0.34;
-    // Inside the wake's V, within ninety metres behind the boat.
-    if (behind > 0.0 && behind < 90.0 && side < edge + 2.0) {
-      float grain = 0.55 + 0.45 * r0 * r1;
-      float fade = 1.0 - behind * (1.0 / 90.0);
-      fade *= fade * uWakeSpeed.x;
-      // The spreading arms of the bow waves, and the churned trail of the screws between.
-      float arm = (side - edge) / (0.6 + behind * 0.04);
-      float spread = side / (hw * (0.7 + behind * 0.05));
-      foam += fade * grain * (max(1.0 - arm * arm, 0.0) * 0.8 + max(1.0 - spread * spread, 0.0));
-    }
-    // The ring round the hull where it cuts the water, a little even at rest.
-    if (abs(along) < hl * 1.5 && side < hw * 1.6) {
-      float ring = (length(vec2(side / (hw * 1.15), along / (hl * 1.05))) - 1.0) * 3.7;
-      foam += max(1.0 - ring * ring, 0.0) * (0.35 + 0.65 * uWakeSpeed.x) * (0.55 + 0.45 * r0 * r1);
-    }
-  }
-  vec3 foamColour = (uAmbient * 1.4 + uSunColour * 0.75) * 0.95;
-  c = mix(c, foamColour, min(foam, 0.85));
-  oColour = vec4(mix(uFogColour, c, vFog), 1.0);
+  float foam = smoothstep(0.8, 1.0, vMisc.y) * 0.25 * (0.6 + 0.4 * grain);
+#ifdef WAKE_RING
+  float behind = vWake.x, side = abs(vWake.y);
+  float hl = uWakeSpeed.y, hw = hl * 0.45;
+#ifdef WAKE_TRAIL
+  // Inside the wake's V, within ninety metres behind the boat.
+  float edge = hw + behind * 0.34;
+  float fade = max(1.0 - behind * (1.0 / 90.0), 0.0);
+  fade *= fade * uWakeSpeed.x * step(0.0, behind) * step(side, edge + 2.0);
+  // The spreading arms of the bow waves, and the churned trail of the screws between.
+  float arm = (side - edge) / (0.6 + behind * 0.04);
+  float spread = side / (hw * (0.7 + behind * 0.05));
+  foam += fade * (0.55 + 0.45 * grain) * (max(1.0 - arm * arm, 0.0) * 0.8 + max(1.0 - spread * spread, 0.0));
+#endif
+  // The ring round the hull where it cuts the water, a little even at rest.
+  float ring = (length(vec2(side * uWakeRing.x, (behind + hl * 0.8) * uWakeRing.y)) - 1.0) * 3.7;
+  foam += max(1.0 - ring * ring, 0.0) * uWakeRing.z * (0.55 + 0.45 * grain);
+#endif
+  c = mix(c, uFoamColour, min(foam, 0.85));
+  oColour = vec4(mix(uFogColour, c, vMisc.x), 1.0);
 }
 )";
 
 // How far the water's swell reaches above and below its mesh, in wave heights.
 constexpr float kSwellReach = 1.f + 0.6f + 0.3f + 0.2f;
 
+// The sky's ray through each corner of a triangle over the whole view (on the far plane, where
+// the divide by w is the same for every point: the ray is linear over the screen and comes to
+// each pixel exact).
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = w.xyz / w.w;
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
 // The sky: a gradient from the horizon to the zenith (and down to the ground colour below
-// it), the sun's glow and disc or, at night, the moon's, stars, a layer of soft clouds seen in
-// perspective that drifts slowly and is lit from the sun's side (uClouds: cover 0..1 with 0
-// none, drift; uCloudLit and uCloudShade their bright and dark sides), and the haze at the
-// horizon. Every pixel of the sky pays for every line here (a software rasteriser runs both
-// sides of a branch), so the clouds are one octave of cheap value noise.
+// it), the sun's glow and disc or, at night (NIGHT), the moon's and stars, a layer of soft
+// clouds (CLOUDS) seen in perspective that drifts slowly and is lit from the sun's side
+// (uClouds: cover 0..1, drift; uCloudLit and uCloudShade their bright and dark sides), and
+// the haze at the horizon. Every pixel of the sky pays for every line here (a software
+// rasteriser runs both sides of a branch), so what a sky has no use for is left out by a
+// define, and the clouds are one octave of cheap value noise.
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -321,34 +336,44 @@ float noise(vec2 p) {
              u.y);
 }
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w);
+  vec3 dir = normalize(vRay);
   float y = dir.y;
-  vec3 c = y > 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
+  // Up to the zenith by the root of the height, down to the ground by about its 0.6th power
+  // (0.625: roots only, no pow): one mix for both sides.
+  float a = min(abs(y) * (y > 0.0 ? 1.0 : 4.0), 1.0);
+  float root = sqrt(a);
+  vec3 c = mix(uHorizon, y > 0.0 ? uTop : uGround, y > 0.0 ? root : root * sqrt(sqrt(root)));
   float s = max(dot(dir, -uSunDir), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
-  float night = uStars > 0.0 ? 1.0 : 0.0;
-  // The glow round the sun, smaller and fainter round the moon.
-  c += uSunColour * ((s8 * s2 * 0.15 + s64 * s64 * s64 * 0.6) * (1.0 - 0.6 * night));
+#ifdef NIGHT
+  const float glow = 0.4;  // the glow round the moon, smaller and fainter than the sun's
+#else
+  const float glow = 1.0;
+#endif
+  c += uSunColour * ((s8 * s2 * 0.15 + s64 * s64 * s64 * 0.6) * glow);
+#ifdef CLOUDS
   // The layer overhead: far off it crowds towards the horizon and thins into the haze.
   vec2 q = dir.xz * (0.6 / (max(y, 0.0) + 0.12)) + vec2(uClouds.y, uClouds.y * 0.35);
   float d = noise(q);
-  float cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y) *
-                step(0.001, uClouds.x);
+  float cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y);
   vec3 cloud = mix(uCloudShade, uCloudLit, smoothstep(0.35, 0.95, d) * 0.6 + 0.4 * s4);
   c = mix(c, cloud + uSunColour * (s16 * 0.2), cover);
+#else
+  const float cover = 0.0;
+#endif
   // The disc behind the clouds: the sun's hot and crisp, the moon's larger and pale.
-  float sun = smoothstep(0.9993, 0.9996, s) * 2.0 * (1.0 - night);
-  float moon = smoothstep(0.99895, 0.9992, s) * night;
-  vec3 disc = uSunColour * sun + vec3(0.86, 0.9, 1.0) * moon;
-  c = mix(c, c * (1.0 - moon) + disc, 1.0 - 0.85 * cover);
-  if (uStars > 0.0 && y > 0.02) {
-    // A fixed field of stars: about one cell in sixty of a fine grid on the sky holds one.
-    vec2 cell = floor(vec2(atan(dir.x, dir.z) * 260.0, asin(y) * 260.0));
-    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    float star = step(0.984, h) * (h - 0.984) * 62.0;
-    c += vec3(0.85, 0.9, 1.0) * star * uStars * smoothstep(0.02, 0.25, y) * (1.0 - cover);
-  }
+#ifdef NIGHT
+  float moon = smoothstep(0.99895, 0.9992, s);
+  c = mix(c, c * (1.0 - moon) + vec3(0.86, 0.9, 1.0) * moon, 1.0 - 0.85 * cover);
+  // A fixed field of stars: about one cell in sixty of a fine grid on the sky holds one (none
+  // below 0.02 up, where the fade is nothing).
+  vec2 cell = floor(vec2(atan(dir.x, dir.z) * 260.0, asin(y) * 260.0));
+  float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+  float star = step(0.984, h) * (h - 0.984) * 62.0;
+  c += vec3(0.85, 0.9, 1.0) * star * uStars * smoothstep(0.02, 0.25, y) * (1.0 - cover);
+#else
+  c += uSunColour * (smoothstep(0.9993, 0.9996, s) * 2.0 * (1.0 - 0.85 * cover));
+#endif
   c = mix(c, uFogColour, uFog * exp(-abs(y) * 9.0));
   oColour = vec4(c, 1.0);
 }
@@ -593,10 +618,6 @@ bool SceneRenderer::init(std::string& error) {
       !fillProgram(litFaces_.program, "lit per face", (faceted + kLitVertex).c_str(),
                    (faceted + kLitFragment).c_str(), {"aPos", "aNormal", "aColour"}, error))
     return false;
-  if (!fillProgram(water_.program, "water", kWaterVertex, kWaterFragment, {"aPos", "aNormal", "aColour"},
-                   error))
-    return false;
-  if (!sky_.build("sky", kSkyVertex, kSkyFragment, {}, error)) return false;
   if (!particles_.build("particles", kParticleVertex, kParticleFragment, {"aPos", "aUv", "aColour", "aShape"},
                         error))
     return false;
@@ -604,44 +625,7 @@ bool SceneRenderer::init(std::string& error) {
   if (!streaks_.build("rain streaks", (streakWidth + kStreakVertex).c_str(), kStreakFragment,
                       {"aPos", "aHeight", "aColour", "aCorner"}, error))
     return false;
-  for (MeshProgram* m : {&lit_, &litFaces_, &water_}) {
-    GlProgram& p = m->program;
-    m->model = p.uniform("uModel");
-    m->normalMat = p.uniform("uNormalMat");
-    m->viewProj = p.uniform("uViewProj");
-    m->colour = p.uniform("uColour");
-    m->specColour = p.uniform("uSpecColour");
-    m->shininess = p.uniform("uShininess");
-    m->gloss = p.uniform("uGloss");
-    m->role = p.uniform("uRole");
-    m->sunDir = p.uniform("uSunDir");
-    m->sunColour = p.uniform("uSunColour");
-    m->ambient = p.uniform("uAmbient");
-    m->camPos = p.uniform("uCamPos");
-    m->fogColour = p.uniform("uFogColour");
-    m->fogDensity = p.uniform("uFogDensity");
-    m->time = p.uniform("uTime");
-    m->waveHeight = p.uniform("uWaveHeight");
-    m->waveSpeed = p.uniform("uWaveSpeed");
-    m->baseColour = p.uniform("uBaseColour");
-    m->reflColour = p.uniform("uReflColour");
-    m->swim = p.uniform("uSwim");
-    m->wake = p.uniform("uWake");
-    m->wakeSpeed = p.uniform("uWakeSpeed");
-    m->edge = p.uniform("uEdge");
-  }
-  skyInvViewProj_ = sky_.uniform("uInvViewProj");
-  skyTop_ = sky_.uniform("uTop");
-  skyHorizon_ = sky_.uniform("uHorizon");
-  skyGround_ = sky_.uniform("uGround");
-  skySunDir_ = sky_.uniform("uSunDir");
-  skySunColour_ = sky_.uniform("uSunColour");
-  skyFogColour_ = sky_.uniform("uFogColour");
-  skyFog_ = sky_.uniform("uFog");
-  skyStars_ = sky_.uniform("uStars");
-  skyClouds_ = sky_.uniform("uClouds");
-  skyCloudLit_ = sky_.uniform("uCloudLit");
-  skyCloudShade_ = sky_.uniform("uCloudShade");
+  for (MeshProgram* m : {&lit_, &litFaces_}) locate(*m);
   partViewProj_ = particles_.uniform("uViewProj");
   partFogColour_ = particles_.uniform("uFogColour");
   partFogDensity_ = particles_.uniform("uFogDensity");
@@ -683,6 +667,86 @@ bool SceneRenderer::init(std::string& error) {
   particleVerts_.reserve(4096);
   streakVerts_.reserve(4096);
   return true;
+}
+
+void SceneRenderer::locate(MeshProgram& m) {
+  GlProgram& p = m.program;
+  m.model = p.uniform("uModel");
+  m.normalMat = p.uniform("uNormalMat");
+  m.viewProj = p.uniform("uViewProj");
+  m.colour = p.uniform("uColour");
+  m.specColour = p.uniform("uSpecColour");
+  m.shininess = p.uniform("uShininess");
+  m.gloss = p.uniform("uGloss");
+  m.role = p.uniform("uRole");
+  m.sunDir = p.uniform("uSunDir");
+  m.sunColour = p.uniform("uSunColour");
+  m.ambient = p.uniform("uAmbient");
+  m.camPos = p.uniform("uCamPos");
+  m.fogColour = p.uniform("uFogColour");
+  m.fogDensity = p.uniform("uFogDensity");
+  m.time = p.uniform("uTime");
+  m.waveHeight = p.uniform("uWaveHeight");
+  m.waveSpeed = p.uniform("uWaveSpeed");
+  m.baseColour = p.uniform("uBaseColour");
+  m.reflColour = p.uniform("uReflColour");
+  m.swim = p.uniform("uSwim");
+  m.wake = p.uniform("uWake");
+  m.wakeSpeed = p.uniform("uWakeSpeed");
+  m.edge = p.uniform("uEdge");
+  m.foamColour = p.uniform("uFoamColour");
+  m.wakeRing = p.uniform("uWakeRing");
+}
+
+SceneRenderer::MeshProgram* SceneRenderer::waterProgram(int variant) {
+  MeshProgram& m = water_[variant];
+  if (m.built) return &m;
+  if (m.failed) return nullptr;
+  static const char* const names[] = {"water", "water hull ring", "water wake"};
+  static const char* const defines[] = {"", "#define WAKE_RING\n", "#define WAKE_RING\n#define WAKE_TRAIL\n"};
+  const std::string vs = std::string(defines[variant]) + kWaterVertex,
+                    fs = std::string(defines[variant]) + kWaterFragment;
+  std::string error;
+  if (!fillProgram(m.program, names[variant], vs.c_str(), fs.c_str(), {"aPos", "aNormal", "aColour"},
+                   error)) {
+    m.failed = true;
+    Log::error("renderer: " + error + "; that water is not drawn");
+    return nullptr;
+  }
+  locate(m);
+  m.built = true;
+  return &m;
+}
+
+SceneRenderer::SkyProgram* SceneRenderer::skyProgram(int variant) {
+  SkyProgram& k = sky_[variant];
+  if (k.built) return &k;
+  if (k.failed) return nullptr;
+  static const char* const names[] = {"sky", "sky clouds", "sky night", "sky night clouds"};
+  static const char* const defines[] = {"", "#define CLOUDS\n", "#define NIGHT\n",
+                                        "#define NIGHT\n#define CLOUDS\n"};
+  const std::string fs = std::string(defines[variant]) + kSkyFragment;
+  std::string error;
+  if (!k.program.build(names[variant], kSkyVertex, fs.c_str(), {}, error)) {
+    k.failed = true;
+    Log::error("renderer: " + error + "; that sky is not drawn");
+    return nullptr;
+  }
+  const GlProgram& p = k.program;
+  k.invViewProj = p.uniform("uInvViewProj");
+  k.top = p.uniform("uTop");
+  k.horizon = p.uniform("uHorizon");
+  k.ground = p.uniform("uGround");
+  k.sunDir = p.uniform("uSunDir");
+  k.sunColour = p.uniform("uSunColour");
+  k.fogColour = p.uniform("uFogColour");
+  k.fog = p.uniform("uFog");
+  k.stars = p.uniform("uStars");
+  k.clouds = p.uniform("uClouds");
+  k.cloudLit = p.uniform("uCloudLit");
+  k.cloudShade = p.uniform("uCloudShade");
+  k.built = true;
+  return &k;
 }
 
 // --- meshes on the GPU ----------------------------------------------------------------------
@@ -964,26 +1028,29 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky, float seconds) 
   const glm::vec3 horizon = sky->hasProperty(P.horizon)
                                 ? rgb(sky->getColor(P.horizon)) * tint * exposure
                                 : glm::mix(top, glm::vec3(1.f) * tint * exposure, 0.55f);
-  glm::mat4 viewRot = glm::mat4(glm::mat3(f.view));
-  glm::mat4 inv = glm::inverse(f.proj * viewRot);
-  sky_.use();
-  glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform3fv(skyTop_, 1, glm::value_ptr(top));
-  glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
-  glUniform3fv(skyGround_, 1, glm::value_ptr(ground));
-  glUniform3fv(skySunDir_, 1, glm::value_ptr(f.sunDir));
-  glUniform3fv(skySunColour_, 1, glm::value_ptr(f.sunColour));
-  glUniform3fv(skyFogColour_, 1, glm::value_ptr(f.fogColour));
-  glUniform1f(skyFog_, f.fogDensity > 0.f ? 0.85f : 0.f);
-  glUniform1f(skyStars_, sky->getFloat(P.stars, 0.f));
+  const float stars = sky->getFloat(P.stars, 0.f);
   // The clouds drift a cloud's width in about a minute and a half; the drift wraps long
   // before the float loses the precision the noise needs.
   const float cover = std::clamp(sky->getFloat(P.clouds, 0.f), 0.f, 1.f);
-  glUniform2f(skyClouds_, cover, std::fmod(seconds * 0.012f, 4096.f));
+  SkyProgram* k = skyProgram((cover >= 0.001f ? kSkyClouds : 0) | (stars > 0.f ? kSkyNight : 0));
+  if (!k) return;
+  glm::mat4 viewRot = glm::mat4(glm::mat3(f.view));
+  glm::mat4 inv = glm::inverse(f.proj * viewRot);
+  k->program.use();
+  glUniformMatrix4fv(k->invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(k->top, 1, glm::value_ptr(top));
+  glUniform3fv(k->horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(k->ground, 1, glm::value_ptr(ground));
+  glUniform3fv(k->sunDir, 1, glm::value_ptr(f.sunDir));
+  glUniform3fv(k->sunColour, 1, glm::value_ptr(f.sunColour));
+  glUniform3fv(k->fogColour, 1, glm::value_ptr(f.fogColour));
+  glUniform1f(k->fog, f.fogDensity > 0.f ? 0.85f : 0.f);
+  glUniform1f(k->stars, stars);
+  glUniform2f(k->clouds, cover, std::fmod(seconds * 0.012f, 4096.f));
   const glm::vec3 cloudLit = rgb(sky->getColor(P.cloudLit, Color::white)) * tint * exposure;
   const glm::vec3 cloudShade = rgb(sky->getColor(P.cloudShade, Color(0.7f, 0.74f, 0.8f))) * tint * exposure;
-  glUniform3fv(skyCloudLit_, 1, glm::value_ptr(cloudLit));
-  glUniform3fv(skyCloudShade_, 1, glm::value_ptr(cloudShade));
+  glUniform3fv(k->cloudLit, 1, glm::value_ptr(cloudLit));
+  glUniform3fv(k->cloudShade, 1, glm::value_ptr(cloudShade));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -992,6 +1059,31 @@ void SceneRenderer::drawSky(const Frame& f, const Material* sky, float seconds) 
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   ++drawCalls_;
+}
+
+int SceneRenderer::wakeVariant(const Frame& f, const Material* m, float seaLevel) {
+  const Props& P = props();
+  const float hull = m ? m->getFloat(P.wakeHull, 0.f) : 0.f;
+  if (!(hull > 0.f)) return kPlainWater;
+  const glm::vec2 at(m->getFloat(P.wakeX, 0.f), m->getFloat(P.wakeZ, 0.f));
+  glm::vec2 dir(m->getFloat(P.wakeDirX, 0.f), m->getFloat(P.wakeDirZ, 1.f));
+  const float len = glm::length(dir);
+  dir = len > 1e-4f ? dir / len : glm::vec2(0.f, 1.f);
+  const float speed = std::clamp(m->getFloat(P.wakeSpeed, 0.f), 0.f, 1.f);
+  const Frustum frustum(f.viewProj);
+  // The shapes the water program draws: the ring within one and a half hull lengths of the
+  // boat, the trail from the stern to ninety metres behind it and out to its arms' edge on
+  // each side (a fade under a hundredth of the foam does not show).
+  const float halfWidth = hull * 0.45f;
+  const float ringReach = hull * 1.5f + 1.f;
+  const glm::vec2 trailMiddle = at - dir * (hull * 0.8f + 45.f);
+  const float trailReach = std::sqrt(45.f * 45.f + (halfWidth + 37.f) * (halfWidth + 37.f)) + 1.f;
+  const float swell = 3.f;  // what the waves lift or drop it by, with room to spare
+  if (speed >= 0.01f &&
+      frustum.touches(glm::vec3(trailMiddle.x, seaLevel, trailMiddle.y), trailReach + swell))
+    return kWake;
+  if (frustum.touches(glm::vec3(at.x, seaLevel, at.y), ringReach + swell)) return kHullRing;
+  return kPlainWater;
 }
 
 void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float seconds, bool cullClosed) {
@@ -1006,7 +1098,13 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
   // placement mirrors it back.
   const bool viewMirrors = glm::determinant(glm::mat3(f.view)) < 0.f;
   for (const Draw& d : draws) {
-    const MeshProgram& p = d.role == 3 ? water_ : d.mesh->byFace ? litFaces_ : lit_;
+    const MeshProgram* program = d.mesh->byFace ? &litFaces_ : &lit_;
+    if (d.role == 3) {
+      const float seaLevel = d.renderer->transform().position().y;
+      program = waterProgram(wakeVariant(f, d.material, seaLevel));
+      if (!program) continue;
+    }
+    const MeshProgram& p = *program;
     if (&p != current) {
       current = &p;
       p.program.use();
@@ -1039,13 +1137,15 @@ void SceneRenderer::drawMeshes(const Frame& f, std::vector<Draw>& draws, float s
       glUniform4f(p.reflColour, refl.r, refl.g, refl.b, refl.a);
       glUniform1f(p.waveHeight, m ? m->getFloat(P.waveHeight, 0.35f) : 0.35f);
       glUniform1f(p.waveSpeed, m ? m->getFloat(P.waveSpeed, 1.f) : 1.f);
-      const float hull = m ? m->getFloat(P.wakeHull, 0.f) : 0.f;
-      if (hull > 0.f) {
+      glUniform3fv(p.foamColour, 1, glm::value_ptr((f.ambient * 1.4f + f.sunColour * 0.75f) * 0.95f));
+      if (p.wake >= 0) {
+        const float hull = m->getFloat(P.wakeHull, 0.f),
+                    speed = std::clamp(m->getFloat(P.wakeSpeed, 0.f), 0.f, 1.f);
         glUniform4f(p.wake, m->getFloat(P.wakeX, 0.f), m->getFloat(P.wakeZ, 0.f),
                     m->getFloat(P.wakeDirX, 0.f), m->getFloat(P.wakeDirZ, 1.f));
-        glUniform2f(p.wakeSpeed, std::clamp(m->getFloat(P.wakeSpeed, 0.f), 0.f, 1.f), hull);
-      } else {
-        glUniform2f(p.wakeSpeed, 0.f, 0.f);
+        glUniform2f(p.wakeSpeed, speed, hull);
+        // The ring's half axes across and along the hull (a little wider and longer than it).
+        glUniform3f(p.wakeRing, 1.f / (hull * 0.45f * 1.15f), 1.f / (hull * 1.05f), 0.35f + 0.65f * speed);
       }
     } else {
       const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));

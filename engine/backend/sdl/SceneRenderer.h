@@ -93,8 +93,19 @@ class SceneRenderer {
     GLint model = -1, normalMat = -1, viewProj = -1, colour = -1, specColour = -1, shininess = -1, gloss = -1,
           role = -1, sunDir = -1, sunColour = -1, ambient = -1, camPos = -1, fogColour = -1, fogDensity = -1,
           time = -1, waveHeight = -1, waveSpeed = -1, baseColour = -1, reflColour = -1, swim = -1, wake = -1,
-          wakeSpeed = -1, edge = -1;
+          wakeSpeed = -1, edge = -1, foamColour = -1, wakeRing = -1;
+    bool built = false, failed = false;  // for those compiled when first drawn
   };
+  struct SkyProgram {
+    GlProgram program;
+    GLint invViewProj = -1, top = -1, horizon = -1, ground = -1, sunDir = -1, sunColour = -1, fogColour = -1,
+          fog = -1, stars = -1, clouds = -1, cloudLit = -1, cloudShade = -1;
+    bool built = false, failed = false;
+  };
+  // The water's programs by what of the boat's wake they draw, and the sky's by its clouds
+  // (1) and night (2): compiled when first drawn (kept in the program cache like the rest).
+  enum WaterVariant { kPlainWater, kHullRing, kWake, kWaterVariants };
+  static constexpr int kSkyClouds = 1, kSkyNight = 2, kSkyVariants = 4;
 
   // `byFace`: pack a flat-shaded mesh by face, to be lit once per face (for stand-ins).
   GpuMesh* upload(const std::shared_ptr<Mesh>& mesh, bool byFace = false);
@@ -113,13 +124,18 @@ class SceneRenderer {
   // The bound element buffer (particleIbo_) holds the corners of at least `quads` quads.
   void quadIndices(std::size_t quads);
   void setFrameUniforms(const MeshProgram& p, const Frame& f, float seconds) const;
+  // The uniform locations of a linked mesh program.
+  static void locate(MeshProgram& m);
+  // The variant, compiled on first use; null (logged once) when it does not compile.
+  MeshProgram* waterProgram(int variant);
+  SkyProgram* skyProgram(int variant);
+  // What of the boat's wake on `material` the camera of `f` can see (a WaterVariant).
+  static int wakeVariant(const Frame& f, const Material* material, float seaLevel);
   void pruneMeshes();
 
-  MeshProgram lit_, litFaces_, water_;
-  GlProgram sky_;
-  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
-        skySunColour_ = -1, skyFogColour_ = -1, skyFog_ = -1, skyStars_ = -1, skyClouds_ = -1,
-        skyCloudLit_ = -1, skyCloudShade_ = -1;
+  MeshProgram lit_, litFaces_;
+  MeshProgram water_[kWaterVariants];
+  SkyProgram sky_[kSkyVariants];
   GlProgram particles_;
   GLint partViewProj_ = -1, partFogColour_ = -1, partFogDensity_ = -1, partCamPos_ = -1;
   GLuint emptyVao_ = 0;
