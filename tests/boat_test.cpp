@@ -106,6 +106,51 @@ TEST_F(Boat, SceneryStopsTheBoatAndSilencesItAndLeavingItDrivesOn) {
   EXPECT_GT(boat->transform().position().z, stopped.z);
 }
 
+// A hull that brushed a rock beside its middle touches it in every heading it can turn to in
+// place: it stands while it heads along or into the rock, and drives off once it heads away.
+TEST_F(Boat, AHullTouchingScenerySideOnDrivesOffOnceItHeadsAwayFromIt) {
+  addScenery("Environment", vec3(2.8f, 0.f, 0.f));  // beside the hull's middle, on its right
+  eng::Engine::frames(3);
+  ASSERT_TRUE(manager->boatStop);
+  const vec3 stopped = boat->transform().position();
+  for (float yaw : {0.f, 45.f, 90.f, -8.f}) {  // along it, into it, and hardly away
+    boat->transform().setEulerAngles(vec3(0.f, yaw, 0.f));
+    eng::Engine::frames(10);
+    EXPECT_EQ(boat->transform().position(), stopped) << "heading " << yaw;
+    EXPECT_TRUE(manager->boatStop) << "heading " << yaw;
+  }
+  boat->transform().setEulerAngles(vec3(0.f, -100.f, 0.f));  // away, to the left
+  eng::Engine::frames(2);
+  EXPECT_FALSE(manager->boatStop);
+  EXPECT_TRUE(engineSource->isPlaying());
+  EXPECT_TRUE(wakePlaying());
+  eng::Engine::frames(40);
+  EXPECT_LT(boat->transform().position().x, stopped.x - 10.f);
+  EXPECT_FALSE(manager->boatStop);
+  // Heading back at it runs it aground again.
+  boat->transform().setEulerAngles(vec3(0.f, 90.f, 0.f));
+  eng::Engine::frames(60);
+  EXPECT_TRUE(manager->boatStop);
+  EXPECT_LT(boat->transform().position().x, 1.f);
+}
+
+// The end of one of two contacts leaves the boat stopped at the other.
+TEST_F(Boat, TheEndOfOneOfTwoSceneryContactsLeavesTheBoatStoppedAtTheOther) {
+  eng::GameObject* ahead = addScenery("Environment", vec3(0.f, 0.f, 3.8f));
+  addScenery("Environment", vec3(2.8f, 0.f, -1.f));
+  eng::Engine::frames(3);
+  ASSERT_TRUE(manager->boatStop);
+  ASSERT_EQ(eng::Physics::contactPairCount(), 2u);
+  ahead->transform().localPosition = vec3(50.f, 0.f, 50.f);
+  eng::Engine::frames(3);
+  EXPECT_EQ(eng::Physics::contactPairCount(), 1u);
+  EXPECT_TRUE(manager->boatStop);
+  const vec3 stopped = boat->transform().position();
+  eng::Engine::frames(20);
+  EXPECT_EQ(boat->transform().position(), stopped);
+  EXPECT_FALSE(engineSource->isPlaying());
+}
+
 TEST_F(Boat, ContactsWithOtherTagsAreIgnored) {
   addScenery("Untagged", vec3(0.f, 0.f, 3.f));
   addScenery("Shark", vec3(0.f, 0.f, 6.f));
