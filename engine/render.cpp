@@ -627,6 +627,22 @@ void RenderSettings::reset() {
   sun.reset();
 }
 
+// ---------------------------------------------------------------------------------------
+// The water's swell (the water shader's vertex step, term for term)
+
+float Swell::height(const Material& water, float x, float z, float seconds) {
+  static const PropertyId heightId = Material::propertyId("_WaveHeight");
+  static const PropertyId speedId = Material::propertyId("_WaveSpeed");
+  const float a = water.getFloat(heightId, 0.35f);
+  const float t = seconds * water.getFloat(speedId, 1.f);
+  constexpr float tau = 6.2832f;
+  const float p0 = tau / 38.f * (0.96f * x + 0.28f * z) + 1.1f * t;
+  const float p1 = tau / 27.f * (0.8f * x + 0.6f * z) + 1.5f * t;
+  const float p2 = tau / 21.f * (0.95f * x - 0.31f * z) + 2.1f * t;
+  const float p3 = tau / 17.f * (0.55f * x + 0.835f * z) + 2.4f * t;
+  return a * (std::sin(p0) + 0.6f * std::sin(p1) + 0.3f * std::sin(p2) + 0.2f * std::sin(p3));
+}
+
 namespace systems {
 void particlesUpdate(float dt) { ParticleSystem::simulateBusy(dt); }
 }  // namespace systems

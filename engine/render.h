@@ -360,6 +360,19 @@ class RenderSettings {
   static void reset();
 };
 
+// ---------------------------------------------------------------------------------------
+// The water's swell
+
+// How the surface of a "Water" material moves: four directional swells over its mesh, their
+// height set by "_WaveHeight" (0.35 when unset) and their pace by "_WaveSpeed" (1), on the
+// renderers' water clock (the unscaled time). The backends' water shader moves its vertices
+// by the same sum; what rides on the water (a shark's back and fin) reads its height here.
+struct Swell {
+  static constexpr float reach = 2.1f;  // the highest crest over the mesh, in wave heights
+  // The surface's height over the mesh at the world point (x, z), `seconds` into the clock.
+  static float height(const Material& water, float x, float z, float seconds);
+};
+
 // The engine loop's hook: simulates the particle effects in scaled time.
 namespace systems {
 void particlesUpdate(float dt);

@@ -133,20 +133,21 @@ void addBoatCamera(GameObject* boat) {
 }
 
 // The visible upgrade parts, shown by the boat upgrade level at the start of the level:
-// two more outboards beside the boat's own, chrome rails along both sides of the deck, and
-// a gold arch over the stern. All stay inside the hull's outline and below the hero's feet
-// as the boat camera sees them, so none of them crosses the hero.
+// two more outboards beside the boat's own, chrome grab rails along both sides of the aft
+// deck, and a gold arch over the transom. All stay inside the hull's outline and below the
+// feet of the hero (standing behind the console) as the boat camera sees them, so none of
+// them crosses the hero.
 std::vector<GameObject*> addBoatUpgrades(GameObject* boat) {
   const eng::Color chrome(0.78f, 0.8f, 0.84f), red(0.82f, 0.16f, 0.14f), gold(0.95f, 0.75f, 0.2f);
   std::vector<GameObject*> parts;
   auto* up1 = addBox(boat, "BoatUpdate1", vec3(0.3f, 0.5f, 0.32f), vec3(0.5f, 0.72f, -2.15f), red);
   addBox(up1, "EngineLeft", vec3(0.3f, 0.5f, 0.32f), vec3(-1.f, 0.f, 0.f), red);
-  auto* up2 = addBox(boat, "BoatUpdate2", vec3(0.07f, 0.07f, 2.4f), vec3(0.84f, 0.62f, -0.8f), chrome);
-  addBox(up2, "RailLeft", vec3(0.07f, 0.07f, 2.4f), vec3(-1.68f, 0.f, 0.f), chrome);
-  auto* up3 = addBox(boat, "BoatUpdate3", vec3(1.6f, 0.09f, 0.09f), vec3(0.f, 1.12f, -1.75f), gold);
+  auto* up2 = addBox(boat, "BoatUpdate2", vec3(0.07f, 0.07f, 0.8f), vec3(0.84f, 0.62f, -1.72f), chrome);
+  addBox(up2, "RailLeft", vec3(0.07f, 0.07f, 0.8f), vec3(-1.68f, 0.f, 0.f), chrome);
+  auto* up3 = addBox(boat, "BoatUpdate3", vec3(1.6f, 0.09f, 0.09f), vec3(0.f, 0.93f, -2.08f), gold);
   for (float side : {-1.f, 1.f})
-    addBox(up3, side < 0.f ? "PostLeft" : "PostRight", vec3(0.09f, 0.7f, 0.09f),
-           vec3(side * 0.76f, -0.35f, 0.f), gold);
+    addBox(up3, side < 0.f ? "PostLeft" : "PostRight", vec3(0.09f, 0.53f, 0.09f),
+           vec3(side * 0.76f, -0.265f, 0.f), gold);
   for (GameObject* p : {up1, up2, up3}) {
     p->setActive(false);
     parts.push_back(p);
@@ -216,7 +217,7 @@ void buildHero(GameObject* root, GameObject* boat, int sceneNumber, GameplayPlay
   // The hero model in the boat view keeps the scale the hero reset gives it; the model under
   // it is sized back to metres.
   auto* action = GameObject::create("ActionHero", boat);
-  action->transform().localPosition = vec3(0.f, 1.f, 0.4f);
+  action->transform().localPosition = Models::boatHelmStand();
   action->transform().localScale = vec3(PlayerController::heroScale);
   auto* model = Models::addHero(action, weaponOf(sceneNumber));
   model->transform().localScale = vec3(1.f / PlayerController::heroScale);

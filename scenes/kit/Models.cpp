@@ -1232,6 +1232,8 @@ std::shared_ptr<eng::Mesh> Models::boat() {
 }
 
 glm::vec3 Models::boatWakeAnchor() { return vec3(0.f, 0.f, -2.3f); }
+// On the deck (flush with the gunwale there), between the console's back and the bench.
+glm::vec3 Models::boatHelmStand() { return vec3(0.f, 0.41f, -0.32f); }
 
 namespace {
 std::shared_ptr<eng::Mesh> heroFrame(Models::Weapon weapon, float t) {
@@ -1696,6 +1698,9 @@ Models::SharkParts Models::addShark(eng::GameObject* root, SharkKind kind) {
   swim->body = parts.body->getComponent<eng::MeshRenderer>();
   swim->jaw = parts.jaw;
   swim->length = sharkLength(kind);
+  const SharkLook look = sharkLook(kind);
+  const Section middle = sharkSection(look, look.thickest);
+  swim->backHeight = sharkUnit(look) * (middle.y + middle.up);
   return parts;
 }
 

@@ -34,8 +34,9 @@ class Models {
   // The jaw's hinge in the body's model space.
   static glm::vec3 sharkJawHinge(SharkKind kind);
 
-  static std::shared_ptr<eng::Mesh> boat();                 // hull, deck, cabin and outboard motor
-  static glm::vec3 boatWakeAnchor();                        // stern point at the waterline
+  static std::shared_ptr<eng::Mesh> boat();  // hull, deck, cabin and outboard motor
+  static glm::vec3 boatWakeAnchor();         // stern point at the waterline
+  static glm::vec3 boatHelmStand();          // where a person stands on the deck, behind the console
   static std::shared_ptr<eng::Mesh> hero(Weapon weapon);    // the hunter holding that weapon
   static std::shared_ptr<eng::Mesh> weapon(Weapon weapon);  // the weapon alone, grip at the origin
 

@@ -191,7 +191,7 @@ void main() {
   float k0 = 6.2832 / 38.0, k1 = 6.2832 / 27.0, k2 = 6.2832 / 21.0, k3 = 6.2832 / 17.0;
   float p0 = k0 * dot(D0, w.xz) + 1.1 * t, p1 = k1 * dot(D1, w.xz) + 1.5 * t;
   float p2 = k2 * dot(D2, w.xz) + 2.1 * t, p3 = k3 * dot(D3, w.xz) + 2.4 * t;
-  // kSwellReach in all.
+  // kSwellReach in all; eng::Swell::height is the same sum on the CPU.
   float a0 = uWaveHeight, a1 = uWaveHeight * 0.6, a2 = uWaveHeight * 0.3, a3 = uWaveHeight * 0.2;
   float h = a0 * sin(p0) + a1 * sin(p1) + a2 * sin(p2) + a3 * sin(p3);
   vec2 slope = a0 * k0 * cos(p0) * D0 + a1 * k1 * cos(p1) * D1 + a2 * k2 * cos(p2) * D2 + a3 * k3 * cos(p3) * D3;
@@ -287,7 +287,7 @@ void main() {
 )";
 
 // How far the water's swell reaches above and below its mesh, in wave heights.
-constexpr float kSwellReach = 1.f + 0.6f + 0.3f + 0.2f;
+constexpr float kSwellReach = Swell::reach;
 
 // The sky's ray through each corner of a triangle over the whole view (on the far plane, where
 // the divide by w is the same for every point: the ray is linear over the screen and comes to
