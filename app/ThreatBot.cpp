@@ -210,6 +210,36 @@ bool ThreatBot::attackerInView(float nearest, Seen& out) const {
   return false;
 }
 
+// The pointer shows the nearest wanted shark out of the picture, its distance from the eye on
+// its label; on the radar that shark is the nearest dot of its kind. The boat camera rides
+// behind the boat, which is the scope's centre: the label's distance is taken back to the boat
+// along the dot's bearing.
+void ThreatBot::learnScaleFromPointer() {
+  if (!radarShown_ || !finderShown_ || !finder_.pointer || finder_.pointerMetres < 60) return;
+  const bot::Dot* nearest = nullptr;
+  for (const bot::Dot& d : dots_) {
+    if (!wanted(d.kind) || d.pixels < 8.f) continue;
+    if (!nearest || d.pixels < nearest->pixels) nearest = &d;
+  }
+  if (!nearest || nearest->onRim || nearest->kind != finder_.pointerKind) return;
+  const eng::Camera* view = viewCamera();
+  const PlayerController* pc = PlayerController::instance.get();
+  if (!view || !pc || !pc->boat) return;
+  const glm::vec2 heading = flatForward(pc->boat->transform().forward());
+  const glm::vec2 right(heading.y, -heading.x);
+  const float a = glm::radians(nearest->bearing);
+  const glm::vec2 dir = heading * std::cos(a) + right * std::sin(a);
+  const glm::vec3 b = pc->boat->transform().position(), c = view->transform().position();
+  const glm::vec2 o(b.x - c.x, b.z - c.z);
+  const float p = static_cast<float>(finder_.pointerMetres), od = glm::dot(o, dir);
+  const float disc = od * od - glm::dot(o, o) + p * p;
+  if (disc <= 0.f) return;
+  Seen s;
+  s.distance = -od + std::sqrt(disc);
+  eyes_.learnScale(s, *nearest);
+  ++pointerScales_;
+}
+
 bool ThreatBot::attackersLeft(float within) const {
   if (!wanted(bot::Black) && !wanted(bot::White)) return false;
   for (const bot::Dot& d : dots_)
@@ -239,6 +269,7 @@ bool ThreatBot::chooseTarget(const eng::Camera& view, float nearest, Seen& out) 
 }
 
 float ThreatBot::radarScale() const {
+  if (pointerScales_ >= 3) return eyes_.metresPerPixel();  // read off the pointer's label
   if (scaleFromRate_ > 0.f) return scaleFromRate_;
   return std::max(eyes_.metresPerPixel(), scaleFloor_);
 }
@@ -396,6 +427,8 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   }
   for (int i = 0; i < 3; ++i) lastCounts_[i] = counts[i];
   readRadar(view);
+  finderShown_ = bot::Eyes::readFinder(finder_);
+  learnScaleFromPointer();
   if (sniper) followOnStrip(view);
   Seen inView;
   bool visible = attackerInView(5.f, inView);
@@ -442,7 +475,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
                                  ? -threatDirection_
                                  : glm::vec2(threatDirection_.y, -threatDirection_.x) * sidestepSide_;
     const float want = signedAngle(heading, across);
-    if (std::fabs(want) > 10.f) steerDrag(kDragPoint, std::clamp(want * 3.f, -220.f, 220.f));
+    if (std::fabs(want) > 10.f) steerDrag(kDragPoint, std::clamp(want / 0.75f, -220.f, 220.f));
     return true;
   }
   if (!sniper) {
@@ -455,7 +488,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     const float off = signedAngle(heading, threatDirection_);
     const bool near = recalledNow <= kHunting - 20.f || (approaching_ && recalledNow <= kHunting + 60.f);
     if (!near) {
-      if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off * 3.f, -220.f, 220.f));
+      if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off / 0.75f, -220.f, 220.f));
       return true;
     }
     // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
@@ -593,5 +626,5 @@ void ThreatBot::steer(const Seen* target) {
     Bot::steer(nullptr);
     return;
   }
-  if (std::fabs(best->bearing) > 8.f) steerDrag(kDragPoint, std::clamp(best->bearing * 3.f, -220.f, 220.f));
+  if (std::fabs(best->bearing) > 8.f) steerDrag(kDragPoint, std::clamp(best->bearing / 0.75f, -220.f, 220.f));
 }

@@ -37,6 +37,8 @@ class ThreatBot : public Bot {
   // was), unless the dot is that of a shark just shot.
   void followOnStrip(const eng::Camera& view);
   bool attackerInView(float nearest, Seen& out) const;
+  // The pointer's label against the nearest wanted dot on the radar: the scope's scale.
+  void learnScaleFromPointer();
   float attackRange() const;
   // Metres per pixel of the scope for an attacker's dot: the scale its own dots have shown
   // (a hunting shark closes at a known speed; one that does not come is out of hunting reach),
@@ -61,6 +63,9 @@ class ThreatBot : public Bot {
   static float signedAngle(glm::vec2 from, glm::vec2 to);  // degrees, positive to the right
 
   std::vector<bot::Dot> dots_;  // the radar at the last look
+  bot::Finder finder_;          // the finder's marks at the last look
+  bool finderShown_ = false;
+  int pointerScales_ = 0;  // scale readings from the pointer's label
   std::vector<StripDot> strip_;
   // The dots of sharks it has shot: a player knows the dot that stays where the shark went
   // down, and follows it with the eye while it sinks.
