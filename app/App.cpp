@@ -34,11 +34,13 @@
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
 #include "scenes/kit/Sounds.h"
-#ifdef SH_HAVE_SDL
+#ifdef SH_HAVE_WINDOW
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
 
 namespace {
+
+WindowOpener windowOpener = nullptr;
 
 bool parseSet(const std::string& kv, std::string& key, int& value) {
   auto eq = kv.find('=');
@@ -233,6 +235,8 @@ int parseCommandLine(int argc, const char* const* argv, Options& o, std::string&
   return -1;
 }
 
+void setWindowOpener(WindowOpener opener) { windowOpener = opener; }
+
 int runSharkHunt(int argc, char** argv) {
   // The phases of a window's start, for the log: milliseconds since here.
   const auto startedAt = std::chrono::steady_clock::now();
@@ -311,7 +315,11 @@ int runSharkHunt(int argc, char** argv) {
   if (o.headless) {
     eng::Engine::setBackend(std::make_unique<eng::HeadlessBackend>(o.fps));
   } else {
-#ifdef SH_HAVE_SDL
+#ifdef SH_HAVE_WINDOW
+    if (!windowOpener) {
+      std::cerr << "sharkhunt: this build has no window support; run with --headless\n";
+      return 2;
+    }
     std::string err;
     eng::WindowOptions window;
     window.width = o.windowWidth;
@@ -321,9 +329,14 @@ int runSharkHunt(int argc, char** argv) {
     if (eng::Platform::savingAllowed())
       window.programCache = eng::Platform::persistentDataPath() + "/cache/programs";
     eng::WindowFailure failure = eng::WindowFailure::NoDisplay;
-    auto b = eng::createSdlBackend(window, err, &failure);
+    auto b = windowOpener(window, err, &failure);
     if (!b && failure == eng::WindowFailure::NoFont) {
       std::cerr << "sharkhunt: the game's font is missing (" << err
+                << "); the installation is incomplete: reinstall the game\n";
+      return 1;
+    }
+    if (!b && failure == eng::WindowFailure::NoModule) {
+      std::cerr << "sharkhunt: the window's module cannot be loaded (" << err
                 << "); the installation is incomplete: reinstall the game\n";
       return 1;
     }

@@ -2,6 +2,7 @@
 // The sharkhunt program: command line, backend choice, the first scene, the script and the
 // state snapshot. Returns the exit status (0 done, 1 run-time failure, 2 usage error,
 // 3 a script expectation failed).
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,5 +45,18 @@ struct Options {
 // Parses and checks the command line. -1 when the run may go on; otherwise the exit status
 // (0 after --help, 2 for a usage error) with what to print in `message`.
 int parseCommandLine(int argc, const char* const* argv, Options& options, std::string& message);
+
+namespace eng {
+class Backend;
+struct WindowOptions;
+enum class WindowFailure;
+}  // namespace eng
+
+// How this program opens its window (its main says: the front-end linked in, or loaded as a
+// module for window runs only). Without one a run that asks for the window says that this
+// build has none.
+using WindowOpener = std::unique_ptr<eng::Backend> (*)(const eng::WindowOptions& options, std::string& error,
+                                                       eng::WindowFailure* failure);
+void setWindowOpener(WindowOpener opener);
 
 int runSharkHunt(int argc, char** argv);

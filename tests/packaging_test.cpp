@@ -1,12 +1,13 @@
 // What the build packages: the version, the data beside the program (the game database, the
-// font with its licence, the icon in every menu size), and the clear word of an installation
-// whose font is missing.
+// font with its licence, the icon in every menu size), the window's module that only a window
+// run loads, and the clear word of an installation whose font or window module is missing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/platform.h"
@@ -92,6 +93,51 @@ TEST_F(Packaging, AMissingFontIsSaidAsSuchNotAsNoDisplay) {
   EXPECT_NE(out.find("the game's font is missing"), std::string::npos) << out;
   EXPECT_NE(out.find((install / "DejaVuSans.ttf").string()), std::string::npos) << out;
   EXPECT_EQ(out.find("no display available"), std::string::npos) << out;
+}
+#endif
+
+#ifdef SH_WINDOW_MODULE
+// The loader's own account of what it maps (glibc's LD_DEBUG=libs) for `sharkhunt ARGS`.
+std::string loadedLibraries(const fs::path& dir, const std::string& args) {
+  const fs::path out = dir / "libs.txt";
+  const std::string cmd =
+      "env LD_DEBUG=libs " + std::string(SH_BIN_DIR) + "/sharkhunt " + args + " >" + out.string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A headless run (a test's, a bot's, a soak's) maps none of SDL's, the display's or the GL
+// driver's libraries; they come with the window's module, for a window run.
+TEST_F(Packaging, AHeadlessRunLoadsNoWindowLibrary) {
+  const std::string libs =
+      loadedLibraries(dir_, "--headless --frames 2 --log-level error --data-dir " + (dir_ / "data").string());
+  ASSERT_NE(libs.find("calling init: "), std::string::npos) << "the loader said nothing: " << libs;
+  ASSERT_NE(libs.find("libsqlite3"), std::string::npos) << libs;
+  for (const char* window : {"libSDL2", "libX11", "libGL", "libEGL", "sharkhunt-window"})
+    EXPECT_EQ(libs.find(window), std::string::npos) << window << " was loaded by a headless run";
+  EXPECT_TRUE(fs::is_regular_file(kBuild / "lib/sharkhunt/sharkhunt-window.so"));
+}
+
+// A program without its window module beside it says so (not that there is no display) and
+// still runs headless.
+TEST_F(Packaging, AMissingWindowModuleIsSaidAsSuchAndHeadlessStillRuns) {
+  const fs::path alone = dir_ / "alone/bin";
+  fs::create_directories(alone);
+  fs::copy_file(kBuild / "bin/sharkhunt", alone / "sharkhunt");
+  const std::string run = "env SHARKHUNT_INSTALL_DIR=" + (kBuild / "share/sharkhunt").string() + " " +
+                          (alone / "sharkhunt").string() + " --frames 2 --log-level error --data-dir " +
+                          (dir_ / "data").string();
+  const fs::path out = dir_ / "out.txt";
+  const int raw = std::system((run + " >" + out.string() + " 2>&1").c_str());
+  std::ifstream in(out);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1) << said;
+  EXPECT_NE(said.find("the window's module cannot be loaded"), std::string::npos) << said;
+  EXPECT_NE(said.find("lib/sharkhunt/sharkhunt-window.so"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no display available"), std::string::npos) << said;
+  EXPECT_EQ(std::system((run + " --headless >" + out.string() + " 2>&1").c_str()), 0);
 }
 #endif
 

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "app/App.h"
+#ifdef SH_HAVE_SDL
+#include "engine/backend/sdl/SdlBackend.h"
+#endif
 #include "engine/bindings.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -140,6 +143,9 @@ ENG_DEFINE_COMPONENT(ShotStage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SH_HAVE_SDL
+  setWindowOpener(&eng::createSdlBackend);  // the gallery's program has the window linked in
+#endif
   // The stage lives in whatever scene is running when the script first calls it.
   eng::Registry::define("ShotStage").instance = []() -> eng::Component* {
     if (!ShotStage::live.get())

@@ -32,9 +32,10 @@ struct WindowOptions {
 // The settings key under which F11 remembers full screen (1) or a window (0).
 inline constexpr const char* kFullScreenKey = "FullScreen";
 
-// Why the window could not be opened: no display (or GL), or the game's packaged font is
-// missing or unreadable (an incomplete installation).
-enum class WindowFailure { NoDisplay, NoFont };
+// Why the window could not be opened: no display (or GL), the game's packaged font is
+// missing or unreadable, or the window's own module would not load (both an incomplete
+// installation).
+enum class WindowFailure { NoDisplay, NoFont, NoModule };
 
 // Opens the window; returns null with the reason in `error` (and its kind in `failure`).
 std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error,
@@ -46,3 +47,11 @@ std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::str
 void initSdlPlatform();
 
 }  // namespace eng
+
+// The window front-end built as a module of its own (lib/sharkhunt/sharkhunt-window.so beside
+// the program's folder): the program loads it for a window run only, so that a headless run
+// maps none of SDL's, the display's and the GL driver's libraries. Its one entry point, found
+// by this name, takes createSdlBackend's arguments and hands the caller the backend it made.
+inline constexpr const char* kWindowModuleEntry = "sharkhunt_open_window";
+extern "C" eng::Backend* sharkhunt_open_window(const eng::WindowOptions* options, std::string* error,
+                                               eng::WindowFailure* failure);
