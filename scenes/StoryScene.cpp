@@ -167,13 +167,6 @@ std::shared_ptr<eng::Mesh> pier() {
   return b.build("Pier");
 }
 
-std::shared_ptr<eng::Mesh> beach() {
-  eng::MeshBuilder b;
-  b.box(vec3(420.f, 2.f, 70.f), at(vec3(0, -0.6f, 0)), Color(0.74f, 0.62f, 0.42f));
-  b.box(vec3(420.f, 2.f, 40.f), at(vec3(0, -0.2f, -45.f)), Color(0.36f, 0.62f, 0.3f));
-  return b.build("StoryBeach");
-}
-
 std::shared_ptr<eng::Mesh> mooring() {
   eng::MeshBuilder b;
   const Color rope(0.85f, 0.8f, 0.65f), fender(0.95f, 0.35f, 0.15f);
@@ -341,15 +334,42 @@ struct StorySet {
   GameObject* dummyHero = nullptr;
 };
 
+// The scenery's materials with less of the far haze: the story's shore is framed close, and
+// its island stands far out in the picture where the play's scenery would already fade.
+std::shared_ptr<eng::Material> shoreMaterial(bool foam) {
+  static const std::shared_ptr<eng::Material> land = [] {
+    auto m = std::make_shared<eng::Material>(*Models::sceneryMaterial());
+    m->setFloat("_Haze", 0.3f);
+    return m;
+  }();
+  static const std::shared_ptr<eng::Material> surf = [] {
+    auto m = std::make_shared<eng::Material>(*Models::foamMaterial());
+    m->setFloat("_Haze", 0.3f);
+    return m;
+  }();
+  return foam ? surf : land;
+}
+
+// A piece of the shore: the scenery's shading and the foam where it meets the sea.
+GameObject* addShorePiece(GameObject* set, const char* name, std::shared_ptr<eng::Mesh> land, vec3 at,
+                          float scale) {
+  auto* o = Models::addModel(set, name, land, shoreMaterial(false));
+  o->transform().localPosition = at;
+  o->transform().localScale = vec3(scale);
+  if (auto foam = Models::shoreFoam(*land)) Models::addModel(o, "ShoreFoam", foam, shoreMaterial(true));
+  return o;
+}
+
 void buildShore(GameObject* set) {
-  auto* island = Models::addModel(set, "StoryIsland", Models::island());
-  island->transform().localPosition = vec3(-70.f, 0.f, -270.f);
-  island->transform().localScale = vec3(4.5f);
-  auto* sand = Models::addModel(set, "StoryBeach", beach());
-  sand->transform().localPosition = vec3(-40.f, 0.f, -125.f);
+  addShorePiece(set, "StoryIsland", Models::island(), vec3(-70.f, 0.f, -270.f), 4.5f);
+  // The bay the pier runs out from, and palms along the top of its beach.
+  const vec3 bay(-40.f, 0.f, -125.f);
+  const auto sand = Models::beach(260.f, 45.f);
+  addShorePiece(set, "StoryBeach", sand, bay, 1.f);
   for (int i = 0; i < 7; ++i) {
-    auto* palm = Models::addModel(set, "StoryPalm", Models::palm());
-    palm->transform().localPosition = vec3(-220.f + 70.f * i, 0.5f, -160.f + 12.f * (i % 2));
+    const float x = -170.f + 58.f * static_cast<float>(i), z = -20.f + 8.f * static_cast<float>(i % 2);
+    auto* palm = Models::addModel(set, "StoryPalm", Models::palm(), shoreMaterial(false));
+    palm->transform().localPosition = bay + vec3(x, Models::groundHeight(*sand, x, z, 0.5f) - 0.15f, z);
     palm->transform().setLocalEulerAngles(vec3(0.f, 50.f * i, 0.f));
     palm->transform().localScale = vec3(4.f + (i % 3));
   }

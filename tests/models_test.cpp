@@ -40,6 +40,7 @@ TEST_F(ModelsTest, EveryMeshIsValidLitAndShared) {
                                                      Models::mountain(3),
                                                      Models::island(),
                                                      Models::palm(),
+                                                     Models::beach(200.f, 40.f),
                                                      Models::iceberg(1),
                                                      Models::waterGrid(100.f, 10)};
   for (const auto& m : meshes) {
@@ -116,6 +117,30 @@ TEST_F(ModelsTest, SceneryIsPaintedByHeightAndSlope) {
   EXPECT_GT(beach.mean.r, beach.mean.b + 0.2f) << "the beach is not sand";
   EXPECT_GT(crown.mean.g, crown.mean.r + 0.15f) << "the crown is not grass";
   EXPECT_GT(crown.mean.g, crown.mean.b + 0.15f) << "the crown is not grass";
+
+  // The story's bay: wet sand at the water in front, a dry beach, grass on the rise behind,
+  // foam along its waterline, and its ground height where palms are planted.
+  {
+    const Mesh& bay = *Models::beach(200.f, 40.f);
+    EXPECT_NEAR(bay.bounds().max.x, 200.f, 8.f);
+    EXPECT_NEAR(bay.bounds().max.z, 40.f, 3.f);
+    const auto front = facesWhere(bay, [](glm::vec3 c, glm::vec3 n) {
+      return c.y > 0.f && c.y < 0.6f && n.y > 0.3f && std::abs(c.x) < 60.f && c.z > 20.f;
+    });
+    const auto rise = facesWhere(
+        bay, [](glm::vec3 c, glm::vec3 n) { return c.y > 1.4f && n.y > 0.8f && std::abs(c.x) < 60.f; });
+    ASSERT_GT(front.count, 2);
+    ASSERT_GT(rise.count, 2);
+    EXPECT_GT(front.mean.r, front.mean.b + 0.2f) << "the bay's front is not sand";
+    EXPECT_GT(rise.mean.g, rise.mean.r + 0.15f) << "the rise is not grass";
+    const float middle = Models::groundHeight(bay, 0.f, 0.f, -9.f);
+    EXPECT_GT(middle, 1.4f);
+    EXPECT_LT(Models::groundHeight(bay, 0.f, 39.f, -9.f), 0.4f) << "the front is not at the water";
+    EXPECT_EQ(Models::groundHeight(bay, 0.f, 60.f, -9.f), -9.f) << "out in the sea there is no ground";
+    const auto foam = Models::shoreFoam(bay);
+    ASSERT_TRUE(foam);
+    EXPECT_GT(foam->bounds().max.z, 38.f) << "no foam along the bay's front";
+  }
 
   for (int v = 0; v < 4; ++v) {
     SCOPED_TRACE("mountain " + std::to_string(v));

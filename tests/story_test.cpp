@@ -19,6 +19,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "menu/MainUI.h"
+#include "scenes/kit/Models.h"
 #include "scenes/parts/WideShot.h"
 #include "services/GameStartup.h"
 #include "sharks/FollowSharkMoving.h"
@@ -123,6 +124,35 @@ TEST_F(StoryIntro, EveryShotKeepsItsFramedWidthOnANarrowerScreen) {
     EXPECT_GE(cameras, 7);
   }
   eng::Platform::setScreenSize(1280, 720);
+}
+
+TEST_F(StoryIntro, TheShoreIsShadedAsTheSceneryWithFoamAndPalmsOnTheGround) {
+  startMenu(false);
+  eng::Engine::frames(2);
+  for (const char* name : {"StoryIsland", "StoryBeach"}) {
+    SCOPED_TRACE(name);
+    GameObject* land = eng::World::get().find(name);
+    ASSERT_NE(land, nullptr);
+    const auto* r = land->getComponent<eng::MeshRenderer>();
+    ASSERT_TRUE(r && r->sharedMaterial());
+    EXPECT_EQ(r->sharedMaterial()->role(), eng::RenderRole::Diffuse) << "land is matte, as in the play";
+    EXPECT_TRUE(r->sharedMaterial()->hasProperty("_Haze"));
+    GameObject* foam = land->child("ShoreFoam");
+    ASSERT_NE(foam, nullptr) << "no foam where it meets the sea";
+    EXPECT_TRUE(foam->getComponent<eng::MeshRenderer>()->sharedMaterial()->transparent());
+  }
+  GameObject* beach = eng::World::get().find("StoryBeach");
+  const auto& ground = *beach->getComponent<eng::MeshRenderer>()->mesh;
+  int palms = 0;
+  for (GameObject* o : beach->parent()->children()) {
+    if (o->name != "StoryPalm") continue;
+    ++palms;
+    const glm::vec3 at = beach->transform().inverseTransformPoint(o->transform().position());
+    const float under = Models::groundHeight(ground, at.x, at.z, -100.f);
+    EXPECT_GT(under, 0.2f) << "a palm at " << at.x << " stands in the sea";
+    EXPECT_NEAR(at.y, under, 0.3f) << "a palm at " << at.x << " floats or sinks";
+  }
+  EXPECT_EQ(palms, 7);
 }
 
 TEST_F(StoryIntro, SeenInThisRunGoesStraightToTheMenu) {

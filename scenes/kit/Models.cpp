@@ -1157,6 +1157,33 @@ std::shared_ptr<eng::Mesh> makeIsland() {
   return b.build("Island");
 }
 
+std::shared_ptr<eng::Mesh> makeBeach(float halfLength, float halfDepth) {
+  // A long, low mound whose front is the bay's curve: its sides (and its back, out of view
+  // behind the rise) drop under the water as its front does.
+  MeshBuilder ground;
+  ground.lathe({{1.f, -1.2f},
+                {1.f, -0.5f},
+                {0.94f, 0.12f},
+                {0.82f, 0.42f},
+                {0.62f, 0.8f},
+                {0.46f, 1.2f},
+                {0.22f, 1.65f},
+                {0.f, 1.8f}},
+               48, mat4(1.f), Color::white);
+  auto land = ground.build();
+  sculpt(*land, [=](vec3 p) { return vec3(p.x * halfLength, p.y, p.z * halfDepth); });
+  roughen(*land, 0.3f, 331u, -1.2f);
+  paintFaces(*land, 337u, 0.06f, [](vec3 c, vec3 n) {
+    const float wobble = hashNoise(c * 0.2f, 339u);
+    if (c.y < 0.25f + 0.08f * wobble) return Color(0.80f, 0.70f, 0.50f);
+    if (n.y < 0.6f && c.y > 0.8f) return Color(0.50f, 0.47f, 0.42f);
+    if (c.y < 1.05f + 0.2f * wobble) return Color(0.95f, 0.86f, 0.62f);
+    return wobble > 0.f ? Color(0.33f, 0.60f, 0.24f) : Color(0.26f, 0.51f, 0.2f);
+  });
+  land->name = "Beach";
+  return land;
+}
+
 std::shared_ptr<eng::Mesh> makeIceberg(int variant) {
   const int kind = variant % 3;
   const float v = static_cast<float>(kind);
@@ -1469,6 +1496,14 @@ std::shared_ptr<eng::Mesh> Models::island() {
 std::shared_ptr<eng::Mesh> Models::palm() {
   static std::array<std::shared_ptr<eng::Mesh>, 1> slot;
   return cached(slot, 0, makePalm);
+}
+
+std::shared_ptr<eng::Mesh> Models::beach(float halfLength, float halfDepth) {
+  return makeBeach(halfLength, halfDepth);
+}
+
+float Models::groundHeight(const eng::Mesh& land, float x, float z, float fallback) {
+  return surfaceHeight(land, x, z, fallback);
 }
 
 std::shared_ptr<eng::Mesh> Models::iceberg(int variant) {

@@ -97,6 +97,12 @@ class Models {
   static std::shared_ptr<eng::Mesh> mountain(int variant);
   static std::shared_ptr<eng::Mesh> island();  // sand, grass and three palms
   static std::shared_ptr<eng::Mesh> palm();
+  // A long curved bay of sand, `halfLength` metres to each side along x and `halfDepth` from
+  // the waterline in front (+z) to the grass behind: wet sand at the water, a dry beach, a
+  // grassy rise, painted as the islands are.
+  static std::shared_ptr<eng::Mesh> beach(float halfLength, float halfDepth);
+  // The height of a mesh's top surface over its (x, z), or `fallback` where it has none.
+  static float groundHeight(const eng::Mesh& land, float x, float z, float fallback);
   static std::shared_ptr<eng::Mesh> iceberg(int variant);
   // The foam round a piece of scenery where it meets the sea: a flat ring just over the still
   // water that follows the mesh's waterline (where it crosses y = 0), thick and white at the
