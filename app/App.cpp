@@ -346,9 +346,13 @@ int runSharkHunt(int argc, char** argv) {
     }
     eng::Engine::setBackend(std::move(b));
     windowOpenAt = sinceStart();
-    // The window shows the loading screen while the first scene is built and made ready.
-    showLoadingScreenNow();
-    loadingShownAt = sinceStart();
+    // The window shows the loading screen while a level's scene is built and made ready; the
+    // menu is built in less time than the screen itself takes to draw, so its first frame
+    // comes first.
+    if (o.scene != 0) {
+      showLoadingScreenNow();
+      loadingShownAt = sinceStart();
+    }
 #else
     std::cerr << "sharkhunt: this build has no window support; run with --headless\n";
     return 2;
@@ -436,11 +440,15 @@ int runSharkHunt(int argc, char** argv) {
         // The wall clock too, so that a launcher can time launch to first frame from outside.
         const double wall =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        char line[240];
-        std::snprintf(line, sizeof line,
-                      "start: window open %.1f ms after the program's start, loading screen shown at %.1f, "
-                      "first scene built at %.1f, first frame shown at %.1f (wall clock %.6f s)",
-                      windowOpenAt, loadingShownAt, sceneBuiltAt, sinceStart(), wall);
+        char loading[48] = "";
+        if (loadingShownAt > 0)
+          std::snprintf(loading, sizeof loading, ", loading screen shown at %.1f", loadingShownAt);
+        char line[280];
+        std::snprintf(
+            line, sizeof line,
+            "start: window open %.1f ms after the program's start%s, first scene built at %.1f, first "
+            "frame shown at %.1f (wall clock %.6f s)",
+            windowOpenAt, loading, sceneBuiltAt, sinceStart(), wall);
         eng::Log::info(line);
       }
     }

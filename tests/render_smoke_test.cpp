@@ -1514,6 +1514,46 @@ TEST(RenderSmoke, LinkedProgramsAreKeptForTheNextStartAndABadFileIsCompiledAgain
   fs::remove_all(dir);
 }
 
+// The window's start in its order: a menu start draws its first frame at once (it is built in
+// less time than a loading screen takes to draw), a level's start shows the loading screen
+// while it builds; the sound device is opened only after the first frame is on the screen.
+TEST(RenderSmoke, TheFirstFrameComesBeforeTheSoundDeviceAndTheMenuNeedsNoLoadingScreen) {
+  NEEDS_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / "start-order";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* args;
+    bool loadingScreen;
+  };
+  for (const Case& c : {Case{"", false}, Case{"--scene 1 --set PLS=1", true}}) {
+    SCOPED_TRACE(c.args);
+    const std::string out = (dir / "out.txt").string();
+    // A driver that cannot open: the mixer says so, wherever the machine has sound.
+    const std::string cmd = "env SDL_AUDIODRIVER=no-such-driver " +
+                            shellQuoted(std::string(SH_BIN_DIR) + "/sharkhunt") + " " + c.args +
+                            " --frames 3 --log-level info --data-dir " +
+                            shellQuoted((dir / "data").string()) + " >" + shellQuoted(out) + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto at = [&](const std::string& start) {
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0) return static_cast<long>(i);
+      return -1L;
+    };
+    const long firstFrame = at("[info] start: window open"), sound = at("[info] audio: no sound output");
+    ASSERT_GE(firstFrame, 0) << "no start line";
+    ASSERT_GE(sound, 0) << "the sound device was never tried";
+    EXPECT_GT(sound, firstFrame) << "the sound device was opened before the first frame was shown";
+    EXPECT_EQ(lines[static_cast<std::size_t>(firstFrame)].find("loading screen shown") != std::string::npos,
+              c.loadingScreen)
+        << lines[static_cast<std::size_t>(firstFrame)];
+  }
+  fs::remove_all(dir);
+}
+
 TEST(RenderSmoke, WithoutASoundDeviceTheWindowSaysSoOnceAndQuietly) {
   NEEDS_DISPLAY();
   const fs::path dir = fs::temp_directory_path() / "no-sound";

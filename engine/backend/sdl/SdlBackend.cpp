@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +115,36 @@ void setWindowIcon(SDL_Window* window) {
   stbi_image_free(rgba);
 }
 
+// The GL driver loaded on a worker thread while SDL starts its video (the display's
+// connection, its input method and keyboard): with Mesa the driver that EGL opens for a
+// display of no window is the same library as the one the window's context needs (a software
+// renderer brings a whole compiler with it, some 20 ms of loading), so the window finds it
+// loaded. Only where the client offers Mesa's surfaceless platform; elsewhere nothing is done.
+class DriverWarmUp {
+ public:
+  void start() {
+    const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!client || !std::strstr(client, "EGL_MESA_platform_surfaceless")) return;
+    thread_ = std::thread([this] {
+      display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      if (display_ != EGL_NO_DISPLAY && eglInitialize(display_, nullptr, nullptr) != EGL_TRUE)
+        display_ = EGL_NO_DISPLAY;
+    });
+  }
+  // Before the window's own GL work, so that the two never run at once.
+  void finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+  ~DriverWarmUp() {
+    finish();
+    if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
+  }
+
+ private:
+  std::thread thread_;
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+};
+
 // The window: SDL2 with a GL ES 3.0 context, the renderers, the mixer and the mapping of
 // window, mouse, touch and key events to the engine's input and application events.
 class SdlBackend final : public Backend {
@@ -143,13 +176,19 @@ class SdlBackend final : public Backend {
   void swapPaced();
   void handleControllerButton(const SDL_ControllerButtonEvent& e);
   void handleControllerAxis(const SDL_ControllerAxisEvent& e);
+  void startAfterFirstFrame();
 
+  DriverWarmUp driver_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
   std::unique_ptr<SceneRenderer> scene_ = std::make_unique<SceneRenderer>();
   std::unique_ptr<UiRenderer> ui_ = std::make_unique<UiRenderer>();
   AudioMixer mixer_;
+  bool audioWanted_ = false;
+  bool startedAfterFirstFrame_ = false;
+  bool framesBegun_ = false;      // the engine's frames have begun (a loading screen drawn before is none)
+  bool firstFrameShown_ = false;  // the first of them is on the screen
   Uint64 lastCounter_ = 0;
   double fixedStep_ = 0.0;
   // Frame pacing: one frame per display refresh (60 Hz when the display does not say).
@@ -254,8 +293,9 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   AndroidBridge::setToastPresenter(
       [](const std::string& text) { SDL_AndroidShowToast(text.c_str(), 1, -1, 0, 0); });
 #endif
-  // The font bakes while SDL, the window and the GL driver start up.
+  // The font bakes, and the GL driver loads, while SDL, the window and the context start up.
   ui_->prepareFont(kFontFile);
+  driver_.start();
   // The phases of the start, for the log.
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 mark = SDL_GetPerformanceCounter();
@@ -277,6 +317,7 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
     error = "SDL found only its '" + driver + "' video driver";
     return false;
   }
+  driver_.finish();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -334,13 +375,8 @@ bool SdlBackend::open(const WindowOptions& o, std::string& error) {
   Log::info(std::string("window: ") + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + ", " +
             (version ? version : "?") + " on " + (renderer ? renderer : "?") + ", paced to " +
             std::to_string(static_cast<int>(1.0 / refreshPeriod_ + 0.5)) + " Hz");
-  if (o.audio) {
-    std::string why;
-    if (!mixer_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
-  }
-  // Game controllers: each one plugged in (now or later) arrives as a device-added event.
-  controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!controllers_) Log::info(std::string("input: no game controllers (") + SDL_GetError() + ")");
+  // The sound device and the game controllers come after the first frame is shown.
+  audioWanted_ = o.audio;
   lastCounter_ = SDL_GetPerformanceCounter();
   fixedStep_ = o.fixedStep > 0.0 ? o.fixedStep : 0.0;
   return true;
@@ -414,6 +450,8 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 bool SdlBackend::pollEvents() {
+  if (firstFrameShown_ && !startedAfterFirstFrame_) startAfterFirstFrame();
+  framesBegun_ = true;
   // Full screen as the player left it (F11 writes it into the settings, which are open by the
   // first frame).
   if (!fullscreenRestored_) {
@@ -679,8 +717,24 @@ void SdlBackend::render() {
                "% of the window's size (a draw took " + std::to_string(seconds * 1000.0) + " ms)");
 }
 
+// What the first frame can do without, started as the second begins: the sound device (a
+// sound server can take tens of milliseconds to answer; until it does, the audio model moves
+// the sources on by itself, so a sound started in the first frame is heard from where it has
+// got to) and the game controllers (each one plugged in, now or later, arrives as a
+// device-added event, read in this same poll).
+void SdlBackend::startAfterFirstFrame() {
+  startedAfterFirstFrame_ = true;
+  if (audioWanted_) {
+    std::string why;
+    if (!mixer_.open(why)) Log::info("audio: no sound output (" + why + "); playing silently");
+  }
+  controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllers_) Log::info(std::string("input: no game controllers (") + SDL_GetError() + ")");
+}
+
 void SdlBackend::present() {
   swapPaced();
+  if (framesBegun_) firstFrameShown_ = true;
   mixer_.update();
   frameStart_ = SDL_GetPerformanceCounter();
 }
