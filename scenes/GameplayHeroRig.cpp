@@ -138,14 +138,16 @@ WeaponView weaponView(GameObject* rig, int sceneNumber) {
     w.model = model(w.stickInHand, "Model", b);
   } else if (sceneNumber == 3) {
     // Held out to the left and canted, as an archer holds it, so the aim stays clear; the
-    // string drawn back to the nocked arrow.
-    w.model = GameObject::create("Bow", w.view);
-    w.model->transform().localPosition = vec3(-0.32f, -0.22f, 0.75f);
-    w.model->transform().setLocalEulerAngles(vec3(0.f, 0.f, 28.f));
-    w.model->transform().localScale = vec3(0.8f);
+    // string drawn back to the nocked arrow. Bow and arrow kick together with the shot and
+    // both leave the view through the zoom.
+    w.model = GameObject::create("HeldBow", w.view);
+    auto* bow = GameObject::create("Bow", w.model);
+    bow->transform().localPosition = vec3(-0.32f, -0.22f, 0.75f);
+    bow->transform().setLocalEulerAngles(vec3(0.f, 0.f, 28.f));
+    bow->transform().localScale = vec3(0.8f);
     Models::addBow(b, glm::mat4(1.f), 0.9f, false);
-    model(w.model, "Model", b);
-    w.stickInHand = GameObject::create("HeldArrow", w.view);
+    model(bow, "Model", b);
+    w.stickInHand = GameObject::create("HeldArrow", w.model);
     w.stickInHand->transform().localPosition = vec3(-0.22f, -0.2f, -0.05f);
     w.stickInHand->transform().setLocalEulerAngles(vec3(0.f, 4.f, 0.f));  // nocked, along the line of aim
     eng::MeshBuilder a;

@@ -97,6 +97,36 @@ TEST_F(PlayScene, EnteringTheBoatViewLowersTheScopeSoTheNextSniperViewStartsUnzo
   EXPECT_FALSE(find("ZoomBackground")->activeSelf());
 }
 
+TEST_F(PlayScene, ThroughTheZoomNoPartOfTheHeldWeaponShows) {
+  for (int world : {1, 2, 3}) {
+    SCOPED_TRACE("world " + std::to_string(world));
+    start({}, world, 1, 3 * (world - 1) + 1);
+    tap("TargetPopUp/StartButton");
+    frames(1);
+    PlayerController::instance->gunbuttonClicked();
+    frames(30);
+    eng::GameObject* view = find("WeaponView");
+    ASSERT_NE(view, nullptr);
+    // The weapon's drawn parts in view, counted over the view's whole tree.
+    auto shown = [view] {
+      int n = 0;
+      std::vector<eng::GameObject*> open{view};
+      while (!open.empty()) {
+        eng::GameObject* o = open.back();
+        open.pop_back();
+        for (eng::GameObject* c : o->children()) open.push_back(c);
+        if (const auto* r = o->getComponent<eng::MeshRenderer>(); r && r->isActiveAndEnabled()) ++n;
+      }
+      return n;
+    };
+    EXPECT_GT(shown(), 0) << "the weapon shows out of the zoom";
+    tap("ZoomButton");
+    frames(2);
+    ASSERT_TRUE(eng::GunHandler::instance->first()->zooming);
+    EXPECT_EQ(shown(), 0) << "a part of the weapon shows through the scope";
+  }
+}
+
 TEST_F(PlayScene, DesktopKeysGoThroughTheControlsTheyStandFor) {
   startPlaying();
   PlayerController& pc = *PlayerController::instance;

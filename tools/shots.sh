@@ -76,6 +76,15 @@ for k in 0 1 2; do
   done
 done
 
+# --- the spear (world 2) and the bow (world 3) in the first-person view: a blue shark near,
+# then one at 40 m through the zoom
+for w in 2:spear 3:bow; do
+  n="${w%%:*}"
+  weapon="Story=1 PLS=$n Help=1"
+  shot "sniper-${w#*:}" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.sharkPose 0 10 -0.15 -20 -2.5;frames 40"
+  shot "sniper-${w#*:}-zoom-40m" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.shark 0 40;$(zoom_at 40);frames 40"
+done
+
 # --- each shark kind close up out of the water, from the side and from the front
 for k in 0 1 2; do
   shot "model-${kinds[$k]}-side" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 1.8 0 -1.6;frames 30"
