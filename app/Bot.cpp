@@ -792,7 +792,7 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
                     std::to_string(static_cast<int>(fov)) + " at " +
                     std::to_string(static_cast<int>(t.distance)) + " m, hold over " +
                     std::to_string(holdOver));
-  if (std::fabs(wanted.x) <= tolX && std::fabs(wanted.y) <= tolY) {
+  if (onTarget(t, wanted, tolX, tolY)) {
     if (!fire) return;  // on it, and waiting for it to come into reach
     // On target. A shark that looks small gets the scope first, then two notches of the
     // knob; one that comes at the boat gets the shot at once.

@@ -14,6 +14,7 @@
 //
 // Extending it: `chooseTarget` picks what to go for and `steer` turns the boat; a subclass
 // (radar-aware turning, keeping away from attackers) overrides them.
+#include <cmath>
 #include <deque>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -53,6 +54,11 @@ class Bot {
   // Aims at (and, on target, fires on) the shark `chooseTarget` picks in the sniper view.
   // `on`: the shark to aim at; else the one `chooseTarget` picks.
   void aim(const eng::Camera& view, bool fire = true, const Seen* on = nullptr);
+  // Whether the aim is on `t` for the shot: `off` is how far the crosshair still is from the
+  // point to shoot at (canvas pixels), `tolX`, `tolY` the room the body gives either way.
+  virtual bool onTarget(const Seen& /*t*/, glm::vec2 off, float tolX, float tolY) const {
+    return std::fabs(off.x) <= tolX && std::fabs(off.y) <= tolY;
+  }
   static const eng::Camera* viewCamera();
   float weaponRange() const;
   // Turns the view by `degrees` (positive to the right) with one swipe, learning how far a

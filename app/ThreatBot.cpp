@@ -20,6 +20,8 @@ namespace {
 constexpr float kHunting = 200.f;     // an attacker this near races at the boat
 constexpr float kAttackSpeed = 16.f;  // and this fast
 constexpr glm::vec2 kDragPoint{640.f, 520.f};
+// On its run an attacker rides with its back a little above the water.
+constexpr float kRunHeight = 0.72f;
 
 bool attacker(bot::Kind k) { return k == bot::Black || k == bot::White; }
 
@@ -84,6 +86,11 @@ float ThreatBot::signedAngle(glm::vec2 from, glm::vec2 to) {
   // Positive when `to` lies to the right of `from` (x right, z ahead).
   const float cross = from.y * to.x - from.x * to.y;
   return std::atan2(cross, glm::dot(from, to)) * 57.29578f;
+}
+
+float ThreatBot::ringRange() const {
+  const int scene = eng::Settings::getInt(keys::scene, 1);
+  return scene == 1 ? 150.f : attackRange();  // (a thrown shot's allowance is no surer for it)
 }
 
 // The spear and the bow reach less far than the rifle.
@@ -208,6 +215,70 @@ bool ThreatBot::attackerInView(float nearest, Seen& out) const {
       return true;
     }
   return false;
+}
+
+bool ThreatBot::markedAttacker(const eng::Camera& view, Seen& out) {
+  if (!finderShown_) return false;
+  const glm::vec3 eye = view.transform().position();
+  const double now = eng::Time::realtimeSinceStartup();
+  const float focal = 0.5f * eng::UI::canvasSize().y / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  const float recalled = threat_ ? recalledDistance(now) : -1.f;
+  bool found = false;
+  for (const bot::Marker& m : finder_.markers) {
+    bot::Kind kind = m.kind;
+    if (m.ring) {
+      // The ring takes the place of the chevron of the shark under the crosshair: the
+      // attacker's, when its chevron stood just there a moment ago.
+      if (markedSeenAt_ < 0.0 || now - markedSeenAt_ > 0.8 || glm::distance(m.screen, markedAt_) > 90.f)
+        continue;
+      kind = threatKind_;
+    } else if (!attacker(kind)) {
+      continue;
+    }
+    const glm::vec2 px = glm::floor(m.screen) + glm::vec2(0.5f);  // the eye makes out a whole pixel
+    const glm::vec3 ray = view.screenPointToRay(px).direction;
+    // How far by how far below the horizon it shows; near the horizon a pixel is many metres,
+    // and the radar's reading of the same shark (at about the same bearing) counts as well.
+    float d = ray.y < -1e-3f ? (eye.y - kRunHeight) / -ray.y : 1e4f;
+    if (d > 110.f && recalled > 0.f && std::fabs(signedAngle(flatForward(ray), threatDirection_)) < 12.f)
+      d = d > 400.f ? recalled : 0.5f * (d + recalled);
+    if (d > kHunting + 30.f) continue;
+    if (found && d >= out.distance) continue;
+    found = true;
+    out = Seen{};
+    out.shark = nullptr;
+    out.kind = kind;
+    out.screen = px;
+    out.ray = ray;
+    out.distance = std::max(d, 5.f);
+    out.at = eye + ray * out.distance;
+    out.girthPixels = std::max(1.f, std::round(focal * bot::Eyes::girthOf(kind) / out.distance));
+    out.lengthPixels = 3.f * out.girthPixels;
+    out.broadside = 0.3f;  // coming at the boat: nearly end on
+  }
+  if (found) {
+    markedAt_ = out.screen;
+    markedSeenAt_ = now;
+  }
+  return found;
+}
+
+bool ThreatBot::onTarget(const Seen& t, glm::vec2 off, float tolX, float tolY) const {
+  // (The finder marks only the kinds the target still asks for; a level holds an attacker or
+  // two more than its target, and those hunt the boat all the same.)
+  // (A spear or an arrow leaves a moment after the tap and falls on its way: for those the
+  // aim's own allowance decides.)
+  if (!attacker(t.kind) || !finderShown_ || !wanted(t.kind) || eng::Settings::getInt(keys::scene, 1) != 1)
+    return Bot::onTarget(t, off, tolX, tolY);
+  bot::Finder now;  // the finder as it shows at this moment
+  const bool shows = bot::Eyes::readFinder(now);
+  if (!shows || !now.onTarget) return false;
+  return std::fabs(off.x) <= 2.f * tolX + 4.f && std::fabs(off.y) <= 2.f * tolY + 4.f;
+}
+
+bool ThreatBot::pointedAttacker() const {
+  return finderShown_ && finder_.pointer && attacker(finder_.pointerKind) &&
+         static_cast<float>(finder_.pointerMetres) <= kHunting + 20.f;
 }
 
 // The pointer shows the nearest wanted shark out of the picture, its distance from the eye on
@@ -380,13 +451,23 @@ void ThreatBot::startSidestep(const eng::Camera& view, bool sniper, double now) 
   sidestepUntil_ = now + 1.4;
 }
 
+void ThreatBot::turnScope(const eng::Camera& view, float degrees) {
+  const double now = eng::Time::realtimeSinceStartup();
+  // What the view did since the last swipe tells how far a swipe turns it, only when nothing
+  // else turned it meanwhile (the boat view, the bullet's camera, an aiming drag).
+  if (view.gameObject() != lastSwipeView_ || now - lastSwipeAt_ > 0.7) turnMeasuring_ = false;
+  lastSwipeView_ = view.gameObject();
+  lastSwipeAt_ = now;
+  turnView(view, degrees);
+}
+
 void ThreatBot::lookOut(const eng::Camera& view, glm::vec2 direction, float distance) {
   const glm::vec3 eye = view.transform().position();
   const glm::vec3 there = eye + glm::vec3(direction.x, 0.f, direction.y) * distance;
   const glm::vec3 p = view.worldToScreenPoint(glm::vec3(there.x, -0.15f, there.z));
   const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
   if (p.z < 1.f) {
-    turnView(view, signedAngle(flatForward(view.transform().forward()), direction));
+    turnScope(view, signedAngle(flatForward(view.transform().forward()), direction));
     return;
   }
   glm::vec2 by = (glm::vec2(p.x, p.y) - centre) * aimGain();
@@ -432,6 +513,57 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (sniper) followOnStrip(view);
   Seen inView;
   bool visible = attackerInView(5.f, inView);
+  // The finder's chevron shows an attacker the eye cannot make out yet (far, dark, rain).
+  // Behind an island or a rock (the chevron shows over the scenery): where it comes from is
+  // known, but there is no shot until the boat has a clear line.
+  if (Seen marked; markedAttacker(view, marked) && (!visible || marked.distance + 15.f < inView.distance)) {
+    if (sceneryBetween(eye, marked.at)) {
+      threatDirection_ = flatForward(marked.ray);
+      threatDistance_ = marked.distance;
+      threatKind_ = marked.kind;
+      threatSeenAt_ = now;
+      threat_ = true;
+      visible = false;
+    } else {
+      inView = marked;
+      visible = true;
+    }
+  }
+  // The pointer at the screen's edge: an attacker out of the picture nearer than any wanted
+  // shark in it. In the scope, turn to it (the strip tells how far round, or at least the
+  // side); in the boat view the radar shows it.
+  // (Not while the ring shows on one within the shot's reach: that shot first.)
+  const bool shotOn = visible && finder_.onTarget && inView.distance <= ringRange();
+  if (!shotOn && pointedAttacker() &&
+      (!visible || inView.distance > static_cast<float>(finder_.pointerMetres) + 10.f)) {
+    const glm::vec2 ahead = flatForward(view.transform().forward());
+    const float side = -finder_.pointerAngle;  // positive to the right
+    float bearing = std::clamp(side, -120.f, 120.f);
+    if (sniper) {
+      float best = 0.f;
+      for (const StripDot& d : strip_)
+        if (attacker(d.kind) && (d.bearing > 0.f) == (side > 0.f) && std::fabs(d.bearing) > 35.f &&
+            std::fabs(d.bearing) > std::fabs(best))
+          best = d.atEnd ? (d.bearing > 0.f ? 100.f : -100.f) : d.bearing;
+      if (best != 0.f) bearing = best;
+    }
+    const glm::vec2 right(ahead.y, -ahead.x);
+    const float a = glm::radians(bearing);
+    if (!threat_ || threatDistance_ > static_cast<float>(finder_.pointerMetres) + 10.f || sniper) {
+      threatDirection_ = glm::normalize(ahead * std::cos(a) + right * std::sin(a));
+      threatDistance_ = static_cast<float>(finder_.pointerMetres);
+      threatKind_ = finder_.pointerKind;
+      threatSeenAt_ = now;
+      threat_ = true;
+    }
+    if (eng::Log::enabled(eng::LogLevel::Debug))
+      eng::Log::debug("autoplay: the finder points at an attacker " + std::to_string(finder_.pointerMetres) +
+                      " m off, turn " + std::to_string(static_cast<int>(bearing)));
+    if (sniper) {
+      if (!shotUnderWay()) turnScope(view, bearing);
+      return true;
+    }
+  }
   const bool remembered =
       threat_ && (now - threatSeenAt_ < memorySeconds || (sniper && now - stripSeenAt_ < 0.8) || glancing_);
   if (!visible && !remembered) {
@@ -535,7 +667,10 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
     const glm::vec3 toEye = glm::normalize(eye - inView.at);
     approaching_ = glm::dot(v, toEye) > 6.f;
     if (approaching_) closing_ = kAttackSpeed;
-    if (inView.distance <= attackRange()) {
+    // With the finder's ring on one that comes head on, the shot goes home from farther out:
+    // the crosshair is on its body and it keeps to the line.
+    const bool ringOn = finderShown_ && finder_.onTarget && wanted(inView.kind);
+    if (inView.distance <= attackRange() || (ringOn && approaching_ && inView.distance <= ringRange())) {
       aim(view, true, &inView);  // on target it fires
       return true;
     }
@@ -589,7 +724,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   if (std::fabs(off) > 20.f) {
     if (eng::Log::enabled(eng::LogLevel::Debug))
       eng::Log::debug("autoplay: turning the view by " + std::to_string(static_cast<int>(off)) + " degrees");
-    turnView(view, off);
+    turnScope(view, off);
     return true;
   }
   lookOut(view, threatDirection_, std::clamp(std::min(recalled, 0.85f * sight), 25.f, attackRange()));

@@ -5,8 +5,11 @@
 // by going to the sniper view, turns to face the attacker, lets it come into range and
 // shoots it. The bot does the same with what a player sees: the radar's dots while the radar
 // shows (their kind by their icon, their place heading-up, their distance by the scale it
-// has learnt), the sharks in the picture, and its memory of the last radar look while the
-// radar is hidden.
+// has learnt, read off the finder's pointer label), the sharks in the picture, the finder's
+// chevrons over the wanted ones (drawn at any distance and light, so an attacker is made out
+// long before its body at dusk and at night), the finder's edge pointer to the nearest one out
+// of the picture, the ring that shows when the crosshair is on one, and its memory of the last
+// radar look while the radar is hidden.
 #include <vector>
 
 #include "app/Bot.h"
@@ -22,6 +25,9 @@ class ThreatBot : public Bot {
   // With no shark in the picture, head for the nearest radar dot of a kind the target still
   // asks for, as a player does, instead of looking round at random.
   void steer(const Seen* target) override;
+  // An attacker gets the shot once the finder's ring shows on it too: the crosshair is on its
+  // body and the shot goes home.
+  bool onTarget(const Seen& t, glm::vec2 off, float tolX, float tolY) const override;
 
  private:
   // A dot of the sniper view's bearing strip: the kind by its icon, the bearing from where the
@@ -37,9 +43,17 @@ class ThreatBot : public Bot {
   // was), unless the dot is that of a shark just shot.
   void followOnStrip(const eng::Camera& view);
   bool attackerInView(float nearest, Seen& out) const;
+  // An attacker by the finder's chevron over it (drawn at any distance and in any light): where
+  // it is on the screen, and how far by how far below the horizon it shows (it rides a little
+  // above the water on its run). No body to follow: `shark` stays empty.
+  bool markedAttacker(const eng::Camera& view, Seen& out);
+  // The finder's edge pointer turned towards an attacker out of the picture, nearer than
+  // anything in it: the side it points to and its distance as labelled.
+  bool pointedAttacker() const;
   // The pointer's label against the nearest wanted dot on the radar: the scope's scale.
   void learnScaleFromPointer();
   float attackRange() const;
+  float ringRange() const;  // how far an attacker gets the shot with the finder's ring on it
   // Metres per pixel of the scope for an attacker's dot: the scale its own dots have shown
   // (a hunting shark closes at a known speed; one that does not come is out of hunting reach),
   // else the one the eyes have learnt.
@@ -53,6 +67,10 @@ class ThreatBot : public Bot {
   static glm::vec3 heroPlace(const eng::Camera& view, bool sniper);
   // Drives across the attacker's line for a moment, out from behind the scenery.
   void startSidestep(const eng::Camera& view, bool sniper, double now);
+  // A swipe that turns the scope by `degrees`.
+  void turnScope(const eng::Camera& view, float degrees);
+  const eng::GameObject* lastSwipeView_ = nullptr;
+  double lastSwipeAt_ = -1.0;
   // Puts the crosshair on the water `distance` metres out along `direction`.
   void lookOut(const eng::Camera& view, glm::vec2 direction, float distance);
   // Black or white sharks the target still asks for, still on the radar.
@@ -65,6 +83,8 @@ class ThreatBot : public Bot {
   std::vector<bot::Dot> dots_;  // the radar at the last look
   bot::Finder finder_;          // the finder's marks at the last look
   bool finderShown_ = false;
+  glm::vec2 markedAt_{0.f};  // where the last chevron of an attacker was, and when
+  double markedSeenAt_ = -1.0;
   int pointerScales_ = 0;  // scale readings from the pointer's label
   std::vector<StripDot> strip_;
   // The dots of sharks it has shot: a player knows the dot that stays where the shark went

@@ -1,10 +1,11 @@
 // The --autoplay bot against attackers: the real binary, headless, on the first level of the
-// shipped database whose target holds a black shark (level 3, the rifle) and on the level after
-// it (level 4) with each of the three weapons, on five independent seeds each. The bot watches
-// the radar, stops the boat, faces a closing attacker and shoots it: it is never eaten, kills
-// every attacker the level's target asks for, and completes the level (the next one is
-// unlocked). (Levels with white sharks are not won on every seed yet; make levels shows how
-// often they are.)
+// shipped database whose target holds a black shark (level 3, the rifle), on the level after it
+// (level 4) with each of the three weapons, and on level 8 (a target of three black sharks and a
+// white one, among the islands) with the rifle and the bow, on five independent seeds each. The
+// bot watches the radar and the finder, stops the boat, faces a closing attacker and shoots it:
+// it is never eaten, kills every attacker the level's target asks for, and completes the level
+// (the next one is unlocked). (The spear's level 8 and the later levels are not won on every
+// seed yet; make levels shows how often they are.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,11 +28,13 @@ TEST(AutoplayAttackers, CompletesTheFirstBlackSharkLevelsWithEveryWeaponWithoutB
   struct Case {
     int world, level;
   };
-  for (const Case c : {Case{1, 3}, Case{1, 4}, Case{2, 4}, Case{3, 4}}) {
-    // Levels 1 to 6 are played in the first environment of the world's scenes.
+  for (const Case c : {Case{1, 3}, Case{1, 4}, Case{2, 4}, Case{3, 4}, Case{1, 8}, Case{3, 8}}) {
+    // Levels 1 to 6 are played in the first environment of the world's scenes, 7 to 12 in the
+    // second.
+    const int environment = c.level <= 6 ? 1 : 2;
     const std::string bin = std::string(SH_BIN_DIR) + "/sharkhunt --headless --scene " +
-                            std::to_string(3 * (c.world - 1) + 1) + " --set PLS=" + std::to_string(c.world) +
-                            " --set Help=1";
+                            std::to_string(3 * (c.world - 1) + environment) +
+                            " --set PLS=" + std::to_string(c.world) + " --set Help=1";
     for (int seed = 1; seed <= 5; ++seed) {
       SCOPED_TRACE("world " + std::to_string(c.world) + " level " + std::to_string(c.level) + " seed " +
                    std::to_string(seed));
