@@ -74,7 +74,8 @@ void addPlayStandIns() {
 
 // Renders 600 frames of the first gameplay scene; `prepare` runs once the scene is loaded.
 // `scalePercent`: the RenderScale setting (0 lets the game choose). `passes`: each pass timed
-// (the GL finished at its end), its mean milliseconds a frame as counters.
+// (the GL finished at its end), its mean milliseconds a frame as counters, of the wall clock
+// and of the process's CPU (all of a software renderer's threads).
 template <class Prepare>
 void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scalePercent = 100,
                             bool passes = false) {
@@ -128,9 +129,11 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scaleP
   eng::setRenderPassTiming(false);
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / kFrames;
   if (passes) {
-    for (int p = 0; p < static_cast<int>(eng::RenderPass::Count); ++p)
-      state.counters[std::string(eng::RenderPassTimes::name(static_cast<eng::RenderPass>(p))) + "_ms"] =
-          eng::renderPassTimes().seconds[p] * 1000.0 / kFrames;
+    for (int p = 0; p < static_cast<int>(eng::RenderPass::Count); ++p) {
+      const std::string name = eng::RenderPassTimes::name(static_cast<eng::RenderPass>(p));
+      state.counters[name + "_ms"] = eng::renderPassTimes().seconds[p] * 1000.0 / kFrames;
+      state.counters[name + "_cpu_ms"] = eng::renderPassTimes().cpuSeconds[p] * 1000.0 / kFrames;
+    }
   }
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());

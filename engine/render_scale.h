@@ -29,7 +29,7 @@ class RenderScaleController {
   static constexpr int window = 30;     // draws measured before each decision
   // Of the budget: above `lowerAbove` the scale comes down, below `raiseBelow` (as the draw
   // at the next scale up is expected to take) it goes up.
-  static constexpr double lowerAbove = 0.85, raiseBelow = 0.7;
+  static constexpr double lowerAbove = 0.8, raiseBelow = 0.7;
 
   // Percent from the settings: 0 chooses the scale, 25 to 100 pins it (others are clamped).
   void setPinnedPercent(int percent);

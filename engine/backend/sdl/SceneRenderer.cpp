@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
@@ -571,6 +572,17 @@ namespace {
 bool passTiming = false;
 RenderPassTimes passTimes;
 std::chrono::steady_clock::time_point passStart;
+double passCpuStart = 0.0;
+// The CPU time of the whole process (every rasteriser thread of a software renderer too).
+double processCpuSeconds() {
+#ifdef __EMSCRIPTEN__
+  return 0.0;  // a page has no such clock (and no pass timing)
+#else
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#endif
+}
 }  // namespace
 
 const char* RenderPassTimes::name(RenderPass p) {
@@ -586,6 +598,7 @@ void beginRenderPasses() {
   if (!passTiming) return;
   glFinish();
   passStart = std::chrono::steady_clock::now();
+  passCpuStart = processCpuSeconds();
 }
 bool renderPassTiming() { return passTiming; }
 RenderPassTimes& renderPassTimes() { return passTimes; }
@@ -593,8 +606,11 @@ void endRenderPass(RenderPass pass) {
   if (!passTiming) return;
   glFinish();
   const auto now = std::chrono::steady_clock::now();
+  const double cpu = processCpuSeconds();
   passTimes.seconds[static_cast<int>(pass)] += std::chrono::duration<double>(now - passStart).count();
+  passTimes.cpuSeconds[static_cast<int>(pass)] += cpu - passCpuStart;
   passStart = now;
+  passCpuStart = cpu;
 }
 
 SceneRenderer::~SceneRenderer() {

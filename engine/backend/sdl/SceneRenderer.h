@@ -21,12 +21,14 @@ namespace eng {
 
 // Where a frame's draw time goes, for the rendered benchmarks: while timing is on, the GL is
 // finished at the end of each pass (which slows the frame a little) and the pass's wall time
-// added up. Process-wide: one window draws at a time.
+// and the process's CPU time over it added up. Process-wide: one window draws at a time.
 // Clear: the clear and what a camera gathers and sorts; Upscale: the blit of a scene drawn
 // below full scale.
 enum class RenderPass { Clear, Opaque, Water, Sky, Transparent, Particles, Upscale, Ui, Count };
 struct RenderPassTimes {
   double seconds[static_cast<int>(RenderPass::Count)] = {};
+  // The process's CPU time over each pass: on a software renderer, what its threads spent on it.
+  double cpuSeconds[static_cast<int>(RenderPass::Count)] = {};
   static const char* name(RenderPass p);
 };
 void setRenderPassTiming(bool on);

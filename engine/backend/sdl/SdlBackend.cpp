@@ -222,6 +222,7 @@ class SdlBackend final : public Backend {
     static constexpr int bins = 2000;  // up to 200 ms; longer ones count in the last bin
     uint32_t between[bins] = {}, busy[bins] = {};
     uint32_t count = 0;
+    uint32_t late = 0;  // draws that came a refresh or more late (over one and a half periods)
     static void add(uint32_t* h, double seconds) {
       const int bin = std::clamp(static_cast<int>(seconds * 10000.0), 0, bins - 1);
       ++h[bin];
@@ -245,14 +246,15 @@ class SdlBackend final : public Backend {
 
 void SdlBackend::logDrawTimes() {
   if (drawTimes_.count == 0) return;
-  char line[200];
-  std::snprintf(line, sizeof line,
-                "window: %u draws after the first 30: one every %.1f ms (p50), %.1f ms (p95); a draw took "
-                "%.1f ms (p50), %.1f ms (p95); the 3D at %d%%",
-                drawTimes_.count, DrawTimes::percentile(drawTimes_.between, 0.5),
-                DrawTimes::percentile(drawTimes_.between, 0.95), DrawTimes::percentile(drawTimes_.busy, 0.5),
-                DrawTimes::percentile(drawTimes_.busy, 0.95),
-                static_cast<int>(scale_.scale() * 100.f + 0.5f));
+  char line[240];
+  std::snprintf(
+      line, sizeof line,
+      "window: %u draws after the first 30: one every %.1f ms (p50), %.1f ms (p95), %u a refresh or "
+      "more late; a draw took %.1f ms (p50), %.1f ms (p95); the 3D at %d%%",
+      drawTimes_.count, DrawTimes::percentile(drawTimes_.between, 0.5),
+      DrawTimes::percentile(drawTimes_.between, 0.95), drawTimes_.late,
+      DrawTimes::percentile(drawTimes_.busy, 0.5), DrawTimes::percentile(drawTimes_.busy, 0.95),
+      static_cast<int>(scale_.scale() * 100.f + 0.5f));
   Log::info(line);
 }
 
@@ -652,14 +654,17 @@ void SdlBackend::handleControllerAxis(const SDL_ControllerAxisEvent& e) {
 // --- drawing --------------------------------------------------------------------------------
 
 void SdlBackend::readRenderScaleSetting() {
-  if (const int floor = Settings::getInt(kRenderScaleFloorKey, 0); floor != lastFloorPercent_) {
+  // The keys made once: "RenderScaleFloor" is too long for a string kept inline, and this is
+  // read every 30 draws.
+  static const std::string floorKey(kRenderScaleFloorKey), scaleKey(kRenderScaleKey);
+  if (const int floor = Settings::getInt(floorKey, 0); floor != lastFloorPercent_) {
     lastFloorPercent_ = floor;
     if (floor < 0 || (floor > 0 && floor < 25) || floor > 100)
       Log::warn("window: " + std::string(kRenderScaleFloorKey) + " " + std::to_string(floor) +
                 " is out of 25 to 100 (0 lets the renderer decide); clamped");
     scale_.setFloor(renderScaleFloorFor(floor, glRenderer_.c_str()));
   }
-  const int percent = Settings::getInt(kRenderScaleKey, 0);
+  const int percent = Settings::getInt(scaleKey, 0);
   if (percent == lastScalePercent_) return;
   lastScalePercent_ = percent;
   if ((percent < 0 || (percent > 0 && percent < 25) || percent > 100))
@@ -700,6 +705,7 @@ void SdlBackend::render() {
   if (lastDrawStart_ != 0 && ++drawsSeen_ > 30) {
     ++drawTimes_.count;
     DrawTimes::add(drawTimes_.between, since);
+    if (since > refreshPeriod_ * 1.5) ++drawTimes_.late;
   }
   lastDrawStart_ = start;
   swapStart_ = start;

@@ -468,10 +468,11 @@ bool WebBackend::pollEvents() {
 }
 
 void WebBackend::readScaleSettings() {
-  const int floor = Settings::getInt(kRenderScaleFloorKey, 0);
+  static const std::string floorKey(kRenderScaleFloorKey), scaleKey(kRenderScaleKey);  // made once
+  const int floor = Settings::getInt(floorKey, 0);
   scale_.setFloor(renderScaleFloorFor(floor, gpu_.c_str()));
   canvasScale_.setFloor(scale_.floor());
-  const int pin = Settings::getInt(kRenderScaleKey, 0);
+  const int pin = Settings::getInt(scaleKey, 0);
   const float pinned =
       pin > 0 ? quantizeRenderScale(static_cast<float>(pin) / 100.f, RenderScaleController::lowestFloor)
               : 0.f;
