@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "scenes/kit/Models.h"
+#include "scenes/parts/ShoreWash.h"
 
 using eng::Color;
 using glm::vec3;
@@ -145,7 +146,8 @@ void addShoreFoam(eng::GameObject* root) {
     if (auto ring = Models::shoreFoam(*r->mesh)) foam.append(*ring, toRoot * o->transform().localToWorld());
   }
   if (foam.vertexCount() > 0)
-    Models::addModel(root, "ShoreFoam", foam.build("ShoreFoam"), Models::foamMaterial());
+    Models::addModel(root, "ShoreFoam", foam.build("ShoreFoam"), Models::foamMaterial())
+        ->addComponent<ShoreWash>();
 }
 
 void mountainScenery(eng::GameObject* root) {

@@ -24,9 +24,11 @@ using glm::vec3;
 
 // The looks. Early morning: a low pink-gold sun ahead on the right in a lavender haze. Morning:
 // a high sun behind the boat, deep blue sky, clear water. Rain: a low grey cloud deck, grey
-// fog, dull water. Evening: the sun setting ahead on the left in orange under a violet sky,
-// a glittering path on the water. Night: the moon ahead, stars, navy water, and a bluish
-// ambient strong enough that a shark still stands out against the sea.
+// fog, dull water. Evening: the sun setting ahead, a little left, in orange under a violet sky,
+// dark-bellied clouds with gold edges, a glittering path on the water. Night: the moon ahead
+// on the right, stars, navy water, and a bluish ambient strong enough that a shark still
+// stands out against the sea. The low suns and the moon stand within the view from the boat
+// at the start (it heads 47 degrees round from +z), clear of the heads-up display.
 namespace {
 
 // The sun rests at this intensity, where the thunder's flicker leaves it, so a storm does
@@ -96,7 +98,7 @@ void setClimateLooks(WeatherManager& w, int environment) {
 
   // Early morning.
   w.earlyMorningSunLight = sunColour(1.f, 0.70f, 0.52f);
-  w.earlyMorningSunAngles = vec3(14.f, 200.f, 0.f);
+  w.earlyMorningSunAngles = vec3(9.f, 251.f, 0.f);
   w.earlyMorningAmb = Color(0.34f, 0.32f, 0.40f);
   w.earlyMorningExposure = 1.f + env.exposure;
   w.earlyMorningTint = Color(1.f, 0.9f, 0.88f);
@@ -141,14 +143,14 @@ void setClimateLooks(WeatherManager& w, int environment) {
 
   // Evening.
   w.eveningSunLight = sunColour(1.15f, 0.56f, 0.28f);
-  w.eveningSunAngles = vec3(7.f, 165.f, 0.f);
+  w.eveningSunAngles = vec3(6.f, 222.f, 0.f);
   w.eveningAmb = Color(0.38f, 0.29f, 0.35f);
   w.eveningExpoure = 1.f + env.exposure;
   w.eveningTint = Color(1.f, 0.94f, 0.9f);
   w.eveningFog = Color(0.82f, 0.52f, 0.42f) * h;
   w.eveningSkyBox = skyMaterial("EveningSky",
                                 {Color(0.2f, 0.18f, 0.44f), Color(1.f, 0.55f, 0.3f), Color(0.3f, 0.2f, 0.22f),
-                                 0.f, 0.5f, Color(1.f, 0.74f, 0.56f), Color(0.34f, 0.22f, 0.4f)},
+                                 0.f, 0.6f, Color(1.35f, 0.9f, 0.6f), Color(0.22f, 0.12f, 0.25f)},
                                 env);
   w.eveningWaterBase = waterMaterial("EveningWater", 0.18f, 0.8f);
   const WaterLook eveningWater{Color(0.6f, 0.45f, 0.55f), Color(0.1f, 0.04f, 0.06f),
@@ -158,7 +160,7 @@ void setClimateLooks(WeatherManager& w, int environment) {
 
   // Night, also under the night rain.
   w.nightSunLight = sunColour(0.42f, 0.52f, 0.78f);
-  w.nightSunAngles = vec3(13.f, 158.f, 0.f);
+  w.nightSunAngles = vec3(8.f, 241.f, 0.f);
   w.nightAmb = Color(0.33f, 0.37f, 0.54f);  // a moonlit blue: a shark's back still shows
   w.nightExposure = 1.f + env.exposure;
   w.nightTint = Color(0.85f, 0.9f, 1.f);

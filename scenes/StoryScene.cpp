@@ -29,6 +29,7 @@
 #include "scenes/parts/LazyMesh.h"
 #include "scenes/parts/MeshFrames.h"
 #include "scenes/parts/PoseTrack.h"
+#include "scenes/parts/ShoreWash.h"
 #include "scenes/parts/ShownWith.h"
 #include "scenes/parts/StoryMotion.h"
 #include "scenes/parts/WideShot.h"
@@ -356,7 +357,8 @@ GameObject* addShorePiece(GameObject* set, const char* name, std::shared_ptr<eng
   auto* o = Models::addModel(set, name, land, shoreMaterial(false));
   o->transform().localPosition = at;
   o->transform().localScale = vec3(scale);
-  if (auto foam = Models::shoreFoam(*land)) Models::addModel(o, "ShoreFoam", foam, shoreMaterial(true));
+  if (auto foam = Models::shoreFoam(*land))
+    Models::addModel(o, "ShoreFoam", foam, shoreMaterial(true))->addComponent<ShoreWash>();
   return o;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "scenes/Environment.h"
 #include "scenes/kit/Models.h"
+#include "scenes/parts/ShoreWash.h"
 
 using namespace eng;
 
@@ -307,6 +308,25 @@ TEST_P(SceneryColliders, ShoreFoamRingsTheWaterlineAndStopsNothing) {
     EXPECT_LT(outerAlpha, 0.05f) << "the foam does not fade out";
   }
   EXPECT_EQ(drawnFoam->mesh->triangleCount(), triangles) << "the drawn foam is not every piece's ring";
+
+  // It washes up and draws back: its own material's strength rises and falls over a wash,
+  // never beyond the foam's full strength, and the shared foam material stays as it was.
+  auto* wash = foam->getComponent<ShoreWash>();
+  ASSERT_TRUE(wash);
+  const float rest = Models::foamMaterial()->color().a;
+  float lowest = 1e9f, highest = -1e9f;
+  const int steps = static_cast<int>(wash->seconds * 60.f) + 10;
+  for (int i = 0; i < steps; ++i) {
+    Engine::frame();
+    const float a = foam->getComponent<MeshRenderer>()->material()->color().a;
+    lowest = std::min(lowest, a);
+    highest = std::max(highest, a);
+  }
+  EXPECT_LE(highest, rest + 1e-4f);
+  EXPECT_GT(highest, rest * 0.95f) << "the foam never comes up to its full strength";
+  EXPECT_LT(lowest, rest * (wash->low + 0.1f)) << "the foam never draws back";
+  EXPECT_GE(lowest, rest * wash->low - 1e-4f);
+  EXPECT_EQ(Models::foamMaterial()->color().a, rest);
 }
 
 }  // namespace
