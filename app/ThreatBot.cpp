@@ -182,6 +182,8 @@ void ThreatBot::readRadar(const eng::Camera& view) {
         if (best->pixels * radarScale() > 120.f)
           scaleFloor_ =
               std::max(scaleFloor_, std::min((kHunting + 5.f) / best->pixels, 1.5f * eyes_.metresPerPixel()));
+        else if (pointerScales_ >= 3)
+          deadDots_.push_back(best->id);  // (one this near that did not come is sinking)
       }
       if (eng::Log::enabled(eng::LogLevel::Debug))
         eng::Log::debug("autoplay: the attacker's dot came " + std::to_string(pxRate) + " px/s, scale " +
@@ -708,9 +710,15 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   const bool learn = closing_ < 0.f && now - sniperSince_ > 2.0 && recalled > 80.f;
   // (One seen to come keeps coming along the strip's line: only long overdue is it looked for
   // on the radar, its distance having been misjudged.)
+  // The finder marks a wanted one in the picture however dark it is: one that should be well
+  // within the picture by now and shows no chevron is not where the strip's dot put it (the dot
+  // followed was another's).
   const float late = closing_ > 0.f ? 5.f * kAttackSpeed : 2.f * kAttackSpeed;
-  const bool overdue = !screened && recalled < std::min(0.8f * sight, attackRange()) - late &&
-                       now - std::max(glancedAt_, sniperSince_) > 1.5;
+  const bool unmarked = finderShown_ && wanted(threatKind_) && std::fabs(off) < 30.f && recalled < 110.f;
+  const bool overdue =
+      ((!screened && (unmarked || recalled < std::min(0.8f * sight, attackRange()) - late)) ||
+       recalled < -20.f) &&
+      now - std::max(glancedAt_, sniperSince_) > 1.5;
   if ((learn || overdue) && shown("BoatHide/BoatIconButton")) {
     if (eng::Log::enabled(eng::LogLevel::Debug))
       eng::Log::debug(std::string("autoplay: a glance at the radar, ") +
