@@ -731,6 +731,10 @@ SceneRenderer::MeshProgram* SceneRenderer::waterProgram(int variant) {
   }
   locate(m);
   m.built = true;
+  // The boat's two go together (it stops and goes in play): both made before play needs
+  // the other, so neither is compiled in the middle of it.
+  if (variant == kHullRing) waterProgram(kWake);
+  if (variant == kWake) waterProgram(kHullRing);
   return &m;
 }
 
