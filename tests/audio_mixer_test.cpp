@@ -1,6 +1,7 @@
 // The window build's mixer on SDL's silent "dummy" device: it moves playing sources on by
 // what it mixed, leaves paused ones where they are, stops a one-shot at its end and wraps a
-// loop; what follows the sum: the soft limit under full scale and the muffle under water.
+// loop; what follows the sum: the soft limit under full scale and the muffle under water; and
+// the shared block the browser's output plays too.
 #include <gtest/gtest.h>
 
 #ifdef SH_HAVE_SDL
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/backend/sdl/AudioMix.h"
 #include "engine/backend/sdl/AudioMixer.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -116,6 +118,50 @@ TEST(AudioMixerFinish, UnderWaterTheHighsGoAndTheLowsStay) {
   AudioListener::setMuffle(0.6f);
   Engine::reset();
   EXPECT_EQ(AudioListener::muffle(), 0.f);
+}
+
+// The block both outputs play (the window's queue and the browser's buffers): the sources
+// summed, moved on, then muffled by the listener and limited.
+TEST(AudioMixBlock, SumsTheSourcesThenTheListenersMuffleAndTheLimitFollow) {
+  Engine::reset();
+  std::vector<AudioSource*> loud;
+  for (const char* name : {"ShotA", "ShotB", "ShotC"}) {
+    auto* s = GameObject::create(name)->addComponent<AudioSource>();
+    s->clip = Synth::clip(name, Synth::tone(5000.f, 2.f));
+    s->loop = true;
+    s->play();
+    loud.push_back(s);
+  }
+  const int rate = 44100;
+  const std::size_t block = 1024;
+  std::vector<float> out(block * 2), sum(block * 2);
+  AudioMix::sources(sum.data(), block, 2, rate);
+  float summed = 0.f;
+  for (float x : sum) summed = std::max(summed, std::abs(x));
+  ASSERT_GT(summed, 1.2f) << "three tones together go over full scale before the finish";
+  EXPECT_NEAR(loud[0]->time(), static_cast<float>(block) / rate, 1e-4f)
+      << "each source moved on by the block";
+
+  AudioMix::Finish clear;
+  AudioListener::setMuffle(0.f);
+  float peak = 0.f;
+  for (int n = 0; n < 10; ++n) {
+    AudioMix::block(out.data(), block, 2, rate, clear);
+    for (float x : out) peak = std::max(peak, std::abs(x));
+  }
+  EXPECT_LT(peak, 1.f) << "the pile-up clips";
+  EXPECT_GT(peak, 0.8f);
+
+  AudioMix::Finish under;
+  AudioListener::setMuffle(1.f);
+  float muffled = 0.f;
+  for (int n = 0; n < 30; ++n) {
+    AudioMix::block(out.data(), block, 2, rate, under);
+    if (n >= 20)
+      for (float x : out) muffled = std::max(muffled, std::abs(x));
+  }
+  EXPECT_LT(muffled, peak * 0.3f) << "under water the highs stay loud";
+  Engine::reset();
 }
 
 }  // namespace

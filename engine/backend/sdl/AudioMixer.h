@@ -1,14 +1,13 @@
 #pragma once
-// Our small mixer: an SDL audio queue fed from the main thread each frame. It mixes every
-// playing, unpaused, unmuted source (its volume times the listener's), resamples the clips
-// to the device rate and moves the sources' positions on by what it consumed, so pause,
-// stop and loop behave exactly as the audio model says. The mix then goes through the
-// listener's muffle (a low-pass that closes as the ear goes under water) and a soft limiter
-// that keeps a pile-up of loud sounds under full scale without the hard edge of a clip.
+// Our small mixer: an SDL audio queue fed from the main thread each frame with the mix of
+// AudioMix (every playing source resampled to the device rate and moved on by what was
+// consumed, then the listener's muffle and a soft limiter).
 #include <SDL.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/backend/sdl/AudioMix.h"
 
 namespace eng {
 
@@ -28,13 +27,9 @@ class AudioMixer {
   // Tops the device queue up to the target latency.
   void update();
 
-  // What follows the sum of the sources, kept from one block to the next.
-  struct Finish {
-    float muffle = 0.f;  // eased towards the listener's
-    float low[8] = {};   // the low-pass's state per channel
-  };
-  // Muffles `frames` interleaved frames by `muffle` (0 clear, 1 under water) and limits them
-  // softly into -1..1: what is already under the knee passes unchanged.
+  // The mix's finish (AudioMix, shared with the browser's output): the muffle, then the
+  // soft limiter.
+  using Finish = AudioMix::Finish;
   static void finish(float* out, std::size_t frames, int channels, int rate, float muffle, Finish& state);
   static float limit(float x);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/backend/sdl/AudioMix.h"
 #include "engine/backend/sdl/ScaledScene.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/UiRenderer.h"
@@ -135,37 +136,11 @@ class WebAudio {
  private:
   static constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz; three queued
 
-  // The same mix as the window's mixer: each playing source resampled to the device rate at
-  // its volume times the listener's, and moved on by what was mixed.
+  // The window's mix (AudioMix): each playing source resampled to the device rate at its
+  // volume times the listener's and moved on by what was mixed, then the listener's muffle
+  // under water and the soft limiter, so a pile-up of loud sounds never clips.
   void mixChunk() {
-    const std::size_t frames = kChunkFrames;
-    std::fill(mix_.begin(), mix_.end(), 0.f);
-    const float master = AudioListener::volume();
-    for (AudioSource* s : AudioSource::all()) {
-      if (!s->isPlaying() || !s->clip || s->clip->samples.empty() || s->clip->sampleRate <= 0) continue;
-      const AudioClip& clip = *s->clip;
-      const double step = static_cast<double>(clip.sampleRate) / rate_;
-      const std::size_t clipFrames = clip.frames();
-      const int ch = std::max(clip.channels, 1);
-      const float gain = s->mute ? 0.f : s->volume() * master;
-      double pos = s->position();
-      for (std::size_t made = 0; made < frames; ++made) {
-        if (pos >= static_cast<double>(clipFrames)) {
-          if (!s->loop) break;
-          pos = std::fmod(pos, static_cast<double>(clipFrames));
-        }
-        const std::size_t i0 = static_cast<std::size_t>(pos);
-        const std::size_t i1 = i0 + 1 < clipFrames ? i0 + 1 : (s->loop ? 0 : i0);
-        const float t = static_cast<float>(pos - static_cast<double>(i0));
-        for (int c = 0; c < 2; ++c) {
-          const int cc = std::min(c, ch - 1);
-          const float a = clip.samples[i0 * ch + cc], b = clip.samples[i1 * ch + cc];
-          mix_[made * 2 + c] += (a + (b - a) * t) * gain;
-        }
-        pos += step;
-      }
-      s->advanceFrames(static_cast<double>(frames) * step);
-    }
+    AudioMix::block(mix_.data(), kChunkFrames, 2, rate_, finish_);
     for (std::size_t i = 0; i < mix_.size(); ++i)
       pcm_[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.f, 1.f) * 32767.f));
   }
@@ -178,6 +153,7 @@ class WebAudio {
   int rate_ = 44100;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
+  AudioMix::Finish finish_;
 };
 
 // --- the canvas ----------------------------------------------------------------------------
