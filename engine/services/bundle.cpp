@@ -18,12 +18,69 @@
 #pragma GCC diagnostic pop
 
 #ifdef SH_HAVE_LIBZIP
+#include <dlfcn.h>
 #include <zip.h>
 #endif
 
 namespace eng {
 
 namespace {
+
+#ifdef SH_HAVE_LIBZIP
+// libzip is opened when the first bundle is read, not at start-up: most runs read none, and
+// the library with what it needs (compression, crypto) is a millisecond of every start. The
+// page's build links its own reader of the same functions (engine/backend/web/zip).
+// clang-format off
+#define SH_ZIP_FUNCTIONS(X)                     \
+  X(errorInit, zip_error_init)                  \
+  X(errorFini, zip_error_fini)                  \
+  X(errorText, zip_error_strerror)              \
+  X(bufferSource, zip_source_buffer_create)     \
+  X(freeSource, zip_source_free)                \
+  X(openSource, zip_open_from_source)           \
+  X(discard, zip_discard)                       \
+  X(entries, zip_get_num_entries)               \
+  X(statInit, zip_stat_init)                    \
+  X(statIndex, zip_stat_index)                  \
+  X(openIndex, zip_fopen_index)                 \
+  X(read, zip_fread)                            \
+  X(close, zip_fclose)
+// clang-format on
+
+struct ZipApi {
+#define SH_ZIP_MEMBER(member, function) decltype(&function) member = nullptr;
+  SH_ZIP_FUNCTIONS(SH_ZIP_MEMBER)
+#undef SH_ZIP_MEMBER
+  std::string error;  // why it could not be opened; empty when it was
+};
+
+ZipApi openZip() {
+  ZipApi api;
+#if defined(__EMSCRIPTEN__)
+#define SH_ZIP_LINKED(member, function) api.member = &function;
+  SH_ZIP_FUNCTIONS(SH_ZIP_LINKED)
+#undef SH_ZIP_LINKED
+#else
+  void* lib = ::dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    api.error = std::string("libzip cannot be loaded: ") + ::dlerror();
+    return api;
+  }
+  bool found = true;
+#define SH_ZIP_FOUND(member, function) \
+  found = found && (api.member = reinterpret_cast<decltype(api.member)>(::dlsym(lib, #function))) != nullptr;
+  SH_ZIP_FUNCTIONS(SH_ZIP_FOUND)
+#undef SH_ZIP_FOUND
+  if (!found) api.error = "libzip lacks the functions it should have";
+#endif
+  return api;  // the library stays loaded for the rest of the run
+}
+
+const ZipApi& zipApi() {
+  static const ZipApi api = openZip();  // once, whichever thread asks first
+  return api;
+}
+#endif
 
 // Whether the bytes are a PNG that the decoder can take safely: the PNG signature, no chunk
 // longer than what is left of the file (stb_image allocates what a chunk claims, up to 2 GB,
@@ -138,36 +195,41 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& 
     error = "empty bundle";
     return nullptr;
   }
+  const ZipApi& zip = zipApi();
+  if (!zip.error.empty()) {
+    error = zip.error;
+    return nullptr;
+  }
   zip_error_t zerr;
-  zip_error_init(&zerr);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+  zip.errorInit(&zerr);
+  zip_source_t* src = zip.bufferSource(bytes.data(), bytes.size(), 0, &zerr);
   if (!src) {
-    error = std::string("cannot read the bundle: ") + zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
+    error = std::string("cannot read the bundle: ") + zip.errorText(&zerr);
+    zip.errorFini(&zerr);
     return nullptr;
   }
-  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  zip_t* za = zip.openSource(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
   if (!za) {
-    error = std::string("not a bundle: ") + zip_error_strerror(&zerr);
-    zip_source_free(src);
-    zip_error_fini(&zerr);
+    error = std::string("not a bundle: ") + zip.errorText(&zerr);
+    zip.freeSource(src);
+    zip.errorFini(&zerr);
     return nullptr;
   }
-  zip_error_fini(&zerr);
+  zip.errorFini(&zerr);
 
   auto bundle = std::make_shared<AssetBundle>();
-  const zip_int64_t count = zip_get_num_entries(za, 0);
+  const zip_int64_t count = zip.entries(za, 0);
   std::size_t pixels = 0;
   int images = 0;
   auto fail = [&](std::string why) {
     error = std::move(why);
-    zip_discard(za);  // read only: frees the archive and its source
+    zip.discard(za);  // read only: frees the archive and its source
     return nullptr;
   };
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+    zip.statInit(&st);
+    if (zip.statIndex(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
       return fail("unreadable entry");
     const std::string name = assetName(st.name);
     if (name.empty()) continue;
@@ -175,10 +237,10 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& 
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > maxImageBytes)
       return fail("image " + name + " is larger than " + std::to_string(maxImageBytes) + " bytes");
     std::vector<uint8_t> png(static_cast<std::size_t>(st.size));
-    zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    zip_file_t* f = zip.openIndex(za, static_cast<zip_uint64_t>(i), 0);
     if (!f) return fail("cannot open image " + name);
-    const zip_int64_t got = png.empty() ? 0 : zip_fread(f, png.data(), png.size());
-    zip_fclose(f);
+    const zip_int64_t got = png.empty() ? 0 : zip.read(f, png.data(), png.size());
+    zip.close(f);
     if (got < 0 || static_cast<std::size_t>(got) != png.size())
       return fail("image " + name + " is cut short");
 
@@ -207,7 +269,7 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const std::vector<uint8_t>& 
     stbi_image_free(data);
     bundle->sprites_[name] = std::move(sprite);
   }
-  zip_discard(za);
+  zip.discard(za);
   return bundle;
 #endif
 }
