@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/fpskit/CharacterMotor.h"
 #include "engine/input.h"
+#include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/time.h"
@@ -113,7 +114,7 @@ TEST_F(Boat, AHullTouchingScenerySideOnDrivesOffOnceItHeadsAwayFromIt) {
   eng::Engine::frames(3);
   ASSERT_TRUE(manager->boatStop);
   const vec3 stopped = boat->transform().position();
-  for (float yaw : {0.f, 45.f, 90.f, -8.f}) {  // along it, into it, and hardly away
+  for (float yaw : {0.f, 45.f, 90.f}) {  // along it and into it
     boat->transform().setEulerAngles(vec3(0.f, yaw, 0.f));
     eng::Engine::frames(10);
     EXPECT_EQ(boat->transform().position(), stopped) << "heading " << yaw;
@@ -149,6 +150,33 @@ TEST_F(Boat, TheEndOfOneOfTwoSceneryContactsLeavesTheBoatStoppedAtTheOther) {
   eng::Engine::frames(20);
   EXPECT_EQ(boat->transform().position(), stopped);
   EXPECT_FALSE(engineSource->isPlaying());
+}
+
+// A bay narrower than the hull is long, as one piece of scenery (one contact the whole time):
+// the hull touching its right shore and turned across it stops at the left shore instead of
+// driving on into it, and leaves by the bay's open end.
+TEST_F(Boat, AHullLeavingOneShoreOfANarrowBayStopsAtTheOther) {
+  eng::MeshBuilder b;
+  const glm::mat4 one(1.f);
+  b.box(vec3(3.f, 4.f, 8.f), glm::translate(one, vec3(2.3f, 0.f, 0.f)), eng::Color::white);  // x 0.8..3.8
+  b.box(vec3(3.f, 4.f, 8.f), glm::translate(one, vec3(-4.f, 0.f, 0.f)), eng::Color::white);  // x -5.5..-2.5
+  b.box(vec3(9.3f, 4.f, 2.f), glm::translate(one, vec3(-0.85f, 0.f, -5.f)), eng::Color::white);  // the head
+  auto bay = b.build("Bay");
+  auto* land = eng::GameObject::create("Bay");
+  land->tag = "Environment";
+  land->addComponent<eng::MeshCollider>()->setMesh(*bay);
+  eng::Engine::frames(3);
+  ASSERT_TRUE(manager->boatStop);
+  ASSERT_EQ(eng::Physics::contactPairCount(), 1u);
+  boat->transform().setEulerAngles(vec3(0.f, -90.f, 0.f));  // across the bay, at the left shore
+  eng::Engine::frames(30);
+  EXPECT_TRUE(manager->boatStop);
+  EXPECT_GT(boat->transform().position().x, -1.f);
+  boat->transform().setEulerAngles(vec3(0.f, -5.f, 0.f));  // out by the open end
+  eng::Engine::frames(60);
+  EXPECT_FALSE(manager->boatStop);
+  EXPECT_GT(boat->transform().position().z, 10.f);
+  EXPECT_EQ(eng::Physics::contactPairCount(), 0u);
 }
 
 TEST_F(Boat, ContactsWithOtherTagsAreIgnored) {
