@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <numeric>
@@ -907,14 +908,19 @@ void CapsuleCollider::shapeParams(float (&out)[kShapeParams]) const {
   out[3] = radius, out[4] = height, out[5] = static_cast<float>(direction);
 }
 
-void MeshCollider::setMesh(const Mesh& mesh) {
-  tris_.clear();
-  lo_ = hi_ = glm::vec3(0.f);
+namespace {
+
+using Triangles = std::vector<MeshCollider::Triangle>;
+
+std::shared_ptr<const Triangles> trianglesOf(const Mesh& mesh, glm::vec3& lo, glm::vec3& hi) {
+  auto tris = std::make_shared<Triangles>();
+  tris->reserve(mesh.indices.size() / 3);
+  lo = hi = glm::vec3(0.f);
   const std::size_t n = mesh.positions.size();
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     const uint32_t ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
     if (ia >= n || ib >= n || ic >= n) continue;
-    Triangle t;
+    MeshCollider::Triangle t;
     t.a = mesh.positions[ia];
     t.b = mesh.positions[ib];
     t.c = mesh.positions[ic];
@@ -924,10 +930,69 @@ void MeshCollider::setMesh(const Mesh& mesh) {
     t.normal = c / l;
     t.lo = glm::min(t.a, glm::min(t.b, t.c));
     t.hi = glm::max(t.a, glm::max(t.b, t.c));
-    lo_ = tris_.empty() ? t.lo : glm::min(lo_, t.lo);
-    hi_ = tris_.empty() ? t.hi : glm::max(hi_, t.hi);
-    tris_.push_back(t);
+    lo = tris->empty() ? t.lo : glm::min(lo, t.lo);
+    hi = tris->empty() ? t.hi : glm::max(hi, t.hi);
+    tris->push_back(t);
   }
+  return tris;
+}
+
+// What the triangles are made of: the vertices and the indices, byte for byte.
+uint64_t shapeHash(const Mesh& mesh) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  const auto add = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {  // a word at a time
+      uint64_t w;
+      std::memcpy(&w, p + i, sizeof w);
+      h = (h ^ w) * 0x100000001b3ULL;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    h ^= bytes;
+  };
+  add(mesh.positions.data(), mesh.positions.size() * sizeof(glm::vec3));
+  add(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
+  return h;
+}
+
+}  // namespace
+
+void MeshCollider::setMesh(const Mesh& mesh) {
+  tris_ = trianglesOf(mesh, lo_, hi_);
+  version_ += 1.f;
+}
+
+void MeshCollider::setMesh(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh) {
+    tris_ = std::make_shared<const Triangles>();
+    lo_ = hi_ = glm::vec3(0.f);
+    version_ += 1.f;
+    return;
+  }
+  // The last mesh made into triangles: the same object (its weak handle keeps its identity
+  // from being taken by another) with the same vertices and indices.
+  static struct {
+    std::weak_ptr<const Mesh> mesh;
+    std::size_t positions = 0, indices = 0;
+    uint64_t hash = 0;
+    std::shared_ptr<const Triangles> tris;
+    glm::vec3 lo{0.f}, hi{0.f};
+  } last;
+  const uint64_t hash = shapeHash(*mesh);
+  const bool same = !last.mesh.expired() && !last.mesh.owner_before(mesh) && !mesh.owner_before(last.mesh) &&
+                    last.positions == mesh->positions.size() && last.indices == mesh->indices.size() &&
+                    last.hash == hash;
+  if (!same) {
+    last.mesh = mesh;
+    last.positions = mesh->positions.size();
+    last.indices = mesh->indices.size();
+    last.hash = hash;
+    last.tris = trianglesOf(*mesh, last.lo, last.hi);
+  }
+  tris_ = last.tris;
+  lo_ = last.lo;
+  hi_ = last.hi;
   version_ += 1.f;
 }
 

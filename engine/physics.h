@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/bounds.h"
@@ -127,7 +128,11 @@ class MeshCollider : public Collider {
     glm::vec3 lo, hi;  // its box
   };
   void setMesh(const Mesh& mesh);
-  const std::vector<Triangle>& triangles() const { return tris_; }
+  // The same for a shared mesh: colliders made one after another of the very same mesh, its
+  // vertices and indices unchanged, share one copy of its triangles (scenery that places one
+  // model many times builds them once).
+  void setMesh(const std::shared_ptr<const Mesh>& mesh);
+  const std::vector<Triangle>& triangles() const { return *tris_; }
   // The local box around the triangles.
   glm::vec3 localMin() const { return lo_; }
   glm::vec3 localMax() const { return hi_; }
@@ -137,7 +142,7 @@ class MeshCollider : public Collider {
   void shapeParams(float (&out)[kShapeParams]) const override;
 
  private:
-  std::vector<Triangle> tris_;
+  std::shared_ptr<const std::vector<Triangle>> tris_ = std::make_shared<const std::vector<Triangle>>();
   glm::vec3 lo_{0.f}, hi_{0.f};
   float version_ = 0.f;  // bumped by each setMesh, so the world rebuilds the shape
 };

@@ -125,7 +125,7 @@ eng::GameObject* place(eng::GameObject* parent, const char* name, const std::sha
   o->transform().localPosition = position;
   o->transform().setLocalEulerAngles(vec3(0.f, yaw, 0.f));
   o->transform().localScale = vec3(scale);
-  if (mesh) o->addComponent<eng::MeshCollider>()->setMesh(*mesh);
+  if (mesh) o->addComponent<eng::MeshCollider>()->setMesh(std::shared_ptr<const eng::Mesh>(mesh));
   return o;
 }
 

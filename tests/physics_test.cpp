@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/mesh.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 
@@ -204,6 +207,52 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestOfSeveralCollidersWithPointNormalAnd
   EXPECT_NEAR(all[2].distance, 9.f, 1e-4f);
 
   EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}, 4.f, hit)) << "too short to reach";
+}
+
+// Triangle solids made of a shared mesh: one copy of the triangles for colliders made one
+// after another of the same unchanged mesh, each placed by its own object; a mesh changed
+// since, or another mesh, gets triangles of its own, and a collider keeps the shape it was given.
+TEST_F(PhysicsTest, CollidersOfOneMeshShareItsTrianglesUntilTheMeshChanges) {
+  MeshBuilder b;
+  b.box(glm::vec3(2.f), glm::mat4(1.f), Color::white);
+  std::shared_ptr<Mesh> rock = b.build("Rock");
+  const auto solid = [](const char* name, glm::vec3 at, const std::shared_ptr<Mesh>& mesh) {
+    GameObject* o = GameObject::create(name);
+    o->transform().localPosition = at;
+    auto* c = o->addComponent<MeshCollider>();
+    c->setMesh(std::shared_ptr<const Mesh>(mesh));
+    return c;
+  };
+  MeshCollider* first = solid("first", {10, 0, 0}, rock);
+  MeshCollider* second = solid("second", {0, 0, 10}, rock);
+  ASSERT_EQ(first->triangles().size(), 12u);
+  EXPECT_EQ(&first->triangles(), &second->triangles()) << "one copy for one mesh";
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {1, 0, 0}, 100.f, hit));
+  EXPECT_EQ(hit.gameObject()->name, "first");
+  EXPECT_NEAR(hit.distance, 9.f, 1e-4f);
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, hit));
+  EXPECT_EQ(hit.gameObject()->name, "second");
+  EXPECT_NEAR(hit.distance, 9.f, 1e-4f);
+
+  // The mesh stretched to twice its size along x: a new collider gets the new shape, the
+  // first two keep the old one.
+  for (glm::vec3& p : rock->positions) p.x *= 2.f;
+  MeshCollider* third = solid("third", {0, 0, -10}, rock);
+  EXPECT_NE(&third->triangles(), &first->triangles());
+  EXPECT_NEAR(third->localMax().x, 2.f, 1e-5f);
+  EXPECT_NEAR(first->localMax().x, 1.f, 1e-5f);
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {1, 0, 0}, 100.f, hit));
+  EXPECT_NEAR(hit.distance, 9.f, 1e-4f) << "the first kept its shape";
+
+  // Another mesh of the same shape is still a mesh of its own.
+  MeshBuilder other;
+  other.box(glm::vec3(2.f), glm::mat4(1.f), Color::white);
+  MeshCollider* fourth = solid("fourth", {0, 10, 0}, other.build("Other"));
+  EXPECT_NE(&fourth->triangles(), &third->triangles());
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 1, 0}, 100.f, hit));
+  EXPECT_EQ(hit.gameObject()->name, "fourth");
+  EXPECT_NEAR(hit.distance, 9.f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, RaycastAgainstEachShapeFollowsItsTransform) {
