@@ -116,18 +116,24 @@ void renderedGameplayFrames(benchmark::State& state, Prepare prepare, int scaleP
   eng::renderPassTimes() = {};
   eng::setRenderPassTiming(passes);
   const long long allocationsBefore = allocations.load();
+  long long lateAllocationsBefore = allocationsBefore;
   for (auto _ : state) {
     ms.clear();
     for (int i = 0; i < kFrames; ++i) {
+      if (i == kFrames / 2) lateAllocationsBefore = allocations.load();
       const auto t0 = std::chrono::steady_clock::now();
       eng::Engine::frame();
       glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
-  const long long allocated = allocations.load() - allocationsBefore;
+  const long long allocated = allocations.load() - allocationsBefore,
+                  lateAllocated = allocations.load() - lateAllocationsBefore;
   eng::setRenderPassTiming(false);
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / kFrames;
+  // The second half alone: what is left once the first uses (a stand-in's first upload, a
+  // service's delayed start) are past.
+  state.counters["late_allocs_per_frame"] = static_cast<double>(lateAllocated) / (kFrames - kFrames / 2);
   if (passes) {
     for (int p = 0; p < static_cast<int>(eng::RenderPass::Count); ++p) {
       const std::string name = eng::RenderPassTimes::name(static_cast<eng::RenderPass>(p));
