@@ -9,9 +9,11 @@
 //   call ShotStage.sharkInSight KIND   a still shark where the crosshair meets the water
 //   call ShotStage.splash METRES       a splash that far ahead, on the water
 //   call ShotStage.blood METRES        a shark's blood that far ahead, on the water
-// The staged shark keeps its animations (swimming, the jaw) but not its own steering.
+// The staged shark keeps its animations (swimming, the jaw) but not its own steering: it is
+// held where it was put until it is shot.
 #include <cmath>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,12 @@ class ShotStage : public eng::Component {
     const glm::vec3 right(forward.z, 0.f, -forward.x);
     found->transform().setPosition(at + right * side + glm::vec3(0.f, height, 0.f));
     found->transform().setEulerAngles(glm::vec3(0.f, yaw, 0.f));
+    // Held there until it is shot: its roaming runs in sequences that a disabled component
+    // still runs (the blue shark swam off and leapt with a splash between the script's lines).
+    held_ = steering ? nullptr : found;
+    heldTag_ = found->tag;
+    heldAt_ = found->transform().position();
+    heldTurn_ = found->transform().rotation();
     const glm::vec3 p = found->transform().position();
     eng::Log::info("shots: " + found->name + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
                    std::to_string(p.z) + (found->activeInHierarchy() ? "" : " (inactive)") + " before " +
@@ -125,10 +133,29 @@ class ShotStage : public eng::Component {
     if (burst > 0) ps->burstCount = burst;
     ps->play();
   }
+  void lateUpdate() override {
+    eng::GameObject* o = held_.get();
+    if (!o) return;
+    if (o->tag != heldTag_) {  // shot: its death plays out as in the game
+      held_ = nullptr;
+      return;
+    }
+    if (auto* m = o->getComponent<SharkMoving>()) m->stopAllSequences();
+    if (auto* m = o->getComponent<AttackSharkMoving>()) m->stopAllSequences();
+    if (auto* m = o->getComponent<GoldenAttackShark>()) m->stopAllSequences();
+    o->transform().setPosition(heldAt_);
+    o->transform().setRotation(heldTurn_);
+  }
   void splash(float metres) { effect(eng::ParticleKind::Splash, metres, 60); }
   void blood(float metres) { effect(eng::ParticleKind::Blood, metres, 0); }
 
   static inline eng::Ref<ShotStage> live;
+
+ private:
+  eng::Ref<eng::GameObject> held_;
+  std::string heldTag_;
+  glm::vec3 heldAt_{0.f};
+  glm::quat heldTurn_{1.f, 0.f, 0.f, 0.f};
 };
 
 ENG_DEFINE_COMPONENT(ShotStage) {

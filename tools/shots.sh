@@ -28,6 +28,9 @@ shot() { names+=("$1"); scenes+=("$2"); sets+=("$3"); scripts+=("$4"); }
 play="Story=1 PLS=1 Help=1"
 start="frames 20;tap StartButton;frames 20"
 aim="$start;tap SniperButton;frames 40"
+# A staged shark is held where it is put; the splash a pooled shark makes as it first comes
+# on settles before the picture.
+settle="frames 100"
 kinds=(blue black white)
 
 # --- the menu
@@ -60,9 +63,9 @@ shot boat-splash 1 "$play" "$start;frames 60;call ShotStage.splash 22;frames 14"
 shot sniper-blood 1 "$play" "$aim;call ShotStage.blood 9;frames 50"
 # Looking down a little (a drag), a shark where the crosshair meets the water, about 40 m off.
 lookdown="touch down 1 600 400;frames 2;touch move 1 600 370;frames 2;touch move 1 600 370;frames 2;touch up 1 600 370;frames 10"
-shot bullet-camera 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 60"
-shot kill-with-blood 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 200"
-shot kill-dying-roll 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;frames 10;tap FireButton;frames 280"
+shot bullet-camera 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;$settle;tap FireButton;frames 60"
+shot kill-with-blood 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;$settle;tap FireButton;frames 200"
+shot kill-dying-roll 1 "$play" "$aim;$lookdown;call ShotStage.sharkInSight 0;$settle;tap FireButton;frames 280"
 
 # --- each shark kind at about 10, 40 and 100 m in the sniper view
 # (through the scope for the far ones, as a player would look: ZOOM and the knob's step)
@@ -72,7 +75,7 @@ for k in 0 1 2; do
     # (the near one a little left, clear of the rifle)
     place="call ShotStage.shark $k $d"
     [ "$d" = 10 ] && place="call ShotStage.sharkPose $k 10 -0.15 -20 -2.5"
-    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;$place;$(zoom_at $d);frames 40"
+    shot "sniper-${kinds[$k]}-${d}m" 1 "$play" "$aim;$place;$(zoom_at $d);$settle"
   done
 done
 
@@ -81,14 +84,14 @@ done
 for w in 2:spear 3:bow; do
   n="${w%%:*}"
   weapon="Story=1 PLS=$n Help=1"
-  shot "sniper-${w#*:}" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.sharkPose 0 10 -0.15 -20 -2.5;frames 40"
-  shot "sniper-${w#*:}-zoom-40m" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.shark 0 40;$(zoom_at 40);frames 40"
+  shot "sniper-${w#*:}" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.sharkPose 0 10 -0.15 -20 -2.5;$settle"
+  shot "sniper-${w#*:}-zoom-40m" "$((3 * (n - 1) + 1))" "$weapon" "$aim;call ShotStage.shark 0 40;$(zoom_at 40);$settle"
 done
 
 # --- each shark kind close up out of the water, from the side and from the front
 for k in 0 1 2; do
-  shot "model-${kinds[$k]}-side" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 1.8 0 -1.6;frames 30"
-  shot "model-${kinds[$k]}-front" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 2.2 55 -1.6;frames 30"
+  shot "model-${kinds[$k]}-side" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 1.8 0 -1.6;$settle"
+  shot "model-${kinds[$k]}-front" 1 "$play" "$aim;call ShotStage.sharkPose $k 8 2.2 55 -1.6;$settle"
 done
 
 # --- each attack: the black shark's leap onto the boat, the white shark's ram and snatch
