@@ -20,8 +20,6 @@ namespace {
 constexpr float kHunting = 200.f;     // an attacker this near races at the boat
 constexpr float kAttackSpeed = 16.f;  // and this fast
 constexpr glm::vec2 kDragPoint{640.f, 520.f};
-// On its run an attacker rides with its back a little above the water.
-constexpr float kRunHeight = 0.72f;
 
 bool attacker(bot::Kind k) { return k == bot::Black || k == bot::White; }
 
@@ -241,7 +239,7 @@ bool ThreatBot::markedAttacker(const eng::Camera& view, Seen& out) {
     const glm::vec3 ray = view.screenPointToRay(px).direction;
     // How far by how far below the horizon it shows; near the horizon a pixel is many metres,
     // and the radar's reading of the same shark (at about the same bearing) counts as well.
-    float d = ray.y < -1e-3f ? (eye.y - kRunHeight) / -ray.y : 1e4f;
+    float d = ray.y < -1e-3f ? (eye.y - runHeight_) / -ray.y : 1e4f;
     if (d > 110.f && recalled > 0.f && std::fabs(signedAngle(flatForward(ray), threatDirection_)) < 12.f)
       d = d > 400.f ? recalled : 0.5f * (d + recalled);
     if (d > kHunting + 30.f) continue;
@@ -263,6 +261,42 @@ bool ThreatBot::markedAttacker(const eng::Camera& view, Seen& out) {
     markedSeenAt_ = now;
   }
   return found;
+}
+
+// In the boat view a chevron and the radar's dot of the same attacker (at the same bearing)
+// tell how high the chevron stands over the water where the radar puts the shark: the height
+// its chevrons are read at, learnt over the looks (the sharks ride the swell).
+void ThreatBot::learnRunHeight(const eng::Camera& view) {
+  if (!radarShown_ || !finderShown_ || pointerScales_ < 3) return;
+  const PlayerController* pc = PlayerController::instance.get();
+  if (!pc || !pc->boat) return;
+  const glm::vec2 heading = flatForward(pc->boat->transform().forward());
+  const glm::vec2 right(heading.y, -heading.x);
+  const glm::vec3 boat = pc->boat->transform().position(), eye = view.transform().position();
+  for (const bot::Marker& m : finder_.markers) {
+    if (m.ring || !attacker(m.kind)) continue;
+    const glm::vec3 ray = view.screenPointToRay(glm::floor(m.screen) + glm::vec2(0.5f)).direction;
+    const float flat = std::sqrt(ray.x * ray.x + ray.z * ray.z);
+    if (flat < 1e-3f) continue;
+    glm::vec2 place{0.f};
+    int matches = 0;
+    for (const bot::Dot& d : dots_) {
+      if (d.kind != m.kind || d.onRim || d.pixels < 8.f) continue;
+      const float r = d.pixels * eyes_.metresPerPixel();
+      if (r < 40.f || r > 150.f) continue;
+      const float a = glm::radians(d.bearing);
+      const glm::vec2 p = glm::vec2(boat.x, boat.z) + (heading * std::cos(a) + right * std::sin(a)) * r;
+      if (std::fabs(signedAngle(flatForward(ray), p - glm::vec2(eye.x, eye.z))) > 1.5f) continue;
+      place = p;
+      ++matches;
+    }
+    if (matches != 1) continue;  // (two at one bearing: which is which is not told)
+    const float along = glm::length(place - glm::vec2(eye.x, eye.z)) / flat;
+    const float h = eye.y + ray.y * along;
+    if (h < -0.5f || h > 1.6f) continue;
+    ++runHeightSamples_;
+    runHeight_ += (h - runHeight_) / static_cast<float>(std::min(runHeightSamples_, 20));
+  }
 }
 
 bool ThreatBot::onTarget(const Seen& t, glm::vec2 off, float tolX, float tolY) const {
@@ -512,6 +546,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
   readRadar(view);
   finderShown_ = bot::Eyes::readFinder(finder_);
   learnScaleFromPointer();
+  if (!sniper) learnRunHeight(view);
   if (sniper) followOnStrip(view);
   Seen inView;
   bool visible = attackerInView(5.f, inView);

@@ -50,6 +50,10 @@ class ThreatBot : public Bot {
   // The finder's edge pointer turned towards an attacker out of the picture, nearer than
   // anything in it: the side it points to and its distance as labelled.
   bool pointedAttacker() const;
+  // How high a hunting attacker's chevron stands over the water, from the radar.
+  void learnRunHeight(const eng::Camera& view);
+  float runHeight_ = 0.72f;  // metres: on its run an attacker rides a little above the water
+  int runHeightSamples_ = 0;
   // The pointer's label against the nearest wanted dot on the radar: the scope's scale.
   void learnScaleFromPointer();
   float attackRange() const;
