@@ -121,7 +121,8 @@ TEST_F(ModelsTest, SceneryIsPaintedByHeightAndSlope) {
   // The story's bay: wet sand at the water in front, a dry beach, grass on the rise behind,
   // foam along its waterline, and its ground height where palms are planted.
   {
-    const Mesh& bay = *Models::beach(200.f, 40.f);
+    const std::shared_ptr<Mesh> bayMesh = Models::beach(200.f, 40.f);  // made fresh, not shared
+    const Mesh& bay = *bayMesh;
     EXPECT_NEAR(bay.bounds().max.x, 200.f, 8.f);
     EXPECT_NEAR(bay.bounds().max.z, 40.f, 3.f);
     const auto front = facesWhere(bay, [](glm::vec3 c, glm::vec3 n) {

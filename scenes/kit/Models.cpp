@@ -1161,18 +1161,24 @@ std::shared_ptr<eng::Mesh> makeBeach(float halfLength, float halfDepth) {
   // A long, low mound whose front is the bay's curve: its sides (and its back, out of view
   // behind the rise) drop under the water as its front does.
   MeshBuilder ground;
+  // Facets of a few metres where the story's people walk and run on it.
   ground.lathe({{1.f, -1.2f},
                 {1.f, -0.5f},
                 {0.94f, 0.12f},
+                {0.88f, 0.3f},
                 {0.82f, 0.42f},
+                {0.72f, 0.6f},
                 {0.62f, 0.8f},
+                {0.54f, 1.f},
                 {0.46f, 1.2f},
+                {0.34f, 1.45f},
                 {0.22f, 1.65f},
+                {0.1f, 1.76f},
                 {0.f, 1.8f}},
-               48, mat4(1.f), Color::white);
+               96, mat4(1.f), Color::white);
   auto land = ground.build();
   sculpt(*land, [=](vec3 p) { return vec3(p.x * halfLength, p.y, p.z * halfDepth); });
-  roughen(*land, 0.3f, 331u, -1.2f);
+  roughen(*land, 0.12f, 331u, -1.2f);
   paintFaces(*land, 337u, 0.06f, [](vec3 c, vec3 n) {
     const float wobble = hashNoise(c * 0.2f, 339u);
     if (c.y < 0.25f + 0.08f * wobble) return Color(0.80f, 0.70f, 0.50f);
