@@ -42,6 +42,10 @@ shot menu-settings 0 "Story=1" "frames 20;tap SettingsButton;frames 30"
 shot menu-exit 0 "Story=1" "frames 20;tap ExitButton;frames 30"
 shot menu-coin-offer 0 "Story=1" "frames 20;tap TotalConsShow/TotalCoins/PlusButton;frames 30"
 
+# --- the story's shore: the boat at the pier, and the hero running up the beach at its end
+shot story-pier 0 "Story=0" "frames 100"
+shot story-beach-run 0 "Story=0" "frames 2100"
+
 # --- each of the nine gameplay scenes in the boat view (three weapons, three environments)
 for scene in 1 2 3 4 5 6 7 8 9; do
   shot "boat-scene$scene" "$scene" "$play" "$start;frames 120"
