@@ -660,6 +660,18 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
       if (std::fabs(off) > 8.f) steerDrag(kDragPoint, std::clamp(off / 0.75f, -220.f, 220.f));
       return true;
     }
+    // Too near for a throw once the scope is up (back on the boat after a shot, another one
+    // close behind): the boat is the faster, away from it for a moment first.
+    if (eng::Settings::getInt(keys::scene, 1) != 1 && recalledNow < 48.f && now > fleeUntil_ + 4.0)
+      fleeUntil_ = now + 1.5;
+    if (now < fleeUntil_) {
+      const float away = signedAngle(heading, -threatDirection_);
+      steerDrag(kDragPoint, std::clamp(away / 0.75f, -220.f, 220.f));
+      if (eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: away from an attacker " + std::to_string(static_cast<int>(recalledNow)) +
+                        " m off");
+      return true;
+    }
     // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
     // (Nor with a shore close by on its side: the boat drifts as it stands, and a shore a few
     // metres off soon stands on the line.)

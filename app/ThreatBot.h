@@ -124,6 +124,7 @@ class ThreatBot : public Bot {
   double sidestepUntil_ = 0.0;  // driving out from behind scenery that hides the attacker
   float sidestepSide_ = 1.f;    // to the attacker's right (1) or left (-1)
   double waitingSince_ = 0.0;
-  glm::vec3 boatWas_{0.f};  // where the view was at the last radar-led turn, and when
+  double fleeUntil_ = -10.0;  // driving away from one too near for a shot
+  glm::vec3 boatWas_{0.f};    // where the view was at the last radar-led turn, and when
   double boatWasAt_ = -1.0;
 };
