@@ -145,6 +145,20 @@ class DriverWarmUp {
   EGLDisplay display_ = EGL_NO_DISPLAY;
 };
 
+// Waits until the performance counter reaches `deadline`. A sleep wakes late by up to a few
+// milliseconds on a busy machine (more than the slack of a frame that has the time), so the
+// thread sleeps to a little before the deadline and then gives the processor away until the
+// deadline itself.
+void waitUntil(Uint64 deadline) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  constexpr double margin = 0.002;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now >= deadline) return;
+  const double seconds = static_cast<double>(deadline - now) / frequency;
+  if (seconds > margin) std::this_thread::sleep_for(std::chrono::duration<double>(seconds - margin));
+  while (SDL_GetPerformanceCounter() < deadline) std::this_thread::yield();
+}
+
 // The window: SDL2 with a GL ES 3.0 context, the renderers, the mixer and the mapping of
 // window, mouse, touch and key events to the engine's input and application events.
 class SdlBackend final : public Backend {
@@ -214,7 +228,8 @@ class SdlBackend final : public Backend {
   int lastScalePercent_ = -1, lastFloorPercent_ = -1;
   std::string glRenderer_;  // GL_RENDERER, for the render scale's default floor
   Uint64 lastDrawStart_ = 0;
-  Uint64 frameStart_ = 0;  // the end of the last present: this frame's input and steps began
+  Uint64 frameStart_ =
+      0;  // the end of the last present or of the wait after it: this frame's input and steps began
   uint32_t drawsSeen_ = 0;
   // The run's draws, for its closing log line: the time from one draw's start to the next's
   // and a draw's own time (its start to the end of its swap), in tenths of a millisecond.
@@ -588,8 +603,15 @@ double SdlBackend::elapsedSeconds() {
   return dt > 0.0 ? dt : 0.0;
 }
 
+// The wait until the game's next step. A sleep wakes late by up to a few milliseconds on a
+// busy machine (more than the slack of a frame that has the time), so the thread sleeps to
+// a little before the deadline and gives the processor away until the deadline itself.
 void SdlBackend::waitSeconds(double seconds) {
-  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  if (seconds <= 0) return;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  waitUntil(SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * frequency));
+  // The frame's own time (what the render scale is chosen by) starts after the wait.
+  frameStart_ = SDL_GetPerformanceCounter();
 }
 
 // --- game controllers -----------------------------------------------------------------------
@@ -759,8 +781,9 @@ void SdlBackend::readRefreshRate() {
   refreshPeriod_ = 1.0 / std::clamp(hz, 24, 500);
 }
 
-// Draws end on a fixed schedule of refresh periods, so that a display is not drawn more
-// often than it shows (the game steps on its own clock, engine/pacing.h). When vsync works
+// On a display slower than the game's steps, draws end on a fixed schedule of refresh
+// periods, so that the display is not drawn more often than it shows (the game steps on its
+// own clock, engine/pacing.h, which alone paces a display as fast as the steps). When vsync works
 // the swap has already waited for the display and the slot has come (nothing to sleep); when
 // it does not, the loop sleeps until the slot. A draw late by a whole period starts the
 // schedule afresh.
@@ -770,7 +793,9 @@ void SdlBackend::swapPaced() {
     DrawTimes::add(drawTimes_.busy, static_cast<double>(SDL_GetPerformanceCounter() - swapStart_) /
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
   swapStart_ = 0;
-  if (!paced_) return;
+  // The game's steps come no faster than the display shows them (engine/pacing.h): a second
+  // schedule would only add a sleep of its own, at a phase of its own.
+  if (!paced_ || refreshPeriod_ <= frameSeconds() * 1.02) return;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 now = SDL_GetPerformanceCounter();
   const Uint64 period = static_cast<Uint64>(refreshPeriod_ * frequency);
@@ -778,9 +803,7 @@ void SdlBackend::swapPaced() {
     nextFrame_ = now + period;
     return;
   }
-  if (now < nextFrame_)
-    std::this_thread::sleep_for(
-        std::chrono::duration<double>(static_cast<double>(nextFrame_ - now) / frequency));
+  waitUntil(nextFrame_);
   nextFrame_ += period;
 }
 
