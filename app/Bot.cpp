@@ -70,6 +70,15 @@ void Bot::tick() {
     const GameManager* gm = GameManager::instance.get();
     const GameUI* ui = GameUI::instance.get();
     if (gm && ui && !gm->gamePaused && !gm->stopTime && !ui->gameOver) ++doingFrames_[doing_];
+    if (doing_ != loggedDoing_) {
+      static const char* const what[] = {"starting", "attacker", "driving", "searching", "unsticking",
+                                         "readying", "aiming",   "zooming", "leaving"};
+      loggedDoing_ = doing_;
+      eng::Log::debug(std::string("autoplay: now ") + what[doing_] + " at " +
+                      std::to_string(eng::Time::time()) + " s, level time used " +
+                      std::to_string(gm ? gm->initialTime / std::max(gm->timerSpeed, 1e-3f) / 60.f : 0.f) +
+                      " s");
+    }
   }
   if (!gesture_.empty()) {
     const Event e = gesture_.front();
@@ -770,7 +779,13 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
     ahead = at + velocity_ * (flight + releaseDelay());
     flight = glm::distance(eye, ahead) / weaponSpeed();
   }
-  const float holdOver = std::tan(dropRate_[weaponOfScene()] * flight) * glm::distance(eye, ahead);
+  // With the ring on a blue shark the shot goes onto the point under the crosshair, fall and all:
+  // no hold-over then, and that point a little low on the body (the eye looks down on its
+  // back, so the crosshair's first touch of the body lies high on it, where a shot grazes).
+  bot::Finder finder;
+  const bool ring = t.kind == bot::Blue && bot::Eyes::readFinder(finder) && finder.onTarget;
+  const float holdOver =
+      ring ? -0.15f : std::tan(dropRate_[weaponOfScene()] * flight) * glm::distance(eye, ahead);
   const glm::vec3 up(0.f, holdOver, 0.f);
   const glm::vec2 centre = eng::UI::canvasSize() * 0.5f;
   const glm::vec3 lead = view.worldToScreenPoint(ahead + up);
@@ -794,6 +809,8 @@ void Bot::aim(const eng::Camera& view, bool fire, const Seen* on) {
                     std::to_string(holdOver));
   if (onTarget(t, wanted, tolX, tolY)) {
     if (!fire) return;  // on it, and waiting for it to come into reach
+    // A far shark is watched over a few looks first: the lead comes from how it moves.
+    if (t.kind == bot::Blue && t.distance > 40.f && track_.size() < 3) return;
     // On target. A shark that looks small gets the scope first, then two notches of the
     // knob; one that comes at the boat gets the shot at once.
     const bool small = t.girthPixels < 7.f && t.distance > 0.5f * weaponRange();

@@ -138,7 +138,7 @@ class Bot {
     Leaving,
     kDoings
   };
-  Doing doing_ = Starting;
+  Doing doing_ = Starting, loggedDoing_ = Starting;
   int doingFrames_[kDoings] = {};
   int shotsFired_ = 0, sniperTrips_ = 0, tripsWithoutShot_ = 0;
   bool shotThisTrip_ = false, wasSniper_ = false, logged_ = false;

@@ -102,6 +102,7 @@ class Track {
   void add(double time, const glm::vec3& at);
   void clear() { n_ = 0; }
   bool empty() const { return n_ == 0; }
+  int size() const { return n_; }
   // Metres per second, smoothed over the last looks, and no faster than `most` (what sharks of
   // its kind are seen to swim at: a faster one is a misjudged size).
   glm::vec3 velocity(float most = 25.f) const;
