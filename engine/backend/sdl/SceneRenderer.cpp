@@ -356,7 +356,7 @@ void main() {
   // The layer overhead: far off it crowds towards the horizon and thins into the haze.
   vec2 q = dir.xz * (0.6 / (max(y, 0.0) + 0.12)) + vec2(uClouds.y, uClouds.y * 0.35);
   float d = noise(q);
-  float cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.14, y);
+  float cover = smoothstep(0.85 - uClouds.x, 1.15 - uClouds.x * 0.8, d) * smoothstep(0.0, 0.07, y);
   vec3 cloud = mix(uCloudShade, uCloudLit, smoothstep(0.35, 0.95, d) * 0.6 + 0.4 * s4);
   c = mix(c, cloud + uSunColour * (s16 * 0.2), cover);
 #else
