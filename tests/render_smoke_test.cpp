@@ -451,6 +451,50 @@ TEST_F(RenderFixture, ASkyCameraUnderTheWorldShowsItsOwnSkyAroundTheMeshes) {
   crate->setActive(false);
 }
 
+// The screen is not cleared under a sky: the sky has to give every pixel that the world
+// leaves its colour, alone and under a world camera that draws over it. A frame of a bright
+// marker colour goes first; none of it may show through.
+TEST_F(RenderFixture, ASkyLeavesNothingOfTheFrameBeforeIt) {
+  NEEDS_DISPLAY();
+  auto sky = std::make_shared<Material>("Skybox", "TestSky");
+  sky->setColor("_SkyTint", Color(0.1f, 0.3f, 0.9f));
+  sky->setColor("_HorizonColor", Color(1.f, 0.7f, 0.4f));
+  sky->setColor("_GroundColor", Color(0.2f, 0.3f, 0.2f));
+  Camera* world = camera(glm::vec3(0.f, 1.f, -8.f), glm::vec3(5.f, 0.f, 0.f));
+  auto* skyObject = GameObject::create("SkyCamera", world->gameObject());
+  auto* skyCam = skyObject->addComponent<Camera>();
+  skyCam->cullingMask = 0;
+  skyCam->depth = world->depth - 1.f;
+  skyObject->addComponent<Skybox>()->material = sky;
+  GameObject* crate = Models::addModel(
+      nullptr, "Crate", MeshBuilder().box(glm::vec3(2.f), glm::mat4(1.f), Color::red).build("Crate"));
+  auto markerPixels = [](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const glm::vec3 c = p.at(x, y);
+        n += c.r > 0.9f && c.g < 0.1f && c.b > 0.9f;
+      }
+    return n;
+  };
+  for (const bool underWorld : {false, true}) {
+    SCOPED_TRACE(underWorld ? "under a world camera" : "the sky camera alone");
+    world->setEnabled(true);
+    skyCam->setEnabled(false);
+    world->clearFlags = ClearFlags::SolidColor;
+    world->backgroundColor = Color(1.f, 0.f, 1.f);
+    ASSERT_GT(markerPixels(shoot(underWorld ? "sky-marker-world" : "sky-marker-alone", 3)), 1280 * 720 / 2)
+        << "the marker frame is not drawn";
+    skyCam->setEnabled(true);
+    world->clearFlags = ClearFlags::Nothing;
+    world->setEnabled(underWorld);
+    const Picture p = shoot(underWorld ? "sky-over-marker-world" : "sky-over-marker-alone", 1);
+    EXPECT_EQ(markerPixels(p), 0);
+    EXPECT_GT(p.lumaSpread(), 0.05f) << "no sky drawn";
+  }
+  crate->setActive(false);
+}
+
 // The sky's cloud layer breaks the clear gradient above the horizon into bright patches, and
 // drifts with time; at night the moon's pale disc shows where the light comes from, and a
 // cloud cover dims it.

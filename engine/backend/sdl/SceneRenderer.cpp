@@ -749,6 +749,7 @@ SceneRenderer::SkyProgram* SceneRenderer::skyProgram(int variant) {
   std::string error;
   if (!k.program.build(names[variant], kSkyVertex, fs.c_str(), {}, error)) {
     k.failed = true;
+    skyFailed_ = true;
     Log::error("renderer: " + error + "; that sky is not drawn");
     return nullptr;
   }
@@ -869,8 +870,6 @@ void SceneRenderer::render(int width, int height, float seconds) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Camera::enabledByDepth(cameras_);
   if (cameras_.empty() != noCamera_) {
     noCamera_ = cameras_.empty();
@@ -879,11 +878,22 @@ void SceneRenderer::render(int width, int height, float seconds) {
   // A camera that clears the colour of the whole screen hides every camera drawn before it
   // (a sky camera under a first-person camera): those are skipped.
   std::size_t first = 0;
+  bool covered = false;  // the first camera drawn gives every pixel its colour
   for (std::size_t i = 0; i < cameras_.size(); ++i) {
     const Camera& c = *cameras_[i];
     const Rect& v = c.viewport;
     const bool clears = c.clearFlags == ClearFlags::Skybox || c.clearFlags == ClearFlags::SolidColor;
-    if (clears && v.x <= 0.f && v.y <= 0.f && v.x + v.width >= 1.f && v.y + v.height >= 1.f) first = i;
+    if (clears && v.x <= 0.f && v.y <= 0.f && v.x + v.width >= 1.f && v.y + v.height >= 1.f) {
+      first = i;
+      covered = true;
+    }
+  }
+  // Clearing the colour of every pixel costs a software rasteriser a pass over the screen:
+  // it is left out when that camera's sky or colour fills the screen anyway (a sky fills
+  // every pixel the world leaves; unless a sky failed to build, and is not drawn).
+  if (!covered || skyFailed_) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   // A camera that draws only the sky under one that draws the world over the same pixels
   // without clearing them (the boat's sky camera): its sky is filled in after that world's

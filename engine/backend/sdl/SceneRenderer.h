@@ -172,6 +172,7 @@ class SceneRenderer {
   std::vector<ParticleVertex> particleVerts_;
   float flash_ = 0.f;
   bool noCamera_ = false;
+  bool skyFailed_ = false;  // a sky program did not build: the screen is cleared under every sky
   int drawCalls_ = 0;
   uint64_t frame_ = 0;
 };
