@@ -1116,6 +1116,24 @@ std::shared_ptr<eng::Mesh> makePalm() {
   return b.build("Palm");
 }
 
+// The bands of a low sandy shore by a face's middle `c` and normal `n`: wet sand at the
+// water, rock where it is steep up high, a dry beach, then grass in two shades; every band's
+// edge wobbles with a noise of the given scale.
+struct ShoreBands {
+  float noiseScale;
+  uint32_t seed;
+  float wetTop, wetWobble;
+  float rockSlope, rockAbove;
+  float sandTop, sandWobble;
+};
+Color shoreBands(vec3 c, vec3 n, const ShoreBands& b) {
+  const float wobble = hashNoise(c * b.noiseScale, b.seed);
+  if (c.y < b.wetTop + b.wetWobble * wobble) return Color(0.80f, 0.70f, 0.50f);
+  if (n.y < b.rockSlope && c.y > b.rockAbove) return Color(0.50f, 0.47f, 0.42f);
+  if (c.y < b.sandTop + b.sandWobble * wobble) return Color(0.95f, 0.86f, 0.62f);
+  return wobble > 0.f ? Color(0.33f, 0.60f, 0.24f) : Color(0.26f, 0.51f, 0.2f);
+}
+
 std::shared_ptr<eng::Mesh> makeIsland() {
   // The ground: a low lumpy dome, wet sand at the water, a dry beach, grass over the crown
   // and rock where it is steep.
@@ -1137,11 +1155,7 @@ std::shared_ptr<eng::Mesh> makeIsland() {
   });
   roughen(*land, 0.45f, 307u, -1.2f);
   paintFaces(*land, 311u, 0.07f, [](vec3 c, vec3 n) {
-    const float wobble = hashNoise(c * 0.5f, 313u);
-    if (c.y < 0.28f + 0.08f * wobble) return Color(0.80f, 0.70f, 0.50f);
-    if (n.y < 0.55f && c.y > 0.9f) return Color(0.50f, 0.47f, 0.42f);
-    if (c.y < 1.15f + 0.25f * wobble) return Color(0.95f, 0.86f, 0.62f);
-    return wobble > 0.f ? Color(0.33f, 0.60f, 0.24f) : Color(0.26f, 0.51f, 0.2f);
+    return shoreBands(c, n, {0.5f, 313u, 0.28f, 0.08f, 0.55f, 0.9f, 1.15f, 0.25f});
   });
   MeshBuilder b;
   b.append(*land, mat4(1.f));
@@ -1180,11 +1194,7 @@ std::shared_ptr<eng::Mesh> makeBeach(float halfLength, float halfDepth) {
   sculpt(*land, [=](vec3 p) { return vec3(p.x * halfLength, p.y, p.z * halfDepth); });
   roughen(*land, 0.12f, 331u, -1.2f);
   paintFaces(*land, 337u, 0.06f, [](vec3 c, vec3 n) {
-    const float wobble = hashNoise(c * 0.2f, 339u);
-    if (c.y < 0.25f + 0.08f * wobble) return Color(0.80f, 0.70f, 0.50f);
-    if (n.y < 0.6f && c.y > 0.8f) return Color(0.50f, 0.47f, 0.42f);
-    if (c.y < 1.05f + 0.2f * wobble) return Color(0.95f, 0.86f, 0.62f);
-    return wobble > 0.f ? Color(0.33f, 0.60f, 0.24f) : Color(0.26f, 0.51f, 0.2f);
+    return shoreBands(c, n, {0.2f, 339u, 0.25f, 0.08f, 0.6f, 0.8f, 1.05f, 0.2f});
   });
   land->name = "Beach";
   return land;
