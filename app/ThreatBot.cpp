@@ -487,6 +487,86 @@ void ThreatBot::startSidestep(const eng::Camera& view, bool sniper, double now) 
   sidestepUntil_ = now + 1.4;
 }
 
+bool ThreatBot::seekOpenWater(double now, float recalledNow, bool inSight) {
+  constexpr float kNear = 20.f;      // scenery this near the hull is too near
+  constexpr float kLine = 30.f;      // scenery on the attacker's line this near hides it till late
+  constexpr float kTimeLeft = 80.f;  // metres of its run still to come: time to drive out
+  const PlayerController* pc = PlayerController::instance.get();
+  if (!pc || !pc->boat) return false;
+  const glm::vec2 heading = flatForward(pc->boat->transform().forward());
+  const float toThreat = signedAngle(heading, threatDirection_);
+  if (openSince_ >= 0.0 && now - openCheckedAt_ > 1.0) openSince_ = -1.0;  // (the attacker went meanwhile)
+  openCheckedAt_ = now;
+  const bool driving = openSince_ >= 0.0;
+  // Only for one that comes (or is near enough to come): one that stands is better met later.
+  const bool coming = approaching_ || closing_ > 0.f || recalledNow <= kHunting - 20.f;
+  if (!coming || recalledNow < kTimeLeft || (driving && now - openSince_ > 4.0) ||
+      (!driving && now < openAgainAt_)) {
+    if (driving) openAgainAt_ = now + 5.0;
+    openSince_ = -1.0;
+    return false;
+  }
+  // Open water all round the hull, every 15 degrees, and along the attacker's line.
+  float room[24], nearest = 1e9f;
+  for (int k = 0; k < 24; ++k) {
+    room[k] = openWater(15.f * static_cast<float>(k - 12), 40.f);
+    nearest = std::min(nearest, room[k]);
+  }
+  float line = openWater(toThreat, kLine);
+  for (const float side : {-15.f, 15.f}) line = std::min(line, openWater(toThreat + side, kLine));
+  // (Once under way, out until clear of it by a margin: readings at the edge come and go.)
+  const float margin = driving ? 5.f : 0.f;
+  // (One in sight past the scenery has a clear line already: only a hull nearly touching a
+  // shore still has to get out.)
+  const bool hemmed = inSight ? nearest < 8.f : nearest < kNear + margin || line < kLine;
+  if (!hemmed) {
+    if (driving) {
+      openAgainAt_ = now + 5.0;
+      if (eng::Log::enabled(eng::LogLevel::Debug)) eng::Log::debug("autoplay: in open water");
+    }
+    openSince_ = -1.0;
+    return false;
+  }
+  const float goalOff = signedAngle(heading, openGoal_);
+  if (!driving || openWater(goalOff, 15.f) < 15.f) {
+    // The way out: the most open water, never within 60 degrees of the attacker, and from
+    // where it ends a clear line to the attacker; the smaller turn the better.
+    const glm::vec3 from = pc->boat->transform().position() + glm::vec3(0.f, 0.5f, 0.f);
+    float best = -1e9f;
+    int pick = -1;
+    for (int k = 0; k < 24; ++k) {
+      const float a = 15.f * static_cast<float>(k - 12);
+      float towards = std::fabs(a - toThreat);
+      if (towards > 180.f) towards = 360.f - towards;
+      if (towards < 60.f) continue;
+      const float r = glm::radians(a);
+      const glm::vec2 right(heading.y, -heading.x);
+      const glm::vec2 way = heading * std::cos(r) + right * std::sin(r);
+      const glm::vec3 there = from + glm::vec3(way.x, 0.f, way.y) * std::min(room[k], 25.f);
+      const bool clearLine =
+          !sceneryBetween(there, there + glm::vec3(threatDirection_.x, 0.f, threatDirection_.y) * 60.f);
+      const float score = room[k] + (clearLine ? 20.f : 0.f) - 0.08f * std::fabs(a);
+      if (score > best) {
+        best = score;
+        pick = k;
+        openGoal_ = way;
+      }
+    }
+    if (pick < 0) return false;
+    if (!driving) {
+      openSince_ = now;
+      if (eng::Log::enabled(eng::LogLevel::Debug))
+        eng::Log::debug("autoplay: scenery " + std::to_string(static_cast<int>(nearest)) + " m off, " +
+                        std::to_string(static_cast<int>(line)) +
+                        " m on the attacker's line: out to open water, turn " +
+                        std::to_string(15 * (pick - 12)));
+    }
+  }
+  const float want = signedAngle(heading, openGoal_);
+  if (std::fabs(want) > 8.f) steerDrag(kDragPoint, std::clamp(want / 0.75f, -220.f, 220.f));
+  return true;
+}
+
 void ThreatBot::turnScope(const eng::Camera& view, float degrees) {
   const double now = eng::Time::realtimeSinceStartup();
   // What the view did since the last swipe tells how far a swipe turns it, only when nothing
@@ -672,6 +752,7 @@ bool ThreatBot::decideFirst(const eng::Camera& view, bool sniper) {
                         " m off");
       return true;
     }
+    if (seekOpenWater(now, recalledNow, visible)) return true;
     // (Once in a while: with a near one, or scenery all round, better to wait for it to come out.)
     // (Nor with a shore close by on its side: the boat drifts as it stands, and a shore a few
     // metres off soon stands on the line.)

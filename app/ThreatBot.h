@@ -71,6 +71,15 @@ class ThreatBot : public Bot {
   static glm::vec3 heroPlace(const eng::Camera& view, bool sniper);
   // Drives across the attacker's line for a moment, out from behind the scenery.
   void startSidestep(const eng::Camera& view, bool sniper, double now);
+  // With scenery close by the boat, or on the attacker's line near it, the attacker comes out
+  // of the scenery too near for a shot (or the boat cannot turn to meet it): the boat drives
+  // out to open water first, away from the scenery and not towards the attacker. True while
+  // it does. (`inSight`: the attacker shows in the picture.)
+  bool seekOpenWater(double now, float recalledNow, bool inSight);
+  glm::vec2 openGoal_{0.f, 1.f};  // the way out, on the water
+  double openSince_ = -1.0;       // when the drive out began (below 0: not driving out)
+  double openAgainAt_ = 0.0;      // no new drive out before this
+  double openCheckedAt_ = -1.0;
   // A swipe that turns the scope by `degrees`.
   void turnScope(const eng::Camera& view, float degrees);
   const eng::GameObject* lastSwipeView_ = nullptr;
