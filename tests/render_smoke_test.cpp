@@ -167,6 +167,20 @@ bool runGame(const std::string& args, const std::string& shot, const std::string
 // A window backend with the engine around it, reset before and after.
 class RenderFixture : public ::testing::Test {
  protected:
+  // A camera of the test's three-colour sky, a child of the world camera's object and drawn
+  // before it; it draws no meshes.
+  static Camera* skyCameraUnder(Camera* world) {
+    auto sky = std::make_shared<Material>("Skybox", "TestSky");
+    sky->setColor("_SkyTint", Color(0.1f, 0.3f, 0.9f));
+    sky->setColor("_HorizonColor", Color(1.f, 0.7f, 0.4f));
+    sky->setColor("_GroundColor", Color(0.2f, 0.3f, 0.2f));
+    auto* skyObject = GameObject::create("SkyCamera", world->gameObject());
+    auto* skyCam = skyObject->addComponent<Camera>();
+    skyCam->cullingMask = 0;
+    skyCam->depth = world->depth - 1.f;
+    skyObject->addComponent<Skybox>()->material = sky;
+    return skyCam;
+  }
   void SetUp() override {
     if (!haveDisplay()) return;
     Engine::reset();
@@ -422,18 +436,10 @@ TEST_F(RenderFixture, ASkyCameraUnderTheWorldShowsItsOwnSkyAroundTheMeshes) {
   auto* sunObject = GameObject::create("Sun");
   sunObject->transform().setEulerAngles(glm::vec3(20.f, 40.f, 0.f));
   RenderSettings::sun = sunObject->addComponent<Light>();
-  auto sky = std::make_shared<Material>("Skybox", "TestSky");
-  sky->setColor("_SkyTint", Color(0.1f, 0.3f, 0.9f));
-  sky->setColor("_HorizonColor", Color(1.f, 0.7f, 0.4f));
-  sky->setColor("_GroundColor", Color(0.2f, 0.3f, 0.2f));
   Camera* world = camera(glm::vec3(0.f, 1.f, -8.f), glm::vec3(5.f, 0.f, 0.f));
   world->clearFlags = ClearFlags::Nothing;
-  auto* skyObject = GameObject::create("SkyCamera", world->gameObject());
-  skyObject->transform().setLocalEulerAngles(glm::vec3(0.f, 0.f, 20.f));  // a turned sky
-  auto* skyCam = skyObject->addComponent<Camera>();
-  skyCam->cullingMask = 0;
-  skyCam->depth = world->depth - 1.f;
-  skyObject->addComponent<Skybox>()->material = sky;
+  Camera* skyCam = skyCameraUnder(world);
+  skyCam->transform().setLocalEulerAngles(glm::vec3(0.f, 0.f, 20.f));  // a turned sky
   GameObject* crate = Models::addModel(
       nullptr, "Crate", MeshBuilder().box(glm::vec3(2.f), glm::mat4(1.f), Color::red).build("Crate"));
   const glm::vec3 at = world->worldToScreenPoint(glm::vec3(0.f));
@@ -456,16 +462,8 @@ TEST_F(RenderFixture, ASkyCameraUnderTheWorldShowsItsOwnSkyAroundTheMeshes) {
 // marker colour goes first; none of it may show through.
 TEST_F(RenderFixture, ASkyLeavesNothingOfTheFrameBeforeIt) {
   NEEDS_DISPLAY();
-  auto sky = std::make_shared<Material>("Skybox", "TestSky");
-  sky->setColor("_SkyTint", Color(0.1f, 0.3f, 0.9f));
-  sky->setColor("_HorizonColor", Color(1.f, 0.7f, 0.4f));
-  sky->setColor("_GroundColor", Color(0.2f, 0.3f, 0.2f));
   Camera* world = camera(glm::vec3(0.f, 1.f, -8.f), glm::vec3(5.f, 0.f, 0.f));
-  auto* skyObject = GameObject::create("SkyCamera", world->gameObject());
-  auto* skyCam = skyObject->addComponent<Camera>();
-  skyCam->cullingMask = 0;
-  skyCam->depth = world->depth - 1.f;
-  skyObject->addComponent<Skybox>()->material = sky;
+  Camera* skyCam = skyCameraUnder(world);
   GameObject* crate = Models::addModel(
       nullptr, "Crate", MeshBuilder().box(glm::vec3(2.f), glm::mat4(1.f), Color::red).build("Crate"));
   auto markerPixels = [](const Picture& p) {
